@@ -1,0 +1,74 @@
+#pragma once
+// The host client: documents (one open document per full path), server
+// modules, options, status bar, current object and host processes.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/Client.h"
+#include "hostapp/Options.h"
+
+namespace qh {
+
+// Opens (or creates in memory, when the file does not exist) a document of
+// one kind; on failure returns E_Fail with error naming file and problem.
+using TDocumentFactory = std::function<host::HResult(
+    const std::string& path, host::Ref<host::IServerDocument>& document, std::string& error)>;
+
+class TStatusBar final : public host::Object<host::IStatusBar> {
+ public:
+  host::HResult SetPanelText(int panel, const std::string& text) override;
+  std::string PanelText(int panel) const;
+
+ private:
+  std::map<int, std::string> texts_;
+};
+
+class THostClient final : public host::Object<host::IClient> {
+ public:
+  THostClient();
+
+  host::HResult GetMainWindowHandle(void*& handle) override;
+  host::HResult GetServerModuleByName(const std::string& name, host::Ref<host::IInterface>& module) override;
+  host::HResult GetOptionsManager(host::Ref<host::IOptionsManager>& manager) override;
+  host::HResult GetCurrentObject(host::Ref<host::IHostObject>& object) override;
+  host::HResult GetStatusBar(host::Ref<host::IStatusBar>& bar) override;
+  host::HResult OpenDocument(const std::string& kind, const std::string& fileName,
+                             host::Ref<host::IServerDocument>& document) override;
+  host::HResult ShowDocument(host::IServerDocument* document) override;
+  host::HResult RunProcess(const std::string& process, const std::string& parameters) override;
+  host::HResult ProcessPendingMessages() override;
+
+  void RegisterDocumentKind(const std::string& kind, TDocumentFactory factory);
+  void RegisterServerModule(const std::string& name, host::Ref<host::IInterface> module);
+  void SetMainWindowHandle(void* handle) { mainWindow_ = handle; }
+  void SetCurrentObject(host::Ref<host::IHostObject> object) { currentObject_ = std::move(object); }
+  void SetEventPump(std::function<void()> pump) { eventPump_ = std::move(pump); }
+
+  // Drops an open document from the table (its Close calls this).
+  void ForgetDocument(const std::string& fileName);
+  // Closes every open document, dropping unsaved changes.
+  void CloseAllDocuments();
+  std::vector<host::Ref<host::IServerDocument>> OpenDocuments() const;
+  TStatusBar& StatusBar() { return *statusBar_; }
+  const std::vector<std::pair<std::string, std::string>>& ProcessesRun() const { return processes_; }
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  void* mainWindow_ = nullptr;
+  std::map<std::string, host::Ref<host::IInterface>> modules_;
+  std::map<std::string, TDocumentFactory> factories_;  // upper-case kind
+  std::map<std::string, host::Ref<host::IServerDocument>> documents_;
+  host::Ref<TOptionsManager> options_;
+  host::Ref<TStatusBar> statusBar_;
+  host::Ref<host::IHostObject> currentObject_;
+  std::function<void()> eventPump_;
+  std::vector<std::pair<std::string, std::string>> processes_;
+  std::string lastError_;
+};
+
+// Full, lexically normal form of a document path (the key of open documents).
+std::string DocumentKey(const std::string& fileName);
+
+}  // namespace qh

@@ -1,0 +1,50 @@
+// Functions the host exports by name for the plug-in (looked up with dlsym).
+#include <cstdio>
+#include <filesystem>
+
+#include "host/Exports.h"
+#include "hostapp/Host.h"
+#include "shell/Text.h"
+
+#define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
+
+QUORHOST_EXPORT host::HResult QuorHost_GetWorkspace(host::IWorkspace** workspace) {
+  if (!workspace) return host::E_Fail;
+  *workspace = host::Ref<host::IWorkspace>(qh::TheHost().WorkspaceRef()).Detach();
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_GetLibraryManager(host::ILibraryManager** manager) {
+  if (!manager) return host::E_Fail;
+  *manager = host::Ref<host::ILibraryManager>(qh::TheHost().LibraryManagerRef()).Detach();
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_CopyFile(const char* source, const char* target) {
+  if (!source || !target) return host::E_Fail;
+  std::error_code error;
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+  return error ? host::E_Fail : host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_GetRelativePath(const char* basePath, const char* path,
+                                                      std::string* relative) {
+  if (!basePath || !path || !relative) return host::E_Fail;
+  const std::filesystem::path base(quor::NormalizePathDelims(basePath));
+  const std::filesystem::path target(quor::NormalizePathDelims(path));
+  const auto result = target.lexically_normal().lexically_relative(base.lexically_normal());
+  *relative = result.empty() ? target.generic_string() : result.generic_string();
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_MessageBox(const char* caption, const char* text) {
+  // No window in a terminal run: the box is printed and taken as confirmed.
+  qh::TheHost().Workspace().Messages().FinishProgressLine();
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_SetErrorInfo(const char* source, const char* description) {
+  qh::TheHost().SetErrorInfo(source ? source : "", description ? description : "");
+  return host::S_Ok;
+}

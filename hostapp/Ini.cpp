@@ -1,0 +1,113 @@
+#include "hostapp/Ini.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/Text.h"
+
+namespace qh {
+
+void TIniFile::Parse(const std::string& text, std::string* problem) {
+  sections_.clear();
+  std::istringstream in(text);
+  std::string line;
+  Section* current = nullptr;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string trimmed = quor::Trim(line);
+    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
+    if (trimmed.front() == '[' && trimmed.back() == ']') {
+      current = &FindOrAddSection(quor::Trim(trimmed.substr(1, trimmed.size() - 2)));
+      continue;
+    }
+    const std::size_t eq = trimmed.find('=');
+    if (eq == std::string::npos || !current) {
+      if (problem && problem->empty())
+        *problem = quor::Format("line %d: expected [Section] or Key=Value", number);
+      continue;
+    }
+    std::string key = quor::Trim(trimmed.substr(0, eq));
+    std::string value = trimmed.substr(eq + 1);
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    current->Entries.push_back({std::move(key), std::move(value)});
+  }
+}
+
+std::string TIniFile::Text() const {
+  std::string out;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    if (i) out += "\n";
+    out += "[" + sections_[i].Name + "]\n";
+    for (const Entry& e : sections_[i].Entries) out += e.Key + "=" + e.Value + "\n";
+  }
+  return out;
+}
+
+bool TIniFile::Read(const std::string& section, const std::string& key, std::string& value) const {
+  for (const Section& s : sections_) {
+    if (!quor::SameText(s.Name, section)) continue;
+    for (const Entry& e : s.Entries) {
+      if (quor::SameText(e.Key, key)) {
+        value = e.Value;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TIniFile::Write(const std::string& section, const std::string& key, const std::string& value) {
+  Section& s = FindOrAddSection(section);
+  for (Entry& e : s.Entries) {
+    if (quor::SameText(e.Key, key)) {
+      e.Value = value;
+      return;
+    }
+  }
+  s.Entries.push_back({key, value});
+}
+
+TIniFile::Section& TIniFile::FindOrAddSection(const std::string& name) {
+  for (Section& s : sections_)
+    if (quor::SameText(s.Name, name)) return s;
+  sections_.push_back({name, {}});
+  return sections_.back();
+}
+
+bool ReadFileText(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return !in.bad();
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& text) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const std::string folder = quor::ExtractFilePath(path);
+  if (!folder.empty()) fs::create_directories(folder, error);
+  const std::string temporary = path + quor::Format(".tmp%ld", static_cast<long>(getpid()));
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return "cannot create " + temporary;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    fs::remove(temporary, error);
+    return "cannot write " + temporary;
+  }
+  fs::rename(temporary, path, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return "cannot replace " + path;
+  }
+  return {};
+}
+
+}  // namespace qh

@@ -1,0 +1,49 @@
+#pragma once
+// The workspace's message panel: keeps the messages and prints them on
+// standard error as "Class: text", with one live progress line on a terminal.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/Workspace.h"
+
+namespace qh {
+
+struct TMessage {
+  std::string Class;
+  std::string Text;
+  std::string Source;
+  bool Progress = false;
+};
+
+class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
+ public:
+  host::HResult AddMessage(const std::string& messageClass, const std::string& text,
+                           const std::string& source, const std::string& document,
+                           const std::string& callbackProcess, const std::string& callbackParameters,
+                           int imageIndex, bool progress, const std::string& details1,
+                           const std::string& details2) override;
+  host::HResult ClearMessages() override;
+  host::HResult GetMessageCount(int& count) override;
+  host::HResult GetMessage(int index, std::string& messageClass, std::string& source,
+                           std::string& text) override;
+
+  const std::vector<TMessage>& Messages() const { return messages_; }
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  void SetEcho(bool echo) { echo_ = echo; }
+  // Ends a pending progress line (before other output).
+  void FinishProgressLine();
+
+ private:
+  void Print(const TMessage& message);
+
+  std::vector<TMessage> messages_;
+  bool quiet_ = false;
+  bool echo_ = true;
+  bool progressLineOpen_ = false;
+};
+
+// "[#####     ]" for a text holding "N of M", or "" when it has none.
+std::string ProgressBar(const std::string& text, int width = 20);
+
+}  // namespace qh

@@ -1,0 +1,31 @@
+#pragma once
+// The verbs of the quorhost command line. Each returns the exit status.
+#include <string>
+#include <vector>
+
+namespace qh {
+
+struct TGlobalOptions {
+  std::string PluginPath;
+  bool Quiet = false;
+};
+
+// Raised for wrong usage; main prints the reason and the usage, exit 2.
+struct EUsage {
+  std::string Reason;
+};
+
+int VerbRun(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbRecords(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbShow(const TGlobalOptions& options, const std::vector<std::string>& args);
+
+// Shared by the verbs that launch plug-in commands: loads the plug-in and
+// launches command; prints the failure message and returns 3 on failure.
+int LaunchPluginCommand(const TGlobalOptions& options, const std::string& command,
+                        const std::string& parameters);
+
+int QuorHostMain(int argc, char** argv);
+const char* UsageText();
+
+}  // namespace qh

@@ -1,0 +1,3 @@
+#include "hostapp/Verbs.h"
+
+int main(int argc, char** argv) { return qh::QuorHostMain(argc, argv); }

@@ -1,0 +1,47 @@
+#pragma once
+// Accessors of the host services. Each yields an empty reference when the
+// service is missing; host failure statuses become exceptions at call sites.
+#include <stdexcept>
+#include <string>
+
+#include "host/Host.h"
+
+namespace quor {
+
+// A host call that returned a failure status, or a missing host service.
+class EHostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Raises EHostError with what when status is a failure.
+void Check(host::HResult status, const std::string& what);
+
+// The client handed to ServerFactory, kept process-wide.
+host::Ref<host::IClient> HostClient();
+void SetHostClient(host::Ref<host::IClient> client);
+
+// Server module "SCH" or "PCB" (empty when not loaded).
+host::Ref<host::IInterface> HostServerModule(const std::string& name);
+host::Ref<host::IWorkspace> HostWorkspace();
+host::Ref<host::IMessagesPanel> HostMessages();
+host::Ref<host::ILibraryManager> LibraryManager();
+host::Ref<host::IOptionsManager> HostOptions();
+// Opens a document of kind through the client; raises on failure.
+host::Ref<host::IServerDocument> HostDocument(const std::string& kind, const std::string& fileName);
+
+// Looks up a function exported by the host process; nullptr when missing.
+void* FindHostExport(const char* name);
+template <class Fn>
+Fn HostExport(const char* name) {
+  return reinterpret_cast<Fn>(FindHostExport(name));
+}
+
+// Lets the host process pending window messages (no-op without a client).
+void ProcessPendingMessages();
+// The common message box; does nothing when the host has none.
+void HostMessageBox(const std::string& caption, const std::string& text);
+// Copies a file through the host's file copy; raises on failure.
+void HostCopyFile(const std::string& source, const std::string& target);
+
+}  // namespace quor

@@ -1,0 +1,27 @@
+#pragma once
+// The single reporting call: every message goes to the host's message panel
+// and to a CSV log file that always holds exactly the current lines.
+#include <string>
+#include <vector>
+
+namespace quor {
+
+constexpr const char* cSourceName = "QuorLibMaker";
+
+void LogMessage(const std::string& messageClass, const std::string& source,
+                const std::string& text, bool postToPanel, bool progress);
+// Shorthands with source "QuorLibMaker", posted to the panel.
+void LogNote(const std::string& text);
+void LogStatus(const std::string& text);  // carries the progress flag
+void LogWarning(const std::string& text);
+void LogError(const std::string& text);
+
+void ClearMessages();
+void SetLogFile(const std::string& path);
+
+const std::string& LogFilePath();
+const std::vector<std::string>& LogLines();
+// Back to the state of library start (for tests).
+void ResetMessageLog();
+
+}  // namespace quor

@@ -1,0 +1,264 @@
+#include "shell/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quor {
+
+namespace {
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperChar(c);
+  return out;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(UpperChar(a[i]));
+    const auto y = static_cast<unsigned char>(UpperChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::size_t FindText(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
+    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+  return std::string_view::npos;
+}
+
+bool StartsWithText(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithText(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
+}
+
+std::string TrimLeft(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && IsBlankOrControl(s[b])) ++b;
+  return std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && IsBlankOrControl(s[e - 1])) --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+
+std::string CutTo(std::string_view s, std::size_t maxChars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (IsContinuationByte(s[i])) continue;
+    if (chars == maxChars) return std::string(s.substr(0, i));
+    ++chars;
+  }
+  return std::string(s);
+}
+
+std::size_t CharCount(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to,
+                       bool ignoreCase) {
+  if (from.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::string_view rest = s.substr(i);
+    const bool hit = rest.size() >= from.size() &&
+                     (ignoreCase ? SameText(rest.substr(0, from.size()), from)
+                                 : rest.substr(0, from.size()) == from);
+    if (hit) {
+      out += to;
+      i += from.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+std::string FormatV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::vsnprintf(out.data(), out.size() + 1, format, args);
+  return out;
+}
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = FormatV(format, args);
+  va_end(args);
+  return out;
+}
+
+std::string QuoteCommaItem(std::string_view item) {
+  const bool needsQuotes = std::any_of(item.begin(), item.end(), [](char c) {
+    return IsBlankOrControl(c) || c == ',' || c == '"';
+  });
+  if (!needsQuotes) return std::string(item);
+  std::string out = "\"";
+  for (char c : item) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string CommaText(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ',';
+    out += QuoteCommaItem(items[i]);
+  }
+  return out;
+}
+
+std::vector<std::string> SplitCommaText(std::string_view text) {
+  std::vector<std::string> items;
+  std::size_t p = 0;
+  const std::size_t n = text.size();
+  auto skipBlanks = [&] {
+    while (p < n && IsBlankOrControl(text[p])) ++p;
+  };
+  skipBlanks();
+  while (p < n) {
+    std::string item;
+    if (text[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (text[p] == '"') {
+          if (p + 1 < n && text[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += text[p++];
+      }
+    } else {
+      const std::size_t start = p;
+      while (p < n && !IsBlankOrControl(text[p]) && text[p] != ',') ++p;
+      item.assign(text.substr(start, p - start));
+    }
+    items.push_back(std::move(item));
+    skipBlanks();
+    if (p < n && text[p] == ',') {
+      if (p + 1 == n) items.emplace_back();
+      ++p;
+      skipBlanks();
+    }
+  }
+  return items;
+}
+
+void SplitNameValue(std::string_view text, std::string& name, std::string& value) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) {
+    name = Trim(text);
+    value.clear();
+    return;
+  }
+  name = Trim(text.substr(0, eq));
+  value = Trim(text.substr(eq + 1));
+}
+
+bool IsPathDelim(char c) { return c == '/' || c == '\\'; }
+
+bool EndsWithPathDelim(std::string_view path) { return !path.empty() && IsPathDelim(path.back()); }
+
+std::string IncludeTrailingPathDelimiter(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && !IsPathDelim(out.back())) out += PathDelim;
+  return out;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view path) {
+  std::string out(path);
+  if (out.size() > 1 && IsPathDelim(out.back())) out.pop_back();
+  return out;
+}
+
+namespace {
+std::size_t LastDelim(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsPathDelim(path[i - 1])) return i - 1;
+  return std::string_view::npos;
+}
+}  // namespace
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t d = LastDelim(path);
+  return std::string(d == std::string_view::npos ? path : path.substr(d + 1));
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  const std::size_t d = LastDelim(path);
+  return d == std::string_view::npos ? std::string() : std::string(path.substr(0, d + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  const std::string name = ExtractFileName(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+  const std::string name = ExtractFileName(path);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t cut = path.size() - (dot == std::string::npos ? 0 : name.size() - dot);
+  return std::string(path.substr(0, cut)) + std::string(ext);
+}
+
+std::string NormalizePathDelims(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', PathDelim);
+  return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::size_t b = 0;
+  while (b < name.size() && IsPathDelim(name[b])) ++b;
+  return IncludeTrailingPathDelimiter(folder) + std::string(name.substr(b));
+}
+
+}  // namespace quor
