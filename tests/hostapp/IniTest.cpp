@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "hostapp/Ini.h"
+#include "tests/support/TestSupport.h"
+
+TEST(Ini, KeepsOrderAndIgnoresCaseOnLookup) {
+  qh::TIniFile ini;
+  ini.Write("Folders", "b", "2");
+  ini.Write("Folders", "a", "1");
+  ini.Write("folders", "B", "3");
+  EXPECT_EQ(ini.Text(), "[Folders]\nb=3\na=1\n");
+  qh::TIniFile back;
+  back.Parse(ini.Text());
+  std::string value;
+  EXPECT_TRUE(back.Read("FOLDERS", "A", value));
+  EXPECT_EQ(value, "1");
+}
+
+TEST(Ini, ReportsTheFirstBadLine) {
+  qh::TIniFile ini;
+  std::string problem;
+  ini.Parse("[S]\nk=v\nnonsense\nworse\n", &problem);
+  EXPECT_EQ(problem, "line 3: expected [Section] or Key=Value");
+  std::string value;
+  EXPECT_TRUE(ini.Read("S", "k", value));
+}
+
+TEST(Ini, AtomicWriteReplacesWholeFile) {
+  const std::string path = quortest::MakeTempFolder("ini") + "sub/x.ini";
+  EXPECT_EQ(qh::WriteFileAtomically(path, "first"), "");
+  EXPECT_EQ(qh::WriteFileAtomically(path, "second"), "");
+  EXPECT_EQ(quortest::ReadFile(path), "second");
+  EXPECT_NE(qh::WriteFileAtomically("/proc/forbidden/x.ini", "x"), "");
+}

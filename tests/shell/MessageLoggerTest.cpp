@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/MessageLogger.h"
+#include "shell/Settings.h"
+#include "tests/shell/HostFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace quor;
+
+class MessageLogTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ResetMessageLog();
+    folder_ = quortest::MakeTempFolder("log");
+  }
+  std::string folder_;
+};
+
+TEST_F(MessageLogTest, FirstMessageGivesHeaderAndLineWithCrLf) {
+  SetLogFile(folder_ + "Book.log");
+  LogMessage("Note", cSourceName, "Loading, \"quoted\" text", true, false);
+  EXPECT_EQ(quortest::ReadFile(folder_ + "Book.log"),
+            "MessageClass,MessageSource,MessageText\r\n"
+            "\"Note\",\"QuorLibMaker\",\"Loading, \"quoted\" text\"\r\n");
+}
+
+TEST_F(MessageLogTest, DefaultLogLivesInTheTemporaryFolder) {
+  EXPECT_EQ(LogFilePath(), SystemTempFolder() + "QuorLibMaker.log");
+  LogNote("hello");
+  EXPECT_TRUE(quortest::FileExists(SystemTempFolder() + "QuorLibMaker.log"));
+}
+
+TEST_F(MessageLogTest, ClearKeepsFileUntilNextMessageRewritesIt) {
+  const std::string path = folder_ + "Book.log";
+  SetLogFile(path);
+  LogNote("one");
+  LogNote("two");
+  const std::string before = quortest::ReadFile(path);
+  ClearMessages();
+  EXPECT_EQ(quortest::ReadFile(path), before);
+  LogNote("three");
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"three\"\r\n");
+}
+
+TEST_F(MessageLogTest, FileAlwaysHoldsExactlyTheCurrentLines) {
+  // Appending must give the same file a full rewrite would, also across a
+  // change of the log path and back.
+  const std::string a = folder_ + "a.log", b = folder_ + "b.log";
+  SetLogFile(a);
+  LogNote("1");
+  SetLogFile(b);
+  LogWarning("2");
+  SetLogFile(a);
+  LogError("3");
+  const std::string expected =
+      "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"1\"\r\n"
+      "\"Warning\",\"QuorLibMaker\",\"2\"\r\n\"Error\",\"QuorLibMaker\",\"3\"\r\n";
+  EXPECT_EQ(quortest::ReadFile(a), expected);
+  EXPECT_EQ(LogLines().size(), 4u);
+}
+
+TEST_F(MessageLogTest, SetLogFileCreatesFolderButWritesOnlyWithNextMessage) {
+  const std::string path = folder_ + "deep/er/Book.log";
+  SetLogFile(path);
+  EXPECT_TRUE(quortest::FileExists(folder_ + "deep/er"));
+  EXPECT_FALSE(quortest::FileExists(path));
+  LogNote("x");
+  EXPECT_TRUE(quortest::FileExists(path));
+}
+
+TEST_F(MessageLogTest, SetLogFileRaisesWhenFolderCannotBeCreated) {
+  quortest::WriteFile(folder_ + "plain", "not a folder");
+  EXPECT_THROW(SetLogFile(folder_ + "plain/sub/Book.log"), std::exception);
+}
+
+TEST_F(MessageLogTest, UnwritableFileRaisesAfterPanelAndKeepsLineForNextSave) {
+  const std::string path = folder_ + "gone/Book.log";
+  SetLogFile(path);
+  std::filesystem::remove_all(folder_ + "gone");
+  EXPECT_THROW(LogNote("lost for now"), std::exception);
+  EXPECT_EQ(Panel().Messages().size(), 1u);
+  std::filesystem::create_directories(folder_ + "gone");
+  LogNote("next");
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"lost for now\"\r\n"
+            "\"Note\",\"QuorLibMaker\",\"next\"\r\n");
+}
+
+TEST_F(MessageLogTest, PanelGetsClassTextSourceAndProgressFlag) {
+  SetLogFile(folder_ + "Book.log");
+  LogStatus("Loading 1 of 3");
+  LogNote("Done");
+  ASSERT_EQ(Panel().Messages().size(), 2u);
+  EXPECT_EQ(Panel().Messages()[0].Class, "Status");
+  EXPECT_EQ(Panel().Messages()[0].Source, "QuorLibMaker");
+  EXPECT_TRUE(Panel().Messages()[0].Progress);
+  EXPECT_FALSE(Panel().Messages()[1].Progress);
+  EXPECT_NE(quortest::ReadFile(folder_ + "Book.log").find("\"Status\",\"QuorLibMaker\",\"Loading 1 of 3\"\r\n"),
+            std::string::npos);
+  ClearMessages();
+  EXPECT_TRUE(Panel().Messages().empty());
+}
