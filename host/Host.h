@@ -3,6 +3,8 @@
 #include "host/Client.h"
 #include "host/Exports.h"
 #include "host/Interface.h"
+#include "host/Pcb.h"
+#include "host/Sch.h"
 #include "host/Spreadsheet.h"
 #include "host/Status.h"
 #include "host/Workspace.h"

@@ -25,6 +25,14 @@ host::Ref<host::IInterface> HostServerModule(const std::string& name) {
   return module;
 }
 
+host::Ref<host::ISch_ServerInterface> SchServer() {
+  return HostServerModule("SCH").As<host::ISch_ServerInterface>();
+}
+
+host::Ref<host::IPCB_ServerInterface> PcbServer() {
+  return HostServerModule("PCB").As<host::IPCB_ServerInterface>();
+}
+
 void* FindHostExport(const char* name) { return dlsym(RTLD_DEFAULT, name); }
 
 host::Ref<host::IWorkspace> HostWorkspace() {

@@ -23,6 +23,9 @@ void SetHostClient(host::Ref<host::IClient> client);
 
 // Server module "SCH" or "PCB" (empty when not loaded).
 host::Ref<host::IInterface> HostServerModule(const std::string& name);
+// The schematic and PCB editors' interfaces of the "SCH" and "PCB" modules.
+host::Ref<host::ISch_ServerInterface> SchServer();
+host::Ref<host::IPCB_ServerInterface> PcbServer();
 host::Ref<host::IWorkspace> HostWorkspace();
 host::Ref<host::IMessagesPanel> HostMessages();
 host::Ref<host::ILibraryManager> LibraryManager();
