@@ -1,0 +1,134 @@
+#pragma once
+// One component row of a record workbook. Filled once by the record sheet,
+// read-only afterwards; everyone but the sheet holds plain references.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace quor {
+
+// The seven texts of one further PCB model (workbook models 2 to 6).
+using TPCBModel = std::array<std::string, 7>;
+// Element numbers of a TPCBModel.
+struct TPCBModelElement {
+  static constexpr std::size_t SourceSpreadsheet = 0;
+  static constexpr std::size_t MfrPackageCode = 1;
+  static constexpr std::size_t PcbName = 2;
+  static constexpr std::size_t PcbLibraryFile = 3;
+  static constexpr std::size_t PcbDescription = 4;
+  static constexpr std::size_t IpcStandard = 5;
+  static constexpr std::size_t IpcNextColumn = 6;
+};
+// Models numbered 1 to 5 live at indexes 0 to 4: PCBModels[n - 1] is model
+// n, which stands for workbook model n + 1.
+using TPCBModels = std::array<TPCBModel, 5>;
+constexpr int cPCBModelCount = 5;
+
+constexpr const char* cRecordKindPCB = "PCB";
+constexpr const char* cRecordKindFPGA = "FPGA";
+
+// Numbered texts (notes 1 to 5, parameters 1 to 16, ...) are arrays whose
+// index 0 holds number 1. "Empty" always means length zero: nothing trims.
+struct TRecord {
+  explicit TRecord(std::string componentName) : ComponentName(std::move(componentName)) {}
+
+  bool UsePackageRefCodes = false;
+  std::string ComponentName;
+  std::string ComponentDescription;
+  std::string ManufacturerAbbrev;
+  std::string ClassAbbrev;
+  std::string SubClassAbbrev;
+  std::string SubClassAbbrev2;
+  std::string RecordKind;
+  std::string Manufacturer;
+  std::string DocumentRevision;
+  std::string DefaultDesignator;
+  std::string SchematicSymbol;
+  std::array<std::string, 5> ComponentNotes;
+  std::string FpgaSymbolList;
+  std::string SchematicLibrary;
+  std::array<std::string, 3> SchNotes;
+  std::string PcbName;
+  std::string PcbDescription;
+  std::string MaxHeight;
+  std::string ManufacturerPackageReference;
+  std::string MfrPackageCode;
+  std::string PackageRevision;
+  std::string PcbLibraryFile;
+  std::string FootprintCreated;
+  std::string FootprintRevised;
+  std::string JeitaStandard;
+  std::string IecStandard;
+  std::string JedecStandard;
+  std::string IpcStandard;
+  TPCBModels PCBModels;
+  std::string Pcb3dName;
+  std::string Pcb3dLibraryFile;
+  std::string Pcb3dDescription;
+  std::string Pcb3dCheck1;
+  std::string Pcb3dType;
+  std::string Pcb3dCheck2;
+  std::string SimKind;
+  std::string SimSubKind;
+  std::string SimDescription;
+  std::string SpicePrefix;
+  std::string SimName;
+  std::string SimLocation;
+  std::string SimPortMap;
+  std::string SimNetlist;
+  std::string SimCheck1;
+  std::string SimCheck2;
+  std::array<std::string, 3> SimNotes;
+  std::string SimCheck3;
+  std::string SiDescription;
+  std::string SiName;
+  std::string SiValue;
+  std::string SiTechnology;
+  std::string SiType;
+  std::array<std::string, 8> SiParams;
+  std::string SiCheck1;
+  std::string SiCheck2;
+  std::string Published;
+  std::string Revision;
+  std::string Publisher;
+  std::string PackageDescription;
+  std::string SimDefaults;
+  std::array<std::string, 16> SimParams;
+  std::string ManufacturerLinkUrl;
+  std::string DatasheetUrl;
+  std::string PinoutSpecificationUrl;
+  std::string PackagingSpecificationUrl;
+  std::string DiscontinuationNoticeUrl;
+  std::array<std::string, 3> UrlLinks;
+  std::string LinksEnabled;
+
+  // Library file names built from the abbreviations ("TI IC.SchLib").
+  std::string SchLibFileName() const;
+  std::string PcbLibFileName() const;
+
+  // The named fields cut to at most 255 characters, as host names take them.
+  std::string GetSchematicSymbol() const;
+  std::string GetSchematicLibrary() const;
+  std::string GetPcbName() const;
+  std::string GetPcbLibraryFile() const;
+  std::string GetPcb3dLibraryFile() const;
+  std::string GetSimName() const;
+  std::string GetSimLocation() const;
+
+  bool HasSchematicSymbol() const { return !SchematicSymbol.empty(); }
+  bool HasSchematicLibrary() const { return !SchematicLibrary.empty(); }
+  bool HasPcbLibraryFile() const { return !PcbLibraryFile.empty(); }
+  bool HasPcb3dName() const { return !Pcb3dName.empty(); }
+  bool HasPcb3dLibraryFile() const { return !Pcb3dLibraryFile.empty(); }
+  bool HasSimName() const { return !SimName.empty(); }
+  bool HasLinks() const { return !LinksEnabled.empty(); }
+  bool HasPcbInterface() const;
+  // n counts 1 to 5 like the models; false for any other n.
+  bool HasPcbModel(int n) const;
+  bool HasSimModel() const;
+  bool HasSiModel() const;
+  bool HasPcb3dModel() const;
+};
+
+}  // namespace quor

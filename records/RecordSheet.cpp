@@ -1,0 +1,309 @@
+#include "records/RecordSheet.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "host/Exports.h"
+#include "records/CellText.h"
+#include "records/RecordColumns.h"
+#include "records/Units.h"
+#include "shell/HostServices.h"
+#include "shell/MessageLogger.h"
+#include "shell/Text.h"
+
+namespace quor {
+
+namespace {
+
+constexpr int cHeaderRow = 2;
+constexpr int cFirstDataRow = 5;
+constexpr int cUserDefaultLocale = 0x0400;
+constexpr const char* cMessageCaption = "QuorLibMaker";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool EndsInPackageDensity(const std::string& ipc) {
+  if (ipc.empty()) return false;
+  const char last = UpperChar(ipc.back());
+  return last == 'L' || last == 'M' || last == 'N';
+}
+
+void ApplyDefaults(TRecord& record) {
+  if (record.ManufacturerAbbrev.empty()) record.ManufacturerAbbrev = "NoManufacturer";
+  if (record.ClassAbbrev.empty()) record.ClassAbbrev = "NoComponentClass";
+}
+
+// The IPC name of the main footprint drops its density letter (L, M or N).
+void CutDensityLetter(TRecord& record) {
+  if (EndsInPackageDensity(record.IpcStandard)) record.IpcStandard.pop_back();
+}
+
+bool ParseDecimal(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+// Heights are read with a "0" in front, so an empty height is 0 and a sign
+// ("0-1") is no number.
+std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
+  double millimetres = 0.0;
+  if (ParseDecimal("0" + text, millimetres)) {
+    try {
+      return MmToCoord(millimetres);
+    } catch (const std::range_error&) {
+      // Reported below like any other height that is no length.
+    }
+  }
+  LogMessage("Error", cSourceName,
+             Format("Invalid height \"%s\" found for footprint \"%s\" in source data, using \"0\" instead",
+                    text.c_str(), footprint.c_str()),
+             true, false);
+  return 0;
+}
+
+}  // namespace
+
+host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication() {
+  const auto create = HostExport<QuorHost_CreateSpreadsheetApplication_Fn>(
+      host::exports::CreateSpreadsheetApplication);
+  host::Ref<host::ISpreadsheetApplication> application;
+  if (create && host::Failed(create(application.Put()))) application.Reset();
+  return application;
+}
+
+std::string WorkbookNameOf(const std::string& path) {
+  std::string name = ExtractFileName(path);
+  const std::string upper = UpperCase(name);
+  std::size_t cut = upper.find("COMPONENT RECORD");
+  if (cut == std::string::npos) cut = upper.find(".XLS");
+  if (cut != std::string::npos) name.resize(cut);
+  return CutTo(Trim(name));
+}
+
+// One pass over an open workbook: owns the application and the workbook for
+// the length of a Load and closes both in every case.
+class TRecordSheet::TReader {
+ public:
+  TReader(TRecordSheet& sheet, host::Ref<host::ISpreadsheetApplication> application)
+      : sheet_(sheet), application_(std::move(application)) {}
+  ~TReader() {
+    if (workbook_) workbook_->Close(false, sheet_.workbookPath_, true);
+    application_->Quit();
+  }
+  TReader(const TReader&) = delete;
+  TReader& operator=(const TReader&) = delete;
+
+  void Open() {
+    Check(application_->SetVisible(false, cUserDefaultLocale), "The spreadsheet application did not start");
+    std::string why;
+    const host::HResult status =
+        application_->OpenWorkbook(sheet_.workbookPath_, host::OpenWorkbookOptions(), workbook_, why);
+    if (host::Failed(status) || !workbook_) {
+      workbook_.Reset();
+      throw ERecordSheetError("Cannot open the workbook " + Quoted(sheet_.workbookPath_) +
+                              (why.empty() ? std::string() : ": " + why));
+    }
+  }
+
+  void ReadHeaderRow() {
+    ReadRange(cHeaderRow);
+    sheet_.columnIndex_.assign(RecordHeaders().size(), 0);
+    for (int column = 1; column <= cMaxColumn; ++column) {
+      const int header = FindRecordHeader(ValueText(column, cHeaderRow));
+      if (header != cNoHeader) sheet_.columnIndex_[static_cast<std::size_t>(header)] = column;
+    }
+  }
+
+  // The name header must be spelled exactly, letter case included.
+  bool HeaderAccepted() const {
+    if (!IsPcb() && !IsFpga()) return false;
+    return ValueText(NameColumn(), cHeaderRow) == cComponentNameHeader;
+  }
+
+  void ReadRows() {
+    if (IsFpga()) return ReadAllRows();
+    try {
+      ReadAllRows();
+    } catch (const std::exception& e) {
+      // A PCB workbook keeps the records read so far; the user is told why
+      // the rest is missing.
+      sheet_.report_.Failure = sheet_.workbookName_ + ", row " + std::to_string(row_) + ": " + e.what();
+      HostMessageBox(cMessageCaption, sheet_.report_.Failure);
+    }
+  }
+
+ private:
+  bool IsPcb() const { return sheet_.RecordKind == cRecordKindPCB; }
+  bool IsFpga() const { return sheet_.RecordKind == cRecordKindFPGA; }
+
+  int NameColumn() const { return IsFpga() ? cFpgaNameColumn : sheet_.columnIndex_[0]; }
+
+  // The loop goes on while the last row actually read had a name; the
+  // header row counts as read. Rows in a coloured font never end it.
+  void ReadAllRows() {
+    bool lastHadName = true;
+    for (row_ = cFirstDataRow; lastHadName && row_ <= cMaxRow; ++row_) {
+      if (IsSkipped()) {
+        sheet_.report_.SkippedRows.push_back(row_);
+        continue;
+      }
+      lastHadName = ReadRow();
+      if (!lastHadName) sheet_.report_.EndRow = row_;
+    }
+  }
+
+  // Any font colour other than black (or a mixed one) marks a row left out.
+  bool IsSkipped() const {
+    std::int32_t color = 0;
+    const std::string cell = CellReference(1, row_);
+    Check(workbook_->GetCellFontColor(cell, color), "Cannot read the font colour of cell " + cell);
+    return color != 0;
+  }
+
+  bool ReadRow() {
+    ReadRange(row_);
+    const std::string name = ValueText(NameColumn(), row_);
+    if (name.empty()) return false;
+    auto record = std::make_unique<TRecord>(CutTo(name));
+    record->RecordKind = sheet_.RecordKind;
+    record->UsePackageRefCodes = sheet_.UsePackageRefCodes;
+    for (const TColumnRule& rule : ColumnRules()) rule.Field(*record) = RuleText(rule);
+    ApplyDefaults(*record);
+    CutDensityLetter(*record);
+    std::string key = record->ComponentName;
+    sheet_.records_.emplace_back(std::move(key), std::move(record));
+    return true;
+  }
+
+  void ReadRange(int row) {
+    const std::string from = CellReference(1, row);
+    const std::string to = CellReference(cMaxColumn, row);
+    Check(workbook_->ReadRange(from, to, values_), "Cannot read the cells " + from + ":" + to);
+  }
+
+  int Position(const TColumnRule& rule) const {
+    if (IsFpga() || rule.Header == cNoHeader) return rule.FpgaColumn;
+    const int header = sheet_.columnIndex_[static_cast<std::size_t>(rule.Header)];
+    return header == 0 ? 0 : header + rule.Offset;
+  }
+
+  std::string RuleText(const TColumnRule& rule) const {
+    const int column = Position(rule);
+    return rule.DisplayedText ? DisplayedText(rule, column) : ValueText(column, row_);
+  }
+
+  // Values of the last range read; positions outside the sheet read empty.
+  std::string ValueText(int column, int row) const {
+    if (column < 1 || column > static_cast<int>(values_.size())) return {};
+    return CellValueText(values_[static_cast<std::size_t>(column - 1)], ColumnLetters(column) + std::to_string(row));
+  }
+
+  std::string DisplayedText(const TColumnRule& rule, int column) const {
+    if (column == 0)
+      throw ECellConversion("Invalid cell reference: the header " +
+                            Quoted(RecordHeaders()[static_cast<std::size_t>(rule.Header)]) + " is missing");
+    const std::string cell = CellReference(column, row_);
+    std::string text;
+    Check(workbook_->GetCellText(cell, text), "Cannot read the text of cell " + cell);
+    return text;
+  }
+
+  TRecordSheet& sheet_;
+  host::Ref<host::ISpreadsheetApplication> application_;
+  host::Ref<host::ISpreadsheetWorkbook> workbook_;
+  std::vector<host::CellValue> values_;
+  int row_ = cHeaderRow;
+};
+
+TRecordSheet::TRecordSheet(TSpreadsheetFactory factory)
+    : factory_(std::move(factory)), columnIndex_(RecordHeaders().size(), 0) {}
+
+TRecordSheet::~TRecordSheet() { ClearRecords(); }
+
+void TRecordSheet::ClearRecords() { records_.clear(); }
+
+int TRecordSheet::ColumnIndex(int header) const {
+  if (header < 0 || header >= static_cast<int>(columnIndex_.size())) return 0;
+  return columnIndex_[static_cast<std::size_t>(header)];
+}
+
+void TRecordSheet::Load(const std::string& path) {
+  ClearRecords();
+  report_ = TReadReport();
+  workbookPath_ = path;
+  workbookName_ = WorkbookNameOf(path);
+  ReadWorkbook();
+  BuildPackageCodes();
+  BuildFootprintInfo();
+}
+
+void TRecordSheet::ReadWorkbook() {
+  auto application = factory_ ? factory_() : host::Ref<host::ISpreadsheetApplication>();
+  if (!application)
+    throw ERecordSheetError("Cannot read the workbook " + Quoted(workbookPath_) +
+                            ": no spreadsheet application is available");
+  try {
+    TReader reader(*this, std::move(application));
+    reader.Open();
+    reader.ReadHeaderRow();
+    report_.HeaderAccepted = reader.HeaderAccepted();
+    if (report_.HeaderAccepted) reader.ReadRows();
+  } catch (const ERecordSheetError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ERecordSheetError("Cannot read the workbook " + Quoted(workbookPath_) + ": " + e.what());
+  }
+}
+
+void TRecordSheet::BuildPackageCodes() {
+  packageCodes_.Clear();
+  for (const auto& [name, record] : records_) AddPackageCode(record->PcbName, record->MfrPackageCode);
+  for (const auto& [name, record] : records_)
+    for (const TPCBModel& model : record->PCBModels)
+      AddPackageCode(model[TPCBModelElement::PcbName], model[TPCBModelElement::MfrPackageCode]);
+}
+
+void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
+  TNameValueList::TLine* line = packageCodes_.Find(pcbName);
+  if (!line) return packageCodes_.Add(pcbName, QuoteCommaItem(code));
+  std::vector<std::string> codes = SplitCommaText(line->Value);
+  const bool known = std::any_of(codes.begin(), codes.end(),
+                                 [&](const std::string& item) { return SameText(item, code); });
+  if (!known) codes.push_back(code);
+  line->Value = CommaText(codes);
+}
+
+// Every footprint of a record gets that record's one height; the first
+// entry of a name wins.
+void TRecordSheet::BuildFootprintInfo() {
+  footprintInfo_.Clear();
+  for (const auto& [name, record] : records_) {
+    const std::string info = CommaText({record->PcbDescription, record->MaxHeight});
+    AddFootprintInfo(record->MfrPackageCode, info);
+    AddFootprintInfo(record->PcbName, info);
+  }
+  for (const auto& [name, record] : records_)
+    for (const TPCBModel& model : record->PCBModels) {
+      const std::string info = CommaText({model[TPCBModelElement::PcbDescription], record->MaxHeight});
+      AddFootprintInfo(model[TPCBModelElement::MfrPackageCode], info);
+      AddFootprintInfo(model[TPCBModelElement::PcbName], info);
+    }
+}
+
+void TRecordSheet::AddFootprintInfo(const std::string& name, const std::string& info) {
+  if (!footprintInfo_.Find(name)) footprintInfo_.Add(name, info);
+}
+
+bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,
+                                     std::int32_t& height) const {
+  const TNameValueList::TLine* line = footprintInfo_.Find(name);
+  if (!line) return false;
+  const std::vector<std::string> items = SplitCommaText(line->Value);
+  if (items.size() != 2) return false;
+  description = items[0];
+  height = HeightOf(items[1], name);
+  return true;
+}
+
+}  // namespace quor

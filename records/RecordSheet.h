@@ -1,0 +1,93 @@
+#pragma once
+// The record workbook reader: reads the active worksheet of a component
+// record workbook into records, and builds the package-code and
+// footprint-information tables over the footprints they name.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/Spreadsheet.h"
+#include "records/NameValueList.h"
+#include "records/Record.h"
+
+namespace quor {
+
+// The workbook could not be opened or its header row not be read; the
+// message names the file.
+class ERecordSheetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using TRecordList = std::vector<std::pair<std::string, std::unique_ptr<TRecord>>>;
+using TSpreadsheetFactory = std::function<host::Ref<host::ISpreadsheetApplication>()>;
+
+// The spreadsheet application the host exports; empty when it has none.
+host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication();
+
+// How the last Load went through the rows, for diagnosis.
+struct TReadReport {
+  bool HeaderAccepted = false;   // the "Component Name" gate passed
+  std::vector<int> SkippedRows;  // rows left out for their font colour
+  int EndRow = 0;                // the row that ended the loop (0: none read)
+  std::string Failure;           // message of the row failure that stopped a PCB workbook
+};
+
+class TRecordSheet {
+ public:
+  explicit TRecordSheet(TSpreadsheetFactory factory = HostSpreadsheetApplication);
+  ~TRecordSheet();
+  TRecordSheet(const TRecordSheet&) = delete;
+  TRecordSheet& operator=(const TRecordSheet&) = delete;
+
+  // Inputs: "FPGA" or "PCB", and the footprint naming copied into records.
+  std::string RecordKind;
+  bool UsePackageRefCodes = false;
+
+  // Replaces the records and both tables with those of the workbook at path.
+  void Load(const std::string& path);
+  void ClearRecords();
+
+  const std::string& WorkbookName() const { return workbookName_; }
+  const std::string& WorkbookPath() const { return workbookPath_; }
+  // Row order as loaded; the merger sorts the list in place.
+  TRecordList& Records() { return records_; }
+  const TRecordList& Records() const { return records_; }
+  const TNameValueList& PackageCodes() const { return packageCodes_; }
+  const TNameValueList& FootprintInfo() const { return footprintInfo_; }
+  // Column (1 = A) of the header with that index in RecordHeaders(); 0 when absent.
+  int ColumnIndex(int header) const;
+  const TReadReport& Report() const { return report_; }
+
+  // Description and height (host units) of a footprint named by package
+  // code or PCB name. A height that is no number is reported and read as 0.
+  bool FindFootprintInfo(const std::string& name, std::string& description,
+                         std::int32_t& height) const;
+
+ private:
+  class TReader;
+
+  void ReadWorkbook();
+  void BuildPackageCodes();
+  void AddPackageCode(const std::string& pcbName, const std::string& code);
+  void BuildFootprintInfo();
+  void AddFootprintInfo(const std::string& name, const std::string& info);
+
+  TSpreadsheetFactory factory_;
+  std::string workbookName_;
+  std::string workbookPath_;
+  TRecordList records_;
+  TNameValueList packageCodes_;
+  TNameValueList footprintInfo_;
+  std::vector<int> columnIndex_;
+  TReadReport report_;
+};
+
+// The workbook's name without its "COMPONENT RECORD" tail or ".xls" extension.
+std::string WorkbookNameOf(const std::string& path);
+
+}  // namespace quor
