@@ -1,0 +1,77 @@
+#pragma once
+// How record cells become component parameter lines and model-link
+// parameters: name/value pairs in notes, the "Published" date, the latest
+// revision, link cells and simulation parameter defaults.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "records/QuorImplementations.h"
+
+namespace quor {
+
+// Marks a parameter that has a name but no value.
+constexpr std::string_view cParamNameOnly = "$$$ParamNameOnly$$$";
+
+// A record value that should be a number and is not (the "Published" date).
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Component parameter lines "name=value", in the order added.
+class TParameterLines {
+ public:
+  // Adds value under name. Every "|" starts a further piece made of the rest
+  // of the text; with splitPairs a piece "a:b" adds "a=b" (a "b" holding a
+  // value and a type name becomes their quoted pair); keepNameOnly adds an
+  // empty value as the name-only marker; a name is added only once unless
+  // allowDuplicates. Costs linear time in the text and the lines it adds.
+  void AddParameter(std::string_view name, std::string_view value, bool allowDuplicates,
+                    bool splitPairs, bool keepNameOnly);
+  // True when a line has that name (the text before its first "="), letter
+  // case ignored.
+  bool HasName(std::string_view name) const;
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  void Append(std::string_view name, std::string_view value);
+
+  std::vector<std::string> lines_;
+  std::unordered_set<std::string> upperNames_;
+};
+
+// Adds a model-link parameter (nothing for an empty name); with splitPair a
+// value "a:b" becomes the parameter a with value b.
+void AddLinkParameter(std::vector<TParameter>& list, std::string_view name, std::string_view value,
+                      int typeCode, bool splitPair);
+
+// The "Published" parameter value: a date of three parts separated by "/"
+// or "-" reads "dd-Mon-yyyy" (blank-padded numbers), anything else stays as
+// written. Raises EConvertError when the day, or a month beginning with "0"
+// or "1", is not a whole number.
+std::string PublishedValue(std::string_view published);
+
+// Date and note of the last "Modified" entry of a revision history.
+struct TLatestRevision {
+  std::string Date;
+  std::string Note;
+};
+TLatestRevision LatestRevision(std::string_view revision);
+
+// A link cell "description|URL" or just "URL" (described by defaultLabel).
+struct TLinkCell {
+  std::string Description;
+  std::string Url;
+  // False when the URL (without "|") or the description (with "|") is empty.
+  bool Valid = false;
+};
+TLinkCell SplitLinkCell(std::string_view cell, std::string_view defaultLabel);
+
+// The default of simulation parameter j ("fj:value" in "SIM Defaults"); a
+// quoted comma "\",\"" stands for a literal comma. Empty when absent.
+std::string SimParameterDefault(std::string_view defaults, int j);
+
+}  // namespace quor
