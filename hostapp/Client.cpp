@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchLibDocument.h"
 #include "hostapp/TextDocument.h"
 #include "shell/Text.h"
 
@@ -28,6 +30,8 @@ std::string DocumentKey(const std::string& fileName) {
 THostClient::THostClient()
     : options_(host::MakeRef<TOptionsManager>()), statusBar_(host::MakeRef<TStatusBar>()) {
   RegisterDocumentKind("TEXT", OpenTextDocument);
+  RegisterSchematicEditor(*this);
+  RegisterPcbEditor(*this);
 }
 
 host::HResult THostClient::GetMainWindowHandle(void*& handle) {

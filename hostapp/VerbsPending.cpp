@@ -14,6 +14,5 @@ int NotYet(const char* verb) {
 
 int VerbPublish(const TGlobalOptions&, const std::vector<std::string>&) { return NotYet("publish"); }
 int VerbRecords(const TGlobalOptions&, const std::vector<std::string>&) { return NotYet("records"); }
-int VerbShow(const TGlobalOptions&, const std::vector<std::string>&) { return NotYet("show"); }
 
 }  // namespace qh

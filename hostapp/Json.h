@@ -1,0 +1,79 @@
+#pragma once
+// JSON documents of the host: parsing with the line of every object kept
+// for error messages, typed field reads that name the line of a problem,
+// and stable output (two-space indentation, keys in a fixed order).
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+namespace qh {
+
+using TJson = nlohmann::ordered_json;
+
+// A document that is not valid for its kind; the message names the line.
+class EJsonFormat : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A parsed document and the line on which each of its objects starts,
+// keyed by the object's JSON pointer ("" for the root, "/components/3").
+struct TJsonText {
+  TJson Root;
+  std::unordered_map<std::string, int> ObjectLines;
+};
+
+// Parses text; a syntax error raises EJsonFormat "line N: what".
+TJsonText ParseJson(const std::string& text);
+
+// Reading one object of a document with its pointer, so that a problem is
+// reported with the line the object starts on.
+class TJsonReader {
+ public:
+  TJsonReader(const TJsonText& text, const TJson& object, std::string pointer);
+
+  const TJson& Object() const { return object_; }
+  const std::string& Pointer() const { return pointer_; }
+  // Field reads: a missing key gives the default, a value of another type
+  // raises EJsonFormat.
+  std::string Text(const char* key, const std::string& fallback = {}) const;
+  bool Boolean(const char* key, bool fallback) const;
+  long long Integer(const char* key, long long fallback) const;
+  // The array under key (missing: empty); each element must be an object.
+  std::size_t ArraySize(const char* key) const;
+  TJsonReader Element(const char* key, std::size_t index) const;
+  // The object under key; call only when the key holds one.
+  TJsonReader Child(const char* key) const;
+  // The value under key as it is (null when missing).
+  const TJson& Raw(const char* key) const;
+  // The object with the keys of defaults first, in their order, each read
+  // with the type of its default (missing: the default), then the keys
+  // defaults does not name, as they are.
+  TJson Record(const TJson& defaults) const;
+  // The keys that are not in known, in their order, for writing back.
+  TJson UnknownKeys(std::initializer_list<const char*> known) const;
+  [[noreturn]] void Fail(const std::string& problem) const;
+
+ private:
+  int Line() const;
+  const TJson& ArrayOf(const char* key) const;
+
+  const TJsonText& text_;
+  const TJson& object_;
+  std::string pointer_;
+};
+
+// Parses a library document and checks its "format" and "version" (1).
+TJsonText ParseLibraryJson(const std::string& text, const std::string& format);
+// The keys of a document's root other than "format", "version" and listKey.
+TJson DocumentExtra(const TJsonText& text, const char* listKey);
+
+// Appends the entries of extra to object (keys kept by a reader).
+void AppendKeys(TJson& object, const TJson& extra);
+// Two-space indented text with a final line break.
+std::string DumpJson(const TJson& root);
+
+}  // namespace qh

@@ -1,0 +1,195 @@
+#include "hostapp/PcbLibDocument.h"
+
+#include <algorithm>
+
+#include "hostapp/Ini.h"
+#include "hostapp/JsonDocument.h"
+#include "shell/Text.h"
+
+namespace qh {
+
+namespace {
+constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
+}  // namespace
+
+TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
+
+TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
+  if (!withDefault) return;
+  footprints_.push_back(host::MakeRef<TPcbLibComponent>("PCBComponent_1"));
+  footprints_.back()->SetOwner(this);
+}
+
+host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
+  const TJsonText parsed = ParseLibraryJson(text, cPcbLibFormat);
+  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
+  const TJsonReader root(parsed, parsed.Root, "");
+  const std::size_t count = root.ArraySize("footprints");
+  doc->footprints_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    doc->footprints_.push_back(TPcbLibComponent::FromJson(root.Element("footprints", i)));
+    doc->footprints_.back()->SetOwner(doc.Get());
+  }
+  doc->extra_ = DocumentExtra(parsed, "footprints");
+  return doc;
+}
+
+TJson TPcbLibDocument::ToJson() const {
+  TJson footprints = TJson::array();
+  for (const auto& fp : footprints_) footprints.push_back(fp->ToJson());
+  TJson out = {{"format", cPcbLibFormat}, {"version", 1}, {"footprints", std::move(footprints)}};
+  AppendKeys(out, extra_);
+  return out;
+}
+
+std::string TPcbLibDocument::Summary() {
+  std::string out = quor::Format("%s: %zu footprints\n", FileName().c_str(), footprints_.size());
+  for (const auto& fp : footprints_)
+    out += quor::Format("  %s  \"%s\"  height %d (%.4f mm)  pads %zu  bodies %zu\n", fp->Name().c_str(),
+                        fp->Description().c_str(), fp->Height(), fp->Height() * 0.0254 / 10000.0, fp->PadCount(),
+                        fp->Bodies().size());
+  return out;
+}
+
+std::string TPcbLibDocument::SaveToFile(const std::string& path) {
+  const std::string problem = WriteFileAtomically(path, DumpJson(ToJson()));
+  return problem.empty() ? problem : "Could not save " + path + ": " + problem;
+}
+
+host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {
+  path = FileName();
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::LibraryIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) {
+  iterator = host::MakeRef<TPcbIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
+                                         *this);
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::LibraryIterator_Destroy(host::IPCB_Iterator* iterator) {
+  auto* own = dynamic_cast<TPcbIterator*>(iterator);
+  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::GetComponentByName(const std::string& name,
+                                                  host::Ref<host::IPCB_LibComponent>& component) {
+  component.Reset();
+  const auto it = std::find_if(footprints_.begin(), footprints_.end(),
+                               [&](const host::Ref<TPcbLibComponent>& fp) { return quor::SameText(fp->Name(), name); });
+  if (it != footprints_.end()) component = *it;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::GetBoard(host::Ref<host::IPCB_Board>& board) {
+  board = host::MakeRef<TPcbBoard>(host::Ref<TPcbLibDocument>(this));
+  return host::S_Ok;
+}
+
+// The editor keeps no per-footprint registry or views beyond the list itself.
+host::HResult TPcbLibDocument::RegisterComponent(host::IPCB_LibComponent* component) {
+  return component ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::DeRegisterComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  return component ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::RemoveComponent(host::IPCB_LibComponent* component) {
+  auto* own = dynamic_cast<TPcbLibComponent*>(component);
+  if (!own) return host::E_Fail;
+  // A scratch footprint that never joined a library has nothing to leave.
+  if (!own->Owner()) return host::S_Ok;
+  const auto it = std::find_if(footprints_.begin(), footprints_.end(),
+                               [&](const host::Ref<TPcbLibComponent>& fp) { return fp.Get() == own; });
+  if (it == footprints_.end()) return host::E_Fail;
+  own->SetOwner(nullptr);
+  footprints_.erase(it);
+  if (current_.Get() == component) current_.Reset();
+  SetModified(true);
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::CreateScratchComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  component = host::MakeRef<TPcbLibComponent>("");
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::GetCurrentComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  component = current_;
+  if (!component && !footprints_.empty()) component = footprints_.front();
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::SetCurrentComponent(host::IPCB_LibComponent* component) {
+  current_ = host::Ref<host::IPCB_LibComponent>(component);
+  return host::S_Ok;
+}
+
+TPcbEntries TPcbLibDocument::Entries(host::PcbObjectSet kinds) {
+  TPcbEntries out;
+  if ((kinds & host::MkPcbSet(host::eComponentObject)) == 0) return out;
+  out.reserve(footprints_.size());
+  for (const auto& fp : footprints_) out.push_back({host::Ref<host::IPCB_Primitive>(fp.Get()), fp.Get()});
+  return out;
+}
+
+host::HResult TPcbLibDocument::AddCopyOf(host::IPCB_LibComponent* component) {
+  auto* own = dynamic_cast<TPcbLibComponent*>(component);
+  if (!own) return host::E_Fail;
+  footprints_.push_back(own->Copy());
+  footprints_.back()->SetOwner(this);
+  SetModified(true);
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::CopyComponentToLibrary(host::IPCB_LibComponent* component) {
+  return library_->AddCopyOf(component);
+}
+
+host::HResult TPcbBoard::GetChangedState(bool& state) {
+  state = library_->ChangedState();
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::SetChangedState(bool state) {
+  library_->SetChangedState(state);
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::ReleaseComponentView(host::IPCB_LibComponent*) { return host::S_Ok; }
+host::HResult TPcbBoard::GraphicallyInvalidate() { return host::S_Ok; }
+
+host::HResult OpenPcbLibDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
+                                 std::string& error) {
+  return OpenJsonDocument<TPcbLibDocument>(path, document, error);
+}
+
+host::HResult TPcbServer::GetPCBLibraryByPath(const std::string& path, host::Ref<host::IPCB_Library>& library) {
+  library = FindOpenDocument(client_, path).As<host::IPCB_Library>();
+  return host::S_Ok;
+}
+
+host::HResult TPcbServer::GetCurrentPCBLibrary(host::Ref<host::IPCB_Library>& library) {
+  library = currentPath_.empty() ? host::Ref<host::IPCB_Library>()
+                                 : FindOpenDocument(client_, currentPath_).As<host::IPCB_Library>();
+  return host::S_Ok;
+}
+
+host::HResult TPcbServer::DestroyPCBLibComp(host::Ref<host::IPCB_LibComponent>& component) {
+  component.Reset();
+  return host::S_Ok;
+}
+
+void RegisterPcbEditor(THostClient& client) {
+  auto server = host::MakeRef<TPcbServer>(client);
+  client.RegisterDocumentKind("PcbLib", [server](const std::string& path, host::Ref<host::IServerDocument>& document,
+                                                 std::string& error) {
+    const host::HResult status = OpenPcbLibDocument(path, document, error);
+    if (host::Succeeded(status)) server->SetCurrentLibrary(path);
+    return status;
+  });
+  client.RegisterServerModule("PCB", server);
+}
+
+}  // namespace qh

@@ -1,0 +1,257 @@
+#include "hostapp/PcbObjects.h"
+
+#include <limits>
+
+#include "shell/Text.h"
+
+namespace qh {
+
+namespace {
+
+bool InSet(host::PcbObjectSet kinds, int kind) { return (kinds & host::MkPcbSet(kind)) != 0; }
+
+template <class T>
+void AppendEntries(TPcbEntries& out, const std::vector<host::Ref<T>>& children) {
+  for (const auto& child : children) out.push_back({host::Ref<host::IPCB_Primitive>(child.Get()), child.Get()});
+}
+
+template <class T>
+std::vector<host::Ref<T>> CopyAll(const std::vector<host::Ref<T>>& children, const void* owner) {
+  std::vector<host::Ref<T>> out;
+  out.reserve(children.size());
+  for (const auto& child : children) {
+    out.push_back(child->Copy());
+    out.back()->SetOwner(owner);
+  }
+  return out;
+}
+
+template <class T>
+std::vector<host::Ref<T>> ReadAll(const TJsonReader& in, const char* key, const void* owner,
+                                  host::Ref<T> (*read)(const TJsonReader&)) {
+  std::vector<host::Ref<T>> out;
+  const std::size_t count = in.ArraySize(key);
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back(read(in.Element(key, i)));
+    out.back()->SetOwner(owner);
+  }
+  return out;
+}
+
+template <class T>
+TJson WriteAll(const std::vector<host::Ref<T>>& children) {
+  TJson out = TJson::array();
+  for (const auto& child : children) out.push_back(child->ToJson());
+  return out;
+}
+
+host::TCoord Coord(const TJsonReader& in, const char* key) {
+  const long long value = in.Integer(key, 0);
+  if (value < std::numeric_limits<host::TCoord>::min() || value > std::numeric_limits<host::TCoord>::max())
+    in.Fail("\"" + std::string(key) + "\" is out of range");
+  return static_cast<host::TCoord>(value);
+}
+
+int PrimitiveKind(const std::string& kind) {
+  if (quor::SameText(kind, "line")) return host::eTrackObject;
+  if (quor::SameText(kind, "arc")) return host::eArcObject;
+  if (quor::SameText(kind, "text")) return host::eTextObject;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Iterator ----
+
+TPcbIterator::TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source)
+    : keepAlive_(std::move(keepAlive)), source_(source) {}
+
+host::HResult TPcbIterator::AddFilter_ObjectSet(host::PcbObjectSet kinds) {
+  kinds_ = kinds;
+  return host::S_Ok;
+}
+
+host::HResult TPcbIterator::FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) {
+  snapshot_ = source_.Entries(kinds_);
+  next_ = 0;
+  return Current(object);
+}
+
+host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& object) { return Current(object); }
+
+host::HResult TPcbIterator::Current(host::Ref<host::IPCB_Primitive>& object) {
+  object.Reset();
+  while (next_ < snapshot_.size()) {
+    const TPcbEntry& entry = snapshot_[next_++];
+    if (entry.Child->Owner() == source_.Identity()) {
+      object = entry.Object;
+      break;
+    }
+  }
+  return host::S_Ok;
+}
+
+// ---- Pads and primitives ----
+
+host::Ref<TPcbPrimitive> TPcbPrimitive::PadFromJson(const TJsonReader& in) {
+  static const TJson defaults = {{"designator", ""}, {"x", 0},         {"y", 0},      {"sizeX", 0},
+                                 {"sizeY", 0},       {"shape", "rect"}, {"layer", "top"}, {"hole", 0}};
+  return host::MakeRef<TPcbPrimitive>(host::ePadObject, in.Record(defaults));
+}
+
+host::Ref<TPcbPrimitive> TPcbPrimitive::FromJson(const TJsonReader& in) {
+  static const TJson defaults = {{"kind", "line"}, {"layer", "overlay"}};
+  TJson data = in.Record(defaults);
+  const int kind = PrimitiveKind(data["kind"].get<std::string>());
+  return host::MakeRef<TPcbPrimitive>(kind, std::move(data));
+}
+
+host::HResult TPcbPrimitive::GetObjectId(int& kind) {
+  kind = kind_;
+  return host::S_Ok;
+}
+
+// ---- 3D body ----
+
+host::Ref<TPcbComponentBody> TPcbComponentBody::FromJson(const TJsonReader& in) {
+  auto body = host::MakeRef<TPcbComponentBody>();
+  body->identifier_ = in.Text("identifier");
+  body->height_ = Coord(in, "height");
+  body->standoff_ = Coord(in, "standoff");
+  body->extra_ = in.UnknownKeys({"identifier", "height", "standoff"});
+  return body;
+}
+
+TJson TPcbComponentBody::ToJson() const {
+  TJson out = {{"identifier", identifier_}, {"height", height_}, {"standoff", standoff_}};
+  AppendKeys(out, extra_);
+  return out;
+}
+
+host::Ref<TPcbComponentBody> TPcbComponentBody::Copy() const {
+  auto body = host::MakeRef<TPcbComponentBody>();
+  body->identifier_ = identifier_;
+  body->height_ = height_;
+  body->standoff_ = standoff_;
+  body->extra_ = extra_;
+  return body;
+}
+
+host::HResult TPcbComponentBody::GetObjectId(int& kind) {
+  kind = host::eComponentBodyObject;
+  return host::S_Ok;
+}
+
+host::HResult TPcbComponentBody::GetIdentifier(std::string& identifier) {
+  identifier = identifier_;
+  return host::S_Ok;
+}
+
+host::HResult TPcbComponentBody::GetOverallHeight(host::TCoord& height) {
+  height = height_;
+  return host::S_Ok;
+}
+
+host::HResult TPcbComponentBody::SetOverallHeight(host::TCoord height) {
+  height_ = height;
+  return host::S_Ok;
+}
+
+host::HResult TPcbComponentBody::GetStandoffHeight(host::TCoord& height) {
+  height = standoff_;
+  return host::S_Ok;
+}
+
+// ---- Footprint ----
+
+TPcbLibComponent::TPcbLibComponent(std::string name) : name_(std::move(name)) {}
+
+host::Ref<TPcbLibComponent> TPcbLibComponent::FromJson(const TJsonReader& in) {
+  auto fp = host::MakeRef<TPcbLibComponent>(in.Text("name"));
+  fp->description_ = in.Text("description");
+  fp->height_ = Coord(in, "height");
+  fp->pads_ = ReadAll<TPcbPrimitive>(in, "pads", fp.Get(), &TPcbPrimitive::PadFromJson);
+  fp->bodies_ = ReadAll<TPcbComponentBody>(in, "bodies", fp.Get(), &TPcbComponentBody::FromJson);
+  fp->primitives_ = ReadAll<TPcbPrimitive>(in, "primitives", fp.Get(), &TPcbPrimitive::FromJson);
+  fp->extra_ = in.UnknownKeys({"name", "description", "height", "pads", "bodies", "primitives"});
+  return fp;
+}
+
+TJson TPcbLibComponent::ToJson() const {
+  TJson out = {{"name", name_},           {"description", description_}, {"height", height_},
+               {"pads", WriteAll(pads_)}, {"bodies", WriteAll(bodies_)},  {"primitives", WriteAll(primitives_)}};
+  AppendKeys(out, extra_);
+  return out;
+}
+
+host::Ref<TPcbLibComponent> TPcbLibComponent::Copy() const {
+  auto fp = host::MakeRef<TPcbLibComponent>(name_);
+  fp->description_ = description_;
+  fp->height_ = height_;
+  fp->pads_ = CopyAll(pads_, fp.Get());
+  fp->bodies_ = CopyAll(bodies_, fp.Get());
+  fp->primitives_ = CopyAll(primitives_, fp.Get());
+  fp->extra_ = extra_;
+  return fp;
+}
+
+host::HResult TPcbLibComponent::GetObjectId(int& kind) {
+  kind = host::eComponentObject;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::GetName(std::string& name) {
+  name = name_;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::SetName(const std::string& name) {
+  name_ = name;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::GetDescription(std::string& description) {
+  description = description_;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::SetDescription(const std::string& description) {
+  description_ = description;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::GetHeight(host::TCoord& height) {
+  height = height_;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::SetHeight(host::TCoord height) {
+  height_ = height;
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::GroupIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) {
+  iterator = host::MakeRef<TPcbIterator>(host::Ref<host::IInterface>(static_cast<host::IPCB_LibComponent*>(this)),
+                                         *this);
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibComponent::GroupIterator_Destroy(host::IPCB_Iterator* iterator) {
+  auto* own = dynamic_cast<TPcbIterator*>(iterator);
+  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+}
+
+TPcbEntries TPcbLibComponent::Entries(host::PcbObjectSet kinds) {
+  TPcbEntries out;
+  if (InSet(kinds, host::ePadObject)) AppendEntries(out, pads_);
+  if (InSet(kinds, host::eComponentBodyObject)) AppendEntries(out, bodies_);
+  for (const auto& p : primitives_) {
+    int kind = 0;
+    p->GetObjectId(kind);
+    if (InSet(kinds, kind)) out.push_back({host::Ref<host::IPCB_Primitive>(p.Get()), p.Get()});
+  }
+  return out;
+}
+
+}  // namespace qh

@@ -1,0 +1,132 @@
+#pragma once
+// The PCB editor's objects: footprints with their pads, 3D bodies and other
+// primitives, read from and written to their JSON form. A footprint owns
+// its primitives; a footprint knows the library it belongs to.
+#include <string>
+#include <vector>
+
+#include "host/Pcb.h"
+#include "hostapp/Json.h"
+
+namespace qh {
+
+class TPcbChild {
+ public:
+  const void* Owner() const { return owner_; }
+  void SetOwner(const void* owner) { owner_ = owner; }
+
+ private:
+  const void* owner_ = nullptr;
+};
+
+struct TPcbEntry {
+  host::Ref<host::IPCB_Primitive> Object;
+  const TPcbChild* Child;
+};
+using TPcbEntries = std::vector<TPcbEntry>;
+
+class TPcbChildSource {
+ public:
+  virtual TPcbEntries Entries(host::PcbObjectSet kinds) = 0;
+  virtual const void* Identity() const = 0;
+
+ protected:
+  ~TPcbChildSource() = default;
+};
+
+// Walks a snapshot taken at First; objects gone meanwhile are skipped.
+class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
+ public:
+  TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source);
+  host::HResult AddFilter_ObjectSet(host::PcbObjectSet kinds) override;
+  host::HResult FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
+  host::HResult NextPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
+  const void* Container() const { return source_.Identity(); }
+
+ private:
+  host::HResult Current(host::Ref<host::IPCB_Primitive>& object);
+
+  host::Ref<host::IInterface> keepAlive_;
+  TPcbChildSource& source_;
+  host::PcbObjectSet kinds_ = ~host::PcbObjectSet{0};
+  TPcbEntries snapshot_;
+  std::size_t next_ = 0;
+};
+
+// A pad or a drawn primitive: the plug-in never edits it, so it is kept as
+// its JSON record.
+class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TPcbChild {
+ public:
+  TPcbPrimitive(int kind, TJson data) : kind_(kind), data_(std::move(data)) {}
+  static host::Ref<TPcbPrimitive> PadFromJson(const TJsonReader& in);
+  static host::Ref<TPcbPrimitive> FromJson(const TJsonReader& in);
+  host::HResult GetObjectId(int& kind) override;
+  const TJson& ToJson() const { return data_; }
+  host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(kind_, data_); }
+
+ private:
+  int kind_;
+  TJson data_;
+};
+
+class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {
+ public:
+  static host::Ref<TPcbComponentBody> FromJson(const TJsonReader& in);
+  TJson ToJson() const;
+  host::Ref<TPcbComponentBody> Copy() const;
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult GetIdentifier(std::string& identifier) override;
+  host::HResult GetOverallHeight(host::TCoord& height) override;
+  host::HResult SetOverallHeight(host::TCoord height) override;
+  host::HResult GetStandoffHeight(host::TCoord& height) override;
+
+  host::TCoord Height() const { return height_; }
+
+ private:
+  std::string identifier_;
+  host::TCoord height_ = 0;
+  host::TCoord standoff_ = 0;
+  TJson extra_ = TJson::object();
+};
+
+class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
+                               public TPcbChild,
+                               public TPcbChildSource {
+ public:
+  explicit TPcbLibComponent(std::string name);
+  static host::Ref<TPcbLibComponent> FromJson(const TJsonReader& in);
+  TJson ToJson() const;
+  // An independent copy with all primitives, belonging to no library.
+  host::Ref<TPcbLibComponent> Copy() const;
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult GetName(std::string& name) override;
+  host::HResult SetName(const std::string& name) override;
+  host::HResult GetDescription(std::string& description) override;
+  host::HResult SetDescription(const std::string& description) override;
+  host::HResult GetHeight(host::TCoord& height) override;
+  host::HResult SetHeight(host::TCoord height) override;
+  host::HResult GroupIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) override;
+  host::HResult GroupIterator_Destroy(host::IPCB_Iterator* iterator) override;
+
+  TPcbEntries Entries(host::PcbObjectSet kinds) override;
+  const void* Identity() const override { return this; }
+
+  const std::string& Name() const { return name_; }
+  const std::string& Description() const { return description_; }
+  host::TCoord Height() const { return height_; }
+  std::size_t PadCount() const { return pads_.size(); }
+  const std::vector<host::Ref<TPcbComponentBody>>& Bodies() const { return bodies_; }
+
+ private:
+  std::string name_;
+  std::string description_;
+  host::TCoord height_ = 0;
+  std::vector<host::Ref<TPcbPrimitive>> pads_;
+  std::vector<host::Ref<TPcbComponentBody>> bodies_;
+  std::vector<host::Ref<TPcbPrimitive>> primitives_;
+  TJson extra_ = TJson::object();
+};
+
+}  // namespace qh
