@@ -30,6 +30,9 @@ class TForwardFind {
   bool searched_ = false;
 };
 
+// The name of a parameter line: the text before its first "=".
+std::string_view NameOf(std::string_view line) { return line.substr(0, line.find('=')); }
+
 std::string QuotedPair(std::string_view a, std::string_view b) {
   std::string out = "\"";
   out.append(a).append("\",\"").append(b) += '"';
@@ -124,6 +127,12 @@ std::string MonthText(std::string_view part, std::string_view published) {
 void TParameterLines::AddParameter(std::string_view name, std::string_view value, bool allowDuplicates,
                                    bool splitPairs, bool keepNameOnly) {
   if (value.empty() && !keepNameOnly) return;
+  // Whether a line has the name yet: looked up once, then kept up to date.
+  bool named = !allowDuplicates && HasName(name);
+  auto add = [&](std::string_view lineName, std::string_view lineValue) {
+    Append(lineName, lineValue);
+    named = named || (!allowDuplicates && SameText(NameOf(lines_.back()), name));
+  };
   TForwardFind colons(value, ':');
   TForwardFind bars(value, '|');
   TForwardFind barsAfterColon(value, '|');
@@ -132,16 +141,16 @@ void TParameterLines::AddParameter(std::string_view name, std::string_view value
     const std::string_view rest = value.substr(start);
     if (rest.empty() && keepNameOnly) {
       // The marker holds neither ":" nor "|": this is the last piece.
-      Append(name, cParamNameOnly);
-      if (allowDuplicates || !HasName(name)) Append(name, cParamNameOnly);
+      add(name, cParamNameOnly);
+      if (!named) add(name, cParamNameOnly);
       return;
     }
     const std::size_t colon = colons.From(start);
     if (splitPairs && colon != npos && colon > start) {
       const std::size_t end = std::min(barsAfterColon.From(colon + 1), value.size());
-      Append(value.substr(start, colon - start), PairValue(value.substr(colon + 1, end - colon - 1)));
-    } else if (allowDuplicates || !HasName(name)) {
-      Append(name, rest);
+      add(value.substr(start, colon - start), PairValue(value.substr(colon + 1, end - colon - 1)));
+    } else if (!named) {
+      add(name, rest);
     }
     const std::size_t bar = bars.From(start);
     if (bar == npos) return;
@@ -150,14 +159,14 @@ void TParameterLines::AddParameter(std::string_view name, std::string_view value
 }
 
 bool TParameterLines::HasName(std::string_view name) const {
-  return upperNames_.count(UpperCase(name)) > 0;
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const std::string& line) { return SameText(NameOf(line), name); });
 }
 
 void TParameterLines::Append(std::string_view name, std::string_view value) {
   std::string line;
   line.reserve(name.size() + 1 + value.size());
   line.append(name).append("=").append(value);
-  upperNames_.insert(UpperCase(std::string_view(line).substr(0, line.find('='))));
   lines_.push_back(std::move(line));
 }
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "records/QuorImplementations.h"
@@ -40,7 +39,6 @@ class TParameterLines {
   void Append(std::string_view name, std::string_view value);
 
   std::vector<std::string> lines_;
-  std::unordered_set<std::string> upperNames_;
 };
 
 // Adds a model-link parameter (nothing for an empty name); with splitPair a
