@@ -4,7 +4,7 @@
 
 #include "host/Exports.h"
 #include "records/SimModel.h"
-#include "support/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quor;
 
