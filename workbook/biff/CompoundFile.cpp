@@ -1,0 +1,175 @@
+#include "workbook/biff/CompoundFile.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+#include "workbook/XlsError.h"
+
+namespace workbook::biff {
+
+namespace {
+
+// No workbook stream larger than this is read (no real .xls comes near).
+constexpr std::uint64_t kMaxStreamSize = std::uint64_t{1} << 30;
+constexpr std::size_t kReadChunk = 1 << 16;
+constexpr std::array<std::uint8_t, 8> kOle2Signature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct ErrorFree {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+
+// libgsf warns on stderr about the damage it finds; the caller gets the
+// failure as an error instead.
+void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void InitGsf() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gsf_init();
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
+      g_log_set_handler(domain, levels, IgnoreLog, nullptr);
+  });
+}
+
+std::string Describe(GError* error) {
+  std::unique_ptr<GError, ErrorFree> owned(error);
+  return error && error->message ? error->message : "unknown error";
+}
+
+// A file that is not an OLE2 compound file: say what it looks like.
+[[noreturn]] void FailNotOle2(Bytes head) {
+  auto startsWith = [&](std::string_view magic) {
+    return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
+  };
+  if (startsWith("PK\x03\x04"))
+    throw XlsError("it is a ZIP archive (an Excel 2007 or later .xlsx workbook?), not an Excel 97-2003 workbook");
+  if (head.size() >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
+    throw XlsError("it is an Excel 2.x to 4.0 worksheet, which is not supported");
+  if (startsWith("<") || startsWith("\xEF\xBB\xBF<"))
+    throw XlsError("it is an HTML or XML file, not an Excel 97-2003 workbook");
+  throw XlsError("it is not an Excel 97-2003 workbook (not an OLE2 compound file)");
+}
+
+// A bare BIFF5/BIFF8 stream outside a compound file starts with its BOF.
+bool IsBareBiffStream(Bytes head) { return head.size() >= 4 && head[0] == 0x09 && head[1] == 0x08; }
+
+bool IsOle2(Bytes head) {
+  return head.size() >= kOle2Signature.size() &&
+         std::equal(kOle2Signature.begin(), kOle2Signature.end(), head.begin());
+}
+
+int FindChild(GsfInfile* root, const char* name) {
+  const int count = gsf_infile_num_children(root);
+  for (int i = 0; i < count; ++i) {
+    const char* child = gsf_infile_name_by_index(root, i);
+    if (child && g_ascii_strcasecmp(child, name) == 0) return i;
+  }
+  return -1;
+}
+
+std::vector<std::uint8_t> ReadAll(GsfInput* stream, std::uint64_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint64_t done = 0; done < size;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, size - done));
+    if (!gsf_input_read(stream, n, bytes.data() + done))
+      throw XlsError("the workbook stream cannot be read (the file is truncated or corrupt)");
+    done += n;
+  }
+  return bytes;
+}
+
+WorkbookStream ReadFromContainer(GsfInput* file) {
+  GError* error = nullptr;
+  GPtr<GsfInfile> root(gsf_infile_msole_new(file, &error));
+  if (!root) throw XlsError("the OLE2 compound file is corrupt (" + Describe(error) + ")");
+  WorkbookStream result;
+  int index = FindChild(root.get(), "Workbook");
+  if (index < 0) {
+    index = FindChild(root.get(), "Book");
+    result.versionHint = 5;
+  }
+  if (index < 0) {
+    if (FindChild(root.get(), "EncryptedPackage") >= 0)
+      throw XlsError("the workbook is encrypted (protected with a password to open)");
+    throw XlsError("the compound file holds no workbook stream (neither \"Workbook\" nor \"Book\")");
+  }
+  GPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), index));
+  if (!stream) throw XlsError("the workbook stream cannot be opened (the file is corrupt)");
+  const gsf_off_t size = gsf_input_size(stream.get());
+  const gsf_off_t container = gsf_input_size(file);
+  if (size < 0 || size > container || static_cast<std::uint64_t>(size) > kMaxStreamSize)
+    throw XlsError("the workbook stream claims " + std::to_string(size) +
+                   " bytes, more than the file holds (the file is corrupt)");
+  result.bytes = ReadAll(stream.get(), static_cast<std::uint64_t>(size));
+  return result;
+}
+
+WorkbookStream FromBytes(Bytes file, GsfInput* input) {
+  if (file.empty()) throw XlsError("the file is empty");
+  if (IsBareBiffStream(file)) {
+    if (file.size() > kMaxStreamSize) throw XlsError("the file is too large");
+    return {std::vector<std::uint8_t>(file.begin(), file.end()), 8};
+  }
+  if (!IsOle2(file)) FailNotOle2(file);
+  return ReadFromContainer(input);
+}
+
+std::vector<std::uint8_t> ReadHead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw XlsError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
+  std::vector<std::uint8_t> head(16);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+}  // namespace
+
+WorkbookStream ReadWorkbookStreamFromMemory(Bytes file) {
+  InitGsf();
+  GPtr<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
+  if (!input) throw XlsError("the file cannot be read");
+  return FromBytes(file, input.get());
+}
+
+WorkbookStream ReadWorkbookStream(const std::string& path) {
+  InitGsf();
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw XlsError("the file does not exist");
+  if (std::filesystem::is_directory(status)) throw XlsError("it is a folder, not a file");
+  const std::vector<std::uint8_t> head = ReadHead(path);
+  if (head.empty()) throw XlsError("the file is empty");
+  if (IsBareBiffStream(head)) {
+    if (std::filesystem::file_size(path, ec) > kMaxStreamSize) throw XlsError("the file is too large");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return {std::move(bytes), 8};
+  }
+  if (!IsOle2(head)) FailNotOle2(head);
+  GError* error = nullptr;
+  GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &error));
+  if (!input) throw XlsError("the file cannot be read (" + Describe(error) + ")");
+  return ReadFromContainer(input.get());
+}
+
+}  // namespace workbook::biff
