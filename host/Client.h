@@ -43,6 +43,14 @@ class IServerDocument : public IInterface {
   virtual HResult ShutDown() = 0;
 };
 
+// A document that can be made the active one of the workspace (the
+// argument-less activation of an opened library package).
+class IActivatable : public IInterface {
+ public:
+  static constexpr Iid IID{"{6A5D3C40-8E1B-4C9D-9F1A-2B7E4C0D1A0B}"};
+  virtual HResult Activate() = 0;
+};
+
 class IServerPanel : public IInterface {
  public:
   static constexpr Iid IID{"{6A5D3C40-8E1B-4C9D-9F1A-2B7E4C0D1A04}"};

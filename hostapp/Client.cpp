@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hostapp/IntLibDocument.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/TextDocument.h"
@@ -30,6 +31,7 @@ std::string DocumentKey(const std::string& fileName) {
 THostClient::THostClient()
     : options_(host::MakeRef<TOptionsManager>()), statusBar_(host::MakeRef<TStatusBar>()) {
   RegisterDocumentKind("TEXT", OpenTextDocument);
+  RegisterDocumentKind("IntegratedLibrary", OpenPackageDocument);
   RegisterSchematicEditor(*this);
   RegisterPcbEditor(*this);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -22,6 +23,18 @@ std::vector<std::string> LoadList() {
     if (const std::string path = quor::TrimRight(line); !path.empty()) paths.push_back(path);
   return paths;
 }
+
+// Installed paths are compared in full form without regard to case, the
+// way the plug-in looks them up.
+bool SameLibrary(const std::string& a, const std::string& b) {
+  return quor::SameText(DocumentKey(a), DocumentKey(b));
+}
+
+bool Contains(const std::vector<std::string>& paths, const std::string& path) {
+  return std::ranges::any_of(paths, [&](const std::string& p) { return SameLibrary(p, path); });
+}
+
+bool IsInstalled(const std::string& path) { return Contains(LoadList(), path); }
 
 host::HResult SaveList(const std::vector<std::string>& paths) {
   std::string text;
@@ -55,6 +68,20 @@ host::HResult TLibraryManager::UninstallLibrary(const std::string& path) {
   auto paths = LoadList();
   std::erase(paths, path);
   return SaveList(paths);
+}
+
+host::HResult TLibraryManager::ReleaseInstalledLibrary(const std::string& path) {
+  if (!IsInstalled(path)) return host::E_Fail;
+  if (!Contains(released_, path)) released_.push_back(path);
+  return host::S_Ok;
+}
+
+bool TLibraryManager::HoldsLibrary(const std::string& path) const {
+  return IsInstalled(path) && !Contains(released_, path);
+}
+
+void TLibraryManager::TakeHold(const std::string& path) {
+  std::erase_if(released_, [&](const std::string& r) { return SameLibrary(r, path); });
 }
 
 }  // namespace qh

@@ -5,6 +5,7 @@
 #include "hostapp/Ini.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
+#include "hostapp/ShowPackage.h"
 #include "hostapp/Verbs.h"
 #include "shell/Text.h"
 
@@ -26,13 +27,24 @@ TSummarizer SummarizerFor(const std::string& path) {
   return nullptr;
 }
 
+// Library packages and integrated libraries have summaries of their own.
+using TPackageShower = int (*)(const std::string&);
+
+TPackageShower PackageShowerFor(const std::string& path) {
+  const std::string ext = quor::ExtractFileExt(path);
+  if (quor::SameText(ext, ".LibPkg")) return &ShowLibPkg;
+  if (quor::SameText(ext, ".IntLib")) return &ShowIntLib;
+  return nullptr;
+}
+
 }  // namespace
 
 int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
   if (args.size() != 1) throw EUsage{"show needs one FILE"};
   const std::string& path = args[0];
+  if (const TPackageShower show = PackageShowerFor(path)) return show(path);
   const TSummarizer summarize = SummarizerFor(path);
-  if (!summarize) throw EUsage{"show reads .SchLib and .PcbLib files, not " + path};
+  if (!summarize) throw EUsage{"show reads .SchLib, .PcbLib, .LibPkg and .IntLib files, not " + path};
   std::string text;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error) || !ReadFileText(path, text)) {

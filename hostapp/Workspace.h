@@ -1,8 +1,11 @@
 #pragma once
 // The workspace with its message panel, and the integrated-library manager.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "host/Workspace.h"
+#include "hostapp/Client.h"
 #include "hostapp/Messages.h"
 
 namespace qh {
@@ -14,10 +17,32 @@ class TWorkspace final : public host::Object<host::IWorkspace> {
     panel = messages_;
     return host::S_Ok;
   }
+  host::HResult GetProjectByPath(const std::string& path, host::Ref<host::IProject>& project) override {
+    const auto it = projects_.find(DocumentKey(path));
+    project = it == projects_.end() ? host::Ref<host::IProject>() : it->second;
+    return host::S_Ok;
+  }
   TMessagesPanel& Messages() { return *messages_; }
+
+  // The projects of the open packages: a package adds its project when it
+  // opens and removes it when it closes.
+  void AddProject(host::Ref<host::IProject> project) {
+    const std::string key = DocumentKey(project->GetFileName());
+    projects_[key] = std::move(project);
+  }
+  void RemoveProject(const std::string& path) {
+    const std::string key = DocumentKey(path);
+    projects_.erase(key);
+    if (focused_ == key) focused_.clear();
+  }
+  // The project whose package was activated last ("" when none is open).
+  void FocusProject(const std::string& path) { focused_ = DocumentKey(path); }
+  const std::string& FocusedProject() const { return focused_; }
 
  private:
   host::Ref<TMessagesPanel> messages_;
+  std::map<std::string, host::Ref<host::IProject>> projects_;
+  std::string focused_;
 };
 
 // Installed integrated libraries, kept in "installed-libraries.txt" of the
@@ -28,6 +53,16 @@ class TLibraryManager final : public host::Object<host::ILibraryManager> {
   host::HResult GetInstalledLibraryPath(int index, std::string& path) override;
   host::HResult InstallLibrary(const std::string& path) override;
   host::HResult UninstallLibrary(const std::string& path) override;
+  host::HResult ReleaseInstalledLibrary(const std::string& path) override;
+
+  // True for an installed library whose file the manager has not let go of
+  // (a compile must not replace it).
+  bool HoldsLibrary(const std::string& path) const;
+  // Takes a released library up again once its file was replaced.
+  void TakeHold(const std::string& path);
+
+ private:
+  std::vector<std::string> released_;
 };
 
 }  // namespace qh

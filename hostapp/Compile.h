@@ -1,0 +1,26 @@
+#pragma once
+// The compile of a library package into an integrated library (".IntLib"):
+// every model link of the package's schematic libraries is resolved through
+// its search paths; each link that does not resolve posts one message whose
+// two texts are the object ("X.SchLib / LM358") and what is wrong with it.
+#include <string>
+
+#include "host/Workspace.h"
+
+namespace qh {
+
+class TLibraryManager;
+
+class TPackageCompiler {
+ public:
+  TPackageCompiler(host::IMessagesPanel& panel, TLibraryManager& libraries);
+  // Writes the integrated library even when links do not resolve; false when
+  // none could be written (package unreadable, library held, write failed).
+  bool Compile(const std::string& packagePath);
+
+ private:
+  host::IMessagesPanel& panel_;
+  TLibraryManager& libraries_;
+};
+
+}  // namespace qh

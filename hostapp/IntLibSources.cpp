@@ -1,0 +1,109 @@
+#include "hostapp/IntLibSources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "hostapp/Ini.h"
+#include "shell/Text.h"
+
+namespace qh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TFolderEntries {
+  std::vector<std::string> Files;
+  std::vector<std::string> Folders;
+};
+
+TFolderEntries ListFolder(const std::string& folder) {
+  TFolderEntries entries;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kindError;
+    if (it->is_directory(kindError))
+      entries.Folders.push_back(it->path().string());
+    else if (it->is_regular_file(kindError))
+      entries.Files.push_back(it->path().string());
+  }
+  std::sort(entries.Files.begin(), entries.Files.end());
+  std::sort(entries.Folders.begin(), entries.Folders.end());
+  return entries;
+}
+
+class TFileSearch {
+ public:
+  void Search(const TSearchPath& path) { SearchFolder(path.Folder, path); }
+  std::vector<std::string> Found() { return std::move(found_); }
+
+ private:
+  void SearchFolder(const std::string& folder, const TSearchPath& path) {
+    const TFolderEntries entries = ListFolder(folder);
+    for (const std::string& file : entries.Files)
+      if (MatchesMask(quor::ExtractFileName(file), path.Mask) && seen_.insert(file).second) found_.push_back(file);
+    if (!path.IncludeSubFolders) return;
+    for (const std::string& sub : entries.Folders) SearchFolder(sub, path);
+  }
+
+  std::vector<std::string> found_;
+  std::set<std::string> seen_;
+};
+
+// "[json.exception.parse_error.101] parse error at line 2, ..." without
+// the library's own prefix.
+std::string ParseProblem(const nlohmann::json::parse_error& error) {
+  const std::string what = error.what();
+  const std::size_t close = what.find("] ");
+  return close == std::string::npos ? what : what.substr(close + 2);
+}
+
+[[noreturn]] void Fail(const std::string& pointer, const std::string& problem) {
+  throw ELibrarySource(pointer.empty() ? problem : pointer + ": " + problem);
+}
+
+}  // namespace
+
+std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& paths) {
+  TFileSearch search;
+  for (const TSearchPath& path : paths) search.Search(path);
+  return search.Found();
+}
+
+TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format, const char* listKey) {
+  std::string text;
+  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
+  TOrderedJson root;
+  try {
+    root = TOrderedJson::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    Fail({}, ParseProblem(error));
+  }
+  if (!root.is_object() || TextOf(root, "format", {}) != format) Fail({}, "not a " + format + " document");
+  ObjectsOf(root, listKey, {});
+  return root;
+}
+
+std::string TextOf(const TOrderedJson& object, const char* key, const std::string& pointer) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (!it->is_string()) Fail(pointer, std::string(key) + " is not a text");
+  return it->get<std::string>();
+}
+
+const TOrderedJson& ObjectsOf(const TOrderedJson& object, const char* key, const std::string& pointer) {
+  static const TOrderedJson empty = TOrderedJson::array();
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return empty;
+  if (!it->is_array()) Fail(pointer, std::string(key) + " is not a list");
+  for (std::size_t i = 0; i < it->size(); ++i)
+    if (!(*it)[i].is_object()) Fail(pointer + "/" + key + "/" + std::to_string(i), "not an object");
+  return *it;
+}
+
+std::string DumpOrderedJson(const TOrderedJson& root) {
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace qh

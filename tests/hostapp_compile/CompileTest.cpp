@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "hostapp/Compile.h"
+#include "hostapp/ShowPackage.h"
+#include "tests/hostapp_compile/PackageFixture.h"
+
+namespace {
+
+struct TPanelMessage {
+  std::string Object;
+  std::string Text;
+  bool operator==(const TPanelMessage&) const = default;
+};
+
+class CompileTest : public PackageFixture {
+ protected:
+  bool Compile() {
+    qh::TPackageCompiler compiler(Panel(), qh::TheHost().LibraryManager());
+    return compiler.Compile(package_);
+  }
+  std::vector<TPanelMessage> PanelMessages() {
+    int count = 0;
+    Panel().GetMessageCount(count);
+    std::vector<TPanelMessage> out;
+    for (int i = 0; i < count; ++i) {
+      std::string messageClass, source, text;
+      EXPECT_EQ(Panel().GetMessage(i, messageClass, source, text), host::S_Ok);
+      out.push_back({source, text});
+    }
+    return out;
+  }
+  void WriteResolvablePackage() {
+    WriteModelFiles();
+    WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23"), Link("PCB3DLib", "LM358", "LM358.PCB3DLib"),
+                                                  Link("SIM", "D1N4148", "D1N4148.mdl")})});
+    WriteSchLib("B.SchLib", {Component("D1", {Link("PCBLIB", "sot23"), Link("PCBLIB", "SOIC8"), Link("SI", "IBIS1")})});
+    WritePackage({"A.SchLib", "B.SchLib"});
+  }
+};
+
+std::vector<std::string> Keys(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+TEST_F(CompileTest, ResolvesEveryLinkWithoutMessage) {
+  WriteResolvablePackage();
+  ASSERT_TRUE(Compile());
+  EXPECT_TRUE(PanelMessages().empty());
+  const Json lib = IntLib();
+  EXPECT_EQ(Keys(lib), (std::vector<std::string>{"format", "version", "package", "components", "footprints", "files"}));
+  EXPECT_EQ(lib["format"], "quorhost.IntLib");
+  EXPECT_EQ(lib["package"], "Pkg.LibPkg");
+  ASSERT_EQ(lib["components"].size(), 2u);
+
+  const Json& lm358 = lib["components"][0];
+  EXPECT_EQ(Keys(lm358).front(), "library");
+  EXPECT_EQ(Keys(lm358).back(), "models");
+  EXPECT_EQ(lm358["library"], "A.SchLib");
+  EXPECT_EQ(lm358["vendorNote"], "kept as it is");
+  EXPECT_EQ(lm358["graphics"][0]["kind"], "rectangle");
+  ASSERT_EQ(lm358["models"].size(), 3u);
+  EXPECT_EQ(lm358["models"][0], Json({{"modelType", "PCBLIB"}, {"modelName", "SOT23"}, {"resolved", "Pcb/X.PcbLib"}}));
+  EXPECT_EQ(lm358["models"][1]["resolved"], "Pcb3D/Deep/LM358.PCB3DLib");
+  EXPECT_EQ(lm358["models"][2]["resolved"], "Sim/D1N4148.mdl");
+
+  const Json& d1 = lib["components"][1];
+  EXPECT_EQ(d1["library"], "B.SchLib");
+  EXPECT_EQ(d1["models"][0]["resolved"], "Pcb/X.PcbLib") << "the first library in search order wins";
+  EXPECT_EQ(d1["models"][1]["resolved"], "Pcb/X.PcbLib");
+  EXPECT_EQ(d1["models"][2], Json({{"modelType", "SI"}, {"modelName", "IBIS1"}, {"resolved", nullptr}}));
+  EXPECT_EQ(d1["implementations"][2]["modelType"], "SI") << "other model types are carried as they are";
+
+  ASSERT_EQ(lib["footprints"].size(), 2u) << "every resolved footprint once";
+  EXPECT_EQ(lib["footprints"][0], Footprint("SOT23"));
+  EXPECT_EQ(lib["footprints"][1]["name"], "SOIC8");
+  EXPECT_EQ(lib["files"], Json::parse(R"([{"path": "Pcb3D/Deep/LM358.PCB3DLib", "kind": "PCB3DLib"},
+                                          {"path": "Sim/D1N4148.mdl", "kind": "SIM"}])"));
+  const std::string text = quortest::ReadFile(IntLibPath());
+  EXPECT_EQ(text.substr(0, 13), "{\n  \"format\":");
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(CompileTest, PostsOneMessagePerUnresolvedLinkAndStillWrites) {
+  WriteModelFiles();
+  // "X" names a PCB library, never a simulation model.
+  WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT99"), Link("PCB3DLib", "LM358", "Gone\\Missing.PCB3DLib"),
+                                                Link("SIM", "X"), Link("SI", "IBIS1"), Link("PCBLIB", "SOT23")})});
+  WritePackage({"A.SchLib"});
+  ASSERT_TRUE(Compile());
+  EXPECT_EQ(PanelMessages(),
+            (std::vector<TPanelMessage>{
+                {"A.SchLib / LM358", "Footprint SOT99 not found in the search paths"},
+                {"A.SchLib / LM358", "3D model library Gone\\Missing.PCB3DLib not found in the search paths"},
+                {"A.SchLib / LM358", "Simulation model X not found in the search paths"}}));
+  const Json models = IntLib()["components"][0]["models"];
+  for (int i : {0, 1, 2, 3}) EXPECT_TRUE(models[i]["resolved"].is_null()) << i;
+  EXPECT_EQ(models[4]["resolved"], "Pcb/X.PcbLib");
+  EXPECT_EQ(IntLib()["files"], Json::array());
+}
+
+TEST_F(CompileTest, ReportsBrokenLibrariesAndCompilesTheRest) {
+  WriteModelFiles();
+  quortest::WriteFile(folder_ + "Pcb/Broken.PcbLib", "{\"format\": \"quorhost.PcbLib\",\n \"footprints\": [1]}");
+  quortest::WriteFile(folder_ + "Bad.SchLib", "{\n  \"format\": \"quorhost.SchLib\",\n  oops\n}");
+  WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23")})});
+  WritePackage({"Bad.SchLib", "Missing.SchLib", "A.SchLib"});
+  ASSERT_TRUE(Compile());
+  const auto messages = PanelMessages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], (TPanelMessage{"Pcb/Broken.PcbLib", "/footprints/0: not an object"}));
+  EXPECT_EQ(messages[1].Object, "Bad.SchLib");
+  EXPECT_NE(messages[1].Text.find("line 3"), std::string::npos) << messages[1].Text;
+  EXPECT_EQ(messages[2], (TPanelMessage{"Missing.SchLib", "file not found"}));
+  EXPECT_EQ(IntLib()["components"].size(), 1u);
+}
+
+TEST_F(CompileTest, UnreadablePackageWritesNothing) {
+  quortest::WriteFile(package_, "no section here\n");
+  EXPECT_FALSE(Compile());
+  EXPECT_EQ(PanelMessages(), (std::vector<TPanelMessage>{{"Pkg.LibPkg", "line 1: expected [Section] or Key=Value"}}));
+  EXPECT_FALSE(quortest::FileExists(IntLibPath()));
+}
+
+TEST_F(CompileTest, InstalledLibraryIsReplacedOnlyAfterItsRelease) {
+  WriteResolvablePackage();
+  qh::TLibraryManager& manager = qh::TheHost().LibraryManager();
+  ASSERT_EQ(manager.InstallLibrary(IntLibPath()), host::S_Ok);
+  EXPECT_EQ(manager.ReleaseInstalledLibrary(root_ + "Out/Other.IntLib"), host::E_Fail);
+
+  EXPECT_FALSE(Compile());
+  EXPECT_EQ(PanelMessages(),
+            (std::vector<TPanelMessage>{
+                {"Pkg.IntLib", "The integrated library is in use by the library manager and was not replaced"}}));
+  EXPECT_FALSE(quortest::FileExists(IntLibPath()));
+
+  // The plug-in compares installed paths without regard to case.
+  ASSERT_EQ(manager.ReleaseInstalledLibrary(root_ + "Out/PKG.INTLIB"), host::S_Ok);
+  int count = 0;
+  manager.GetInstalledLibraryCount(count);
+  EXPECT_EQ(count, 1) << "a released library stays installed";
+  Panel().ClearMessages();
+  EXPECT_TRUE(Compile());
+  EXPECT_TRUE(PanelMessages().empty());
+  EXPECT_TRUE(quortest::FileExists(IntLibPath()));
+  EXPECT_TRUE(manager.HoldsLibrary(IntLibPath())) << "the manager takes the new file up again";
+  manager.UninstallLibrary(IntLibPath());
+}
+
+TEST_F(CompileTest, ShowSummarizesPackageAndIntegratedLibrary) {
+  WriteResolvablePackage();
+  ASSERT_TRUE(Compile());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(qh::ShowLibPkg(package_), 0);
+  const std::string package = testing::internal::GetCapturedStdout();
+  EXPECT_NE(package.find("Integrated library: " + IntLibPath()), std::string::npos) << package;
+  EXPECT_NE(package.find("  2. B.SchLib\n"), std::string::npos) << package;
+  EXPECT_NE(package.find("  1. Pcb/*.* (with sub-folders)\n"), std::string::npos) << package;
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(qh::ShowIntLib(IntLibPath()), 0);
+  const std::string lib = testing::internal::GetCapturedStdout();
+  EXPECT_NE(lib.find("  A.SchLib / LM358\n    PCBLIB SOT23 -> Pcb/X.PcbLib\n"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("    SI IBIS1 -> (not resolved)\n"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("Footprints: 2\n"), std::string::npos) << lib;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qh::ShowIntLib(folder_ + "Pcb/X.PcbLib"), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a quorhost.IntLib document"), std::string::npos);
+}
+
+}  // namespace
