@@ -64,9 +64,12 @@ Stream& Stream::Bof(std::uint16_t kind, std::uint16_t version) {
 }
 Stream& Stream::Eof() { return Record(0x000A, Data()); }
 
-Stream& Stream::BoundSheet(std::string_view name, std::uint8_t kind) {
+Stream& Stream::BoundSheet(std::string_view name, std::uint8_t kind, bool biff5) {
   sheetOffsetFields_.push_back(bytes_.size() + 4);
-  return Record(0x0085, Data().U32(0).U8(0).U8(kind).Text(name, 1));
+  Data d;
+  d.U32(0).U8(0).U8(kind);
+  biff5 ? d.U8(name.size()).Raw(name) : d.Text(name, 1);
+  return Record(0x0085, d);
 }
 
 void Stream::SetSheetOffset(std::size_t sheet, std::uint32_t offset) {

@@ -40,8 +40,9 @@ class Stream {
   // Common records.
   Stream& Bof(std::uint16_t kind, std::uint16_t version = 0x0600);
   Stream& Eof();
-  // BOUNDSHEET whose offset is patched with SetSheetOffset.
-  Stream& BoundSheet(std::string_view name, std::uint8_t kind = 0);
+  // BOUNDSHEET whose offset is patched with SetSheetOffset; the name as a
+  // BIFF8 string or as BIFF5 8-bit characters.
+  Stream& BoundSheet(std::string_view name, std::uint8_t kind = 0, bool biff5 = false);
   void SetSheetOffset(std::size_t sheet, std::uint32_t offset);
   // Font 0 with the given colour index, XF 0 (font 0, format 0).
   Stream& MinimalStyles();

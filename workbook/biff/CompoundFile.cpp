@@ -35,16 +35,17 @@ struct ErrorFree {
   void operator()(GError* e) const { g_error_free(e); }
 };
 
-// libgsf warns on stderr about the damage it finds; the caller gets the
-// failure as an error instead.
+// libgsf reports the damage it finds on stderr (as warnings and failed
+// checks); the caller gets the failure as an error instead.
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 void InitGsf() {
   static std::once_flag once;
   std::call_once(once, [] {
     gsf_init();
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                    G_LOG_LEVEL_DEBUG);
     for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
       g_log_set_handler(domain, levels, IgnoreLog, nullptr);
   });
