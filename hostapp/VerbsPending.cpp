@@ -13,6 +13,5 @@ int NotYet(const char* verb) {
 }  // namespace
 
 int VerbPublish(const TGlobalOptions&, const std::vector<std::string>&) { return NotYet("publish"); }
-int VerbRecords(const TGlobalOptions&, const std::vector<std::string>&) { return NotYet("records"); }
 
 }  // namespace qh

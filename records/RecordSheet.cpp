@@ -196,7 +196,10 @@ class TRecordSheet::TReader {
   // Values of the last range read; positions outside the sheet read empty.
   std::string ValueText(int column, int row) const {
     if (column < 1 || column > static_cast<int>(values_.size())) return {};
-    return CellValueText(values_[static_cast<std::size_t>(column - 1)], ColumnLetters(column) + std::to_string(row));
+    const host::CellValue& value = values_[static_cast<std::size_t>(column - 1)];
+    // The address is only needed for the message of an error value.
+    const bool failing = value.kind == host::CellKind::Error;
+    return CellValueText(value, failing ? CellReference(column, row) : std::string());
   }
 
   std::string DisplayedText(const TColumnRule& rule, int column) const {
