@@ -136,9 +136,9 @@ class TCompilation {
 
   std::string ResolvePcb3d(const TOrderedJson& link, const std::string& pointer, const std::string& object) {
     const std::string location = DataFileLocation(link, pointer);
-    const std::string fileName = quor::ExtractFileName(location);
-    for (const std::string& file : files_)
-      if (!fileName.empty() && quor::SameText(quor::ExtractFileName(file), fileName)) return TakeFile(file, "PCB3DLib");
+    if (const std::string fileName = quor::ExtractFileName(location); !fileName.empty())
+      for (const std::string& file : files_)
+        if (quor::SameText(quor::ExtractFileName(file), fileName)) return TakeFile(file, "PCB3DLib");
     Report(object, "3D model library " + (location.empty() ? TextOf(link, "modelName", pointer) : location) +
                        " not found in the search paths");
     return {};

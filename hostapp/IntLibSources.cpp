@@ -35,11 +35,22 @@ TFolderEntries ListFolder(const std::string& folder) {
 
 class TFileSearch {
  public:
-  void Search(const TSearchPath& path) { SearchFolder(path.Folder, path); }
+  void Search(const TSearchPath& path) {
+    visited_.clear();
+    SearchFolder(path.Folder, path);
+  }
   std::vector<std::string> Found() { return std::move(found_); }
 
  private:
+  // A folder linked back into its own tree is searched once, not forever.
+  bool FirstVisit(const std::string& folder) {
+    std::error_code error;
+    const fs::path real = fs::canonical(folder, error);
+    return !error && visited_.insert(real.string()).second;
+  }
+
   void SearchFolder(const std::string& folder, const TSearchPath& path) {
+    if (!FirstVisit(folder)) return;
     const TFolderEntries entries = ListFolder(folder);
     for (const std::string& file : entries.Files)
       if (MatchesMask(quor::ExtractFileName(file), path.Mask) && seen_.insert(file).second) found_.push_back(file);
@@ -49,6 +60,7 @@ class TFileSearch {
 
   std::vector<std::string> found_;
   std::set<std::string> seen_;
+  std::set<std::string> visited_;
 };
 
 // "[json.exception.parse_error.101] parse error at line 2, ..." without

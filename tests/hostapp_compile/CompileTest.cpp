@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "hostapp/Compile.h"
 #include "hostapp/ShowPackage.h"
 #include "tests/hostapp_compile/PackageFixture.h"
@@ -98,6 +100,16 @@ TEST_F(CompileTest, PostsOneMessagePerUnresolvedLinkAndStillWrites) {
   for (int i : {0, 1, 2, 3}) EXPECT_TRUE(models[i]["resolved"].is_null()) << i;
   EXPECT_EQ(models[4]["resolved"], "Pcb/X.PcbLib");
   EXPECT_EQ(IntLib()["files"], Json::array());
+}
+
+TEST_F(CompileTest, SearchesFoldersLinkedIntoThemselvesOnce) {
+  WriteResolvablePackage();
+  // Two links back make the walk grow exponentially unless folders are visited once.
+  std::filesystem::create_directory_symlink(folder_ + "Pcb", folder_ + "Pcb/Later/Loop1");
+  std::filesystem::create_directory_symlink(folder_ + "Pcb", folder_ + "Pcb/Later/Loop2");
+  ASSERT_TRUE(Compile());
+  EXPECT_TRUE(PanelMessages().empty());
+  EXPECT_EQ(IntLib()["components"][0]["models"][0]["resolved"], "Pcb/X.PcbLib");
 }
 
 TEST_F(CompileTest, ReportsBrokenLibrariesAndCompilesTheRest) {
