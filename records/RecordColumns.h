@@ -31,6 +31,8 @@ int FindRecordHeader(std::string_view text);
 const std::vector<TColumnRule>& ColumnRules();
 
 constexpr const char* cComponentNameHeader = "Component Name";
+// RecordHeaders() starts with the name header.
+constexpr int cComponentNameHeaderIndex = 0;
 constexpr int cFpgaNameColumn = 1;
 
 }  // namespace quor

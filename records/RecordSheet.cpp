@@ -137,7 +137,7 @@ class TRecordSheet::TReader {
   bool IsPcb() const { return sheet_.RecordKind == cRecordKindPCB; }
   bool IsFpga() const { return sheet_.RecordKind == cRecordKindFPGA; }
 
-  int NameColumn() const { return IsFpga() ? cFpgaNameColumn : sheet_.columnIndex_[0]; }
+  int NameColumn() const { return IsFpga() ? cFpgaNameColumn : sheet_.columnIndex_[cComponentNameHeaderIndex]; }
 
   // The loop goes on while the last row actually read had a name; the
   // header row counts as read. Rows in a coloured font never end it.

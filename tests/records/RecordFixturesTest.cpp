@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -166,8 +167,9 @@ struct TRun {
 
 TRun RunQuorhost(const std::string& args) {
   const std::string folder = quortest::MakeTempFolder("quorhost");
-  const std::string command = "'" + quortest::BinaryDir() + "bin/quorhost' " + args + " >'" + folder + "out' 2>'" +
-                              folder + "err'";
+  // quorhost is built next to this test program.
+  const std::string quorhost = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
+  const std::string command = "'" + quorhost + "' " + args + " >'" + folder + "out' 2>'" + folder + "err'";
   TRun run;
   const int status = std::system(command.c_str());
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
