@@ -115,24 +115,6 @@ void BM_RecordSheetLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordSheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The reader's share of a Load: opening (parsing) and closing the workbook.
-void BM_OpenWorkbookOnly(benchmark::State& state) {
-  const std::string& path = WorkbookPath();
-  for (auto _ : state) {
-    auto application = workbook::CreateXlsApplication();
-    host::Ref<host::ISpreadsheetWorkbook> book;
-    std::string why;
-    if (host::Failed(application->OpenWorkbook(path, host::OpenWorkbookOptions(), book, why))) {
-      state.SkipWithError(why.c_str());
-      return;
-    }
-    book->Close(false, path, true);
-    application->Quit();
-  }
-  state.counters["rows_per_second"] = benchmark::Counter(cRows, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_OpenWorkbookOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 }  // namespace
 
 BENCHMARK_MAIN();
