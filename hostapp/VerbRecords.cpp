@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapp/ComponentJson.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "hostapp/VerbRecords.h"
@@ -23,6 +24,7 @@ struct TRecordsOptions {
   std::string Workbook;
   bool Fpga = false;
   bool PackageCodes = false;
+  bool Components = false;
 };
 
 TRecordsOptions ParseRecordsArgs(const std::vector<std::string>& args) {
@@ -33,7 +35,7 @@ TRecordsOptions ParseRecordsArgs(const std::vector<std::string>& args) {
     } else if (arg == "--package-codes") {
       options.PackageCodes = true;
     } else if (arg == "--components") {
-      throw std::runtime_error("records --components is not available in this build");
+      options.Components = true;
     } else if (!arg.empty() && arg[0] == '-') {
       throw EUsage{"unknown option " + arg + " for records"};
     } else if (options.Workbook.empty()) {
@@ -215,7 +217,7 @@ TJson ReportJson(const quor::TReadReport& report) {
           {"failure", report.Failure}};
 }
 
-TJson SheetJson(const quor::TRecordSheet& sheet) {
+TJson SheetJson(const quor::TRecordSheet& sheet, bool withComponents) {
   TJson json = {{"workbookName", sheet.WorkbookName()},
                 {"workbookPath", sheet.WorkbookPath()},
                 {"recordKind", sheet.RecordKind},
@@ -223,7 +225,10 @@ TJson SheetJson(const quor::TRecordSheet& sheet) {
                 {"read", ReportJson(sheet.Report())},
                 {"columns", ColumnsJson(sheet)}};
   TJson records = TJson::array();
-  for (const auto& [name, record] : sheet.Records()) records.push_back(RecordJson(*record));
+  for (const auto& [name, record] : sheet.Records()) {
+    records.push_back(RecordJson(*record));
+    if (withComponents) records.back()["component"] = ComponentJson(*record);
+  }
   json["records"] = records;
   json["packageCodes"] = PackageCodesJson(sheet);
   json["footprintInfo"] = FootprintInfoJson(sheet);
@@ -244,7 +249,7 @@ int VerbRecords(const TGlobalOptions&, const std::vector<std::string>& args) {
     std::fprintf(stderr, "Error: %s\n", e.what());
     return 3;
   }
-  const std::string text = DumpJson(SheetJson(sheet));
+  const std::string text = DumpJson(SheetJson(sheet, options.Components));
   TheHost().Workspace().Messages().FinishProgressLine();
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
