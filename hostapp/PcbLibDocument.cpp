@@ -15,9 +15,37 @@ constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
 TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
 
 TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
-  if (!withDefault) return;
-  footprints_.push_back(host::MakeRef<TPcbLibComponent>("PCBComponent_1"));
-  footprints_.back()->SetOwner(this);
+  if (withDefault) Append(host::MakeRef<TPcbLibComponent>("PCBComponent_1"));
+}
+
+TPcbLibDocument::~TPcbLibDocument() {
+  for (const auto& footprint : footprints_) footprint->Join(nullptr, 0);
+}
+
+void TPcbLibDocument::Append(host::Ref<TPcbLibComponent> footprint) {
+  footprint->SetOwner(this);
+  footprint->Join(this, nextStamp_++);
+  Index(*footprint);
+  footprints_.push_back(std::move(footprint));
+}
+
+void TPcbLibDocument::Index(TPcbLibComponent& footprint) {
+  auto& list = byName_[quor::UpperCase(footprint.Name())];
+  const auto at = std::upper_bound(list.begin(), list.end(), footprint.Stamp(),
+                                   [](std::uint64_t stamp, const TPcbLibComponent* fp) { return stamp < fp->Stamp(); });
+  list.insert(at, &footprint);
+}
+
+void TPcbLibDocument::Unindex(TPcbLibComponent& footprint, const std::string& name) {
+  const auto found = byName_.find(quor::UpperCase(name));
+  if (found == byName_.end()) return;
+  std::erase(found->second, &footprint);
+  if (found->second.empty()) byName_.erase(found);
+}
+
+void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& oldName) {
+  Unindex(footprint, oldName);
+  Index(footprint);
 }
 
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
@@ -26,10 +54,7 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const 
   const TJsonReader root(parsed, parsed.Root, "");
   const std::size_t count = root.ArraySize("footprints");
   doc->footprints_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    doc->footprints_.push_back(TPcbLibComponent::FromJson(root.Element("footprints", i)));
-    doc->footprints_.back()->SetOwner(doc.Get());
-  }
+  for (std::size_t i = 0; i < count; ++i) doc->Append(TPcbLibComponent::FromJson(root.Element("footprints", i)));
   doc->extra_ = DocumentExtra(parsed, "footprints");
   return doc;
 }
@@ -74,10 +99,9 @@ host::HResult TPcbLibDocument::LibraryIterator_Destroy(host::IPCB_Iterator* iter
 
 host::HResult TPcbLibDocument::GetComponentByName(const std::string& name,
                                                   host::Ref<host::IPCB_LibComponent>& component) {
-  component.Reset();
-  const auto it = std::find_if(footprints_.begin(), footprints_.end(),
-                               [&](const host::Ref<TPcbLibComponent>& fp) { return quor::SameText(fp->Name(), name); });
-  if (it != footprints_.end()) component = *it;
+  const auto found = byName_.find(quor::UpperCase(name));
+  component = found == byName_.end() ? host::Ref<host::IPCB_LibComponent>()
+                                     : host::Ref<host::IPCB_LibComponent>(found->second.front());
   return host::S_Ok;
 }
 
@@ -104,6 +128,8 @@ host::HResult TPcbLibDocument::RemoveComponent(host::IPCB_LibComponent* componen
                                [&](const host::Ref<TPcbLibComponent>& fp) { return fp.Get() == own; });
   if (it == footprints_.end()) return host::E_Fail;
   own->SetOwner(nullptr);
+  own->Join(nullptr, 0);
+  Unindex(*own, own->Name());
   footprints_.erase(it);
   if (current_.Get() == component) current_.Reset();
   SetModified(true);
@@ -137,8 +163,7 @@ TPcbEntries TPcbLibDocument::Entries(host::PcbObjectSet kinds) {
 host::HResult TPcbLibDocument::AddCopyOf(host::IPCB_LibComponent* component) {
   auto* own = dynamic_cast<TPcbLibComponent*>(component);
   if (!own) return host::E_Fail;
-  footprints_.push_back(own->Copy());
-  footprints_.back()->SetOwner(this);
+  Append(own->Copy());
   SetModified(true);
   return host::S_Ok;
 }

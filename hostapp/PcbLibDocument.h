@@ -2,6 +2,7 @@
 // "PcbLib" documents: a PCB library in memory, read from and saved to its
 // JSON file, its board, and the "PCB" server module that hands them out.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/Pcb.h"
@@ -11,10 +12,14 @@
 
 namespace qh {
 
-class TPcbLibDocument final : public TDocument<host::IPCB_Library>, public TPcbChildSource {
+class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
+                              public TPcbChildSource,
+                              public TPcbNameListener {
  public:
   // A new library holding the one default footprint "PCBComponent_1".
   explicit TPcbLibDocument(std::string path);
+  // Footprints that outlive the document no longer report to it.
+  ~TPcbLibDocument() override;
   // Reads a library file's text; raises EJsonFormat naming the line of a problem.
   static host::Ref<TPcbLibDocument> Load(const std::string& path, const std::string& text);
 
@@ -39,6 +44,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>, public TPcbC
   bool ChangedState() const { return changedState_; }
   void SetChangedState(bool state) { changedState_ = state; }
   TJson ToJson() const;
+  void Renamed(TPcbLibComponent& footprint, const std::string& oldName) override;
   // A short human summary: footprints with description, height, pads, bodies.
   std::string Summary();
 
@@ -47,8 +53,15 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>, public TPcbC
 
  private:
   TPcbLibDocument(std::string path, bool withDefault);
+  void Append(host::Ref<TPcbLibComponent> footprint);
+  void Index(TPcbLibComponent& footprint);
+  void Unindex(TPcbLibComponent& footprint, const std::string& name);
 
   std::vector<host::Ref<TPcbLibComponent>> footprints_;
+  // Upper-case name -> the footprints of that name in library order, so
+  // that look-ups by name stay cheap in large libraries.
+  std::unordered_map<std::string, std::vector<TPcbLibComponent*>> byName_;
+  std::uint64_t nextStamp_ = 0;
   host::Ref<host::IPCB_LibComponent> current_;
   bool changedState_ = false;
   TJson extra_ = TJson::object();

@@ -1,6 +1,7 @@
 #include "hostapp/PcbObjects.h"
 
 #include <limits>
+#include <utility>
 
 #include "shell/Text.h"
 
@@ -207,8 +208,14 @@ host::HResult TPcbLibComponent::GetName(std::string& name) {
 }
 
 host::HResult TPcbLibComponent::SetName(const std::string& name) {
-  name_ = name;
+  std::string old = std::exchange(name_, name);
+  if (listener_) listener_->Renamed(*this, old);
   return host::S_Ok;
+}
+
+void TPcbLibComponent::Join(TPcbNameListener* listener, std::uint64_t stamp) {
+  listener_ = listener;
+  stamp_ = stamp;
 }
 
 host::HResult TPcbLibComponent::GetDescription(std::string& description) {

@@ -2,6 +2,7 @@
 // The PCB editor's objects: footprints with their pads, 3D bodies and other
 // primitives, read from and written to their JSON form. A footprint owns
 // its primitives; a footprint knows the library it belongs to.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, p
   TJson extra_ = TJson::object();
 };
 
+class TPcbLibComponent;
+
+// Told when a footprint of a library changes its name.
+class TPcbNameListener {
+ public:
+  virtual void Renamed(TPcbLibComponent& footprint, const std::string& oldName) = 0;
+
+ protected:
+  ~TPcbNameListener() = default;
+};
+
 class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
                                public TPcbChild,
                                public TPcbChildSource {
@@ -117,6 +129,9 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   const std::string& Description() const { return description_; }
   host::TCoord Height() const { return height_; }
   std::size_t PadCount() const { return pads_.size(); }
+  // Position in its library's order, and who hears of renames.
+  std::uint64_t Stamp() const { return stamp_; }
+  void Join(TPcbNameListener* listener, std::uint64_t stamp);
   const std::vector<host::Ref<TPcbComponentBody>>& Bodies() const { return bodies_; }
 
  private:
@@ -127,6 +142,8 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   std::vector<host::Ref<TPcbComponentBody>> bodies_;
   std::vector<host::Ref<TPcbPrimitive>> primitives_;
   TJson extra_ = TJson::object();
+  TPcbNameListener* listener_ = nullptr;
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace qh

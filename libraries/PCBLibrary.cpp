@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
@@ -42,11 +43,24 @@ std::string NameOf(host::IPCB_LibComponent& component) {
   return name;
 }
 
-TPcbFootprint* FindFootprint(const TFootprints& footprints, const std::string& name) {
-  const auto it = std::find_if(footprints.begin(), footprints.end(),
-                               [&](const auto& fp) { return SameText(fp->Name(), name); });
-  return it == footprints.end() ? nullptr : it->get();
-}
+// The footprints a file held, by name (letter case ignored), in file order;
+// each is taken once, when a new copy replaces it.
+class TReplaceable {
+ public:
+  explicit TReplaceable(const TFootprints& footprints) {
+    for (const auto& fp : footprints) byName_[UpperCase(fp->Name())].push_back(fp.get());
+  }
+  TPcbFootprint* Take(const std::string& name) {
+    const auto found = byName_.find(UpperCase(name));
+    if (found == byName_.end() || found->second.empty()) return nullptr;
+    TPcbFootprint* first = found->second.front();
+    found->second.erase(found->second.begin());
+    return first;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<TPcbFootprint*>> byName_;
+};
 
 std::string SourcePathOf(const TPcbFootprint* footprint) {
   return footprint->SourceLibrary() ? footprint->SourceLibrary()->Path() : std::string();
@@ -178,7 +192,8 @@ void TPCBLibrary::Export(const std::string& folder) {
 
 // Footprints are taken working copy by working copy, so that each is opened
 // once; a footprint of the same name that the file held is replaced.
-void TPCBLibrary::ExportInto(TPCBLibrary& target, TFootprints& existing) {
+void TPCBLibrary::ExportInto(TPCBLibrary& target, const TFootprints& existing) {
+  TReplaceable replaceable(existing);
   std::vector<TPcbFootprint*> ordered = footprints_;
   std::stable_sort(ordered.begin(), ordered.end(), [](const TPcbFootprint* a, const TPcbFootprint* b) {
     return CompareText(SourcePathOf(a), SourcePathOf(b)) < 0;
@@ -193,11 +208,8 @@ void TPCBLibrary::ExportInto(TPCBLibrary& target, TFootprints& existing) {
     footprint.Refetch(true);
     if (!footprint.Component()) continue;
     CopyFootprint(footprint.Component(), target.lib_.Get());
-    TPcbFootprint* old = FindFootprint(existing, footprint.Name());
-    if (!old) continue;
-    Check(target.lib_->RemoveComponent(old->Component()), "Could not replace footprint " + old->Name());
-    // Each old footprint goes once, even when two copies share its name.
-    existing.erase(std::find_if(existing.begin(), existing.end(), [&](const auto& fp) { return fp.get() == old; }));
+    if (TPcbFootprint* old = replaceable.Take(footprint.Name()))
+      Check(target.lib_->RemoveComponent(old->Component()), "Could not replace footprint " + old->Name());
   }
 }
 

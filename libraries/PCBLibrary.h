@@ -77,7 +77,7 @@ class TPCBLibrary {
   host::IServerDocument* Document() const { return document_.Get(); }
 
  private:
-  void ExportInto(TPCBLibrary& target, TFootprints& existing);
+  void ExportInto(TPCBLibrary& target, const TFootprints& existing);
 
   std::string fileName_;
   std::string path_;

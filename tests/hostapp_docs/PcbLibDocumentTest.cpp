@@ -94,6 +94,21 @@ TEST_F(PcbLibDocumentTest, RemoveReallyRemovesAndDataPersistsOnSave) {
   EXPECT_EQ(HeightOf(*Bodies(*again).at(1)), 1100000);
 }
 
+TEST_F(PcbLibDocumentTest, LookUpByNameFollowsRenamesAndLibraryOrder) {
+  auto lib = Source();
+  auto sot = Named(*lib, "SOT23");
+  auto r = Named(*lib, "R0603");
+  sot->SetName("MO-178");
+  EXPECT_FALSE(Named(*lib, "SOT23"));
+  EXPECT_EQ(Named(*lib, "mo-178"), sot);
+  r->SetName("MO-178");
+  EXPECT_EQ(Named(*lib, "MO-178"), sot) << "the first in library order";
+  lib->RemoveComponent(sot.Get());
+  EXPECT_EQ(Named(*lib, "MO-178"), r);
+  sot->SetName("SOT23");
+  EXPECT_FALSE(Named(*lib, "SOT23")) << "a removed footprint is no longer found";
+}
+
 TEST_F(PcbLibDocumentTest, ScratchFootprintsNeverJoinTheLibrary) {
   auto lib = Source();
   host::Ref<host::IPCB_LibComponent> scratch;
