@@ -135,10 +135,14 @@ TEST_F(RecordSheetTest, OffsetFromAnAbsentHeaderReadsNothing) {
 }
 
 TEST_F(RecordSheetTest, TheNameHeaderMustBeSpelledExactly) {
-  const char* spellings[] = {"component name", "Component Name "};
-  for (const char* spelling : spellings) {
+  // The last one: a correct header left of a lower-case one, which wins the column.
+  const std::vector<std::vector<std::string>> variants = {
+      {"component name"}, {"Component Name "}, {"Component Name", "x", "x", "x", "component name"}};
+  for (const auto& variant : variants) {
+    const std::string spelling = variant.back();
     auto headers = cHeaders;
-    headers[0] = spelling;
+    headers.erase(headers.begin());
+    headers.insert(headers.begin(), variant.begin(), variant.end());
     auto book = Book("/w/lower.xls", headers);
     book->SetRow(5, {"R1"});
     sheet.Load("/w/lower.xls");
