@@ -866,6 +866,14 @@ def row_problems(row):
     return found
 
 
+def pins_fit_pads(row):
+    """Every pin of the row's symbol lands on a pad of its footprints."""
+    library = SCHEMATIC_LIBRARIES["Schematic/" + row["Schematic Library"]]()
+    pins = {p["designator"] for c in library if c["name"] == row["Schematic Symbol"] for p in c["pins"]}
+    footprints = [FOOTPRINTS[row[key]] for key in ("PCB Name 1", "PCB Name 2") if key in row]
+    return all(pins <= {pad[0] for pad in fp.pads} for fp in footprints)
+
+
 def check(workbooks):
     """Every row is good except the broken ones, and each manufacturer
     package code stands for one footprint."""
@@ -879,6 +887,8 @@ def check(workbooks):
                 if codes.setdefault(code, footprint) != footprint:
                     raise SystemExit("%s: code %s stands for %s and %s" % (name, code, codes[code], footprint))
             found = row_problems(row)
+            if not found and not pins_fit_pads(row):
+                raise SystemExit("%s: row %s: symbol pins without pads" % (name, row["Component Name"]))
             broken = row["Component Name"] in BROKEN_ROWS
             if bool(found) != broken:
                 raise SystemExit("%s: row %s: %s" % (name, row["Component Name"], found or "not broken"))
