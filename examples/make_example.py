@@ -347,7 +347,12 @@ def ics_records():
                       "PCB Name 2": hand.name, "PCB Library File 2": hand.library,
                       "PCB Description 2": hand.description, "IPC Standard 2": hand.ipc,
                       "Footprint 2 Checked": "Yes"}
-    mcu_pins = "Pins:32 and exposed pad"
+    # Notes that end up on the symbol's pins: a description of pins 29 and
+    # 20, and a pin parameter of pin 7.
+    mcu_notes = {"Component Note1": "Pins:32 and exposed pad",
+                 "SCH Note1": "$pd(29)External reset, active low",
+                 "SCH Note2": "$pd(20)Analog reference voltage",
+                 "SCH Note3": "$pp(7)Function:Crystal oscillator input"}
     rows = [
         record("LM358DR", "Dual operational amplifier, 3 V to 32 V", "Texas Instruments",
                ("TI", "AMP", "OPAMP"), "LM358", "Analog.SchLib", "U?", soic8, "D0008A", 1.75,
@@ -382,12 +387,12 @@ def ics_records():
                   "SI Type": "IC", "SI Technology": "LVC", "SI Present": "Yes", "SI Checked": "Yes"}),
         record("ATMEGA328P-MU", "8-bit AVR microcontroller, 32 KB flash, 20 MHz", "Microchip",
                ("MCHP", "MCU", "AVR"), "ATMEGA328P-MU", "Digital.SchLib", "U?", qfn32, "32M1-A", 1.0,
-               "Rev. C", **{"Component Note1": mcu_pins},
+               "Rev. C", **mcu_notes,
                **links("https://www.microchip.com",
                        "Product page|https://www.microchip.com/en-us/product/ATmega328P")),
         record("ATMEGA168PA-MU", "8-bit AVR microcontroller, 16 KB flash, 20 MHz", "Microchip",
                ("MCHP", "MCU", "AVR"), "ATMEGA328P-MU", "Digital.SchLib", "U?", qfn32, "32M1-A", 1.0,
-               "Rev. C", **{"Component Note1": mcu_pins},
+               "Rev. C", **mcu_notes,
                **links("https://www.microchip.com",
                        "Product page|https://www.microchip.com/en-us/product/ATmega168PA")),
         record("LM1117MPX-3.3", "800 mA low-dropout regulator, 3.3 V", "Texas Instruments",
