@@ -2,6 +2,8 @@
 """Writes the example component system in examples/component-system/.
 
 Run with Debian's python3-xlwt:  /usr/bin/python3 examples/make_example.py
+With "--repaired DIR" it writes the system into DIR instead, with the broken
+rows' sources repaired, so that every workbook publishes.
 
 Everything it writes is committed, so builds and CI need no Python. The
 record workbooks, the schematic and PCB libraries, the 3D libraries and the
@@ -12,6 +14,7 @@ are broken on purpose (see BROKEN_ROWS and examples/README.md).
 import json
 import os
 import shutil
+import sys
 
 import xlwt
 
@@ -899,7 +902,37 @@ def check(workbooks):
                 raise SystemExit("%s: row %s: %s" % (name, row["Component Name"], found or "not broken"))
 
 
+def sot223():
+    return [("1", -3.15, 2.3, 2.0, 1.5), ("2", -3.15, 0, 2.0, 1.5), ("3", -3.15, -2.3, 2.0, 1.5),
+            ("4", 3.15, 0, 2.0, 3.8)]
+
+
+def zener_symbol():
+    return symbol("ZENER", "Zener diode in SOT-23, pin 1 anode, pin 3 cathode", "D?",
+                  [pin("1", "A", -5, 0, 2, length=15), pin("3", "K", 5, 0, 0, length=15)],
+                  [polyline((-5, 5), (5, 0), (-5, -5), (-5, 5)), polyline((3, -5), (5, -5), (5, 5), (7, 5))])
+
+
+def repair():
+    """What the librarian does about the broken rows: draws the zener symbol,
+    adds the SOT-223 footprint, and moves the regulator library out of its
+    sub-folder."""
+    global ROOT
+    ROOT = os.path.abspath(sys.argv[2])
+    MISSING_FOOTPRINT.pads = sot223()
+    FOOTPRINTS[MISSING_FOOTPRINT.name] = MISSING_FOOTPRINT
+    FOOTPRINT_HEIGHTS[MISSING_FOOTPRINT.name] = 1.8
+    SCHEMATIC_LIBRARIES["Schematic/Semiconductors.SchLib"] = lambda: semiconductors_library() + [zener_symbol()]
+    SCHEMATIC_LIBRARIES["Schematic/Linear Regulators.SchLib"] = \
+        SCHEMATIC_LIBRARIES.pop("Schematic/Power/Linear Regulators.SchLib")
+    BROKEN_ROWS.clear()
+
+
 def main():
+    if sys.argv[1:2] == ["--repaired"] and len(sys.argv) == 3:
+        repair()
+    elif len(sys.argv) != 1:
+        raise SystemExit("usage: make_example.py [--repaired DIR]")
     # The generated folders are rewritten whole, so nothing stale survives.
     for folder in ("Component Record", "Schematic", "Footprint", "SIM Model", "PCB3D"):
         shutil.rmtree(os.path.join(ROOT, folder), ignore_errors=True)
