@@ -101,9 +101,15 @@ class TRecordSheet::TReader {
         application_->OpenWorkbook(sheet_.workbookPath_, host::OpenWorkbookOptions(), workbook_, why);
     if (host::Failed(status) || !workbook_) {
       workbook_.Reset();
-      throw ERecordSheetError("Cannot open the workbook " + Quoted(sheet_.workbookPath_) +
-                              (why.empty() ? std::string() : ": " + why));
+      throw ERecordSheetError(OpenFailure(why));
     }
+  }
+
+  // The application's own message usually names the file already.
+  std::string OpenFailure(const std::string& why) const {
+    const std::string& path = sheet_.workbookPath_;
+    if (!path.empty() && why.find(path) != std::string::npos) return why;
+    return "Cannot open the workbook " + Quoted(path) + (why.empty() ? std::string() : ": " + why);
   }
 
   void ReadHeaderRow() {
