@@ -39,12 +39,12 @@ bool FileExists(const std::string& path) { return std::filesystem::exists(path);
 
 std::string SourceDir() {
   const char* dir = std::getenv("QUOR_SOURCE_DIR");
-  return quor::IncludeTrailingPathDelimiter(dir ? dir : ".");
+  return quor::IncludeTrailingPathDelimiter(dir ? dir : QUOR_SOURCE_DIR_DEFAULT);
 }
 
 std::string BinaryDir() {
   const char* dir = std::getenv("QUOR_BINARY_DIR");
-  return quor::IncludeTrailingPathDelimiter(dir ? dir : "build");
+  return quor::IncludeTrailingPathDelimiter(dir ? dir : QUOR_BINARY_DIR_DEFAULT);
 }
 
 }  // namespace quortest
