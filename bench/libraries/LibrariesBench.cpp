@@ -22,15 +22,16 @@ namespace {
 
 // A private folder for the run; the host's options and the message log go there too.
 const std::string& BenchFolder() {
-  static const std::string folder = [] {
+  // Kept until after the clean-up at exit.
+  static const std::string* folder = [] {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/quor-lib-bench-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     setenv("TMPDIR", pattern.c_str(), 1);
     setenv("QUORHOST_CONFIG_DIR", (pattern + "/config").c_str(), 1);
     std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-    return pattern + "/";
+    return new std::string(pattern + "/");
   }();
-  return folder;
+  return *folder;
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
