@@ -24,6 +24,7 @@ class SheetParser {
       : stream_(stream, sheet.offset), globals_(globals), sheet_(sheet), target_(target) {}
 
   void Run() {
+    if (sheet_.offset < stream_.StreamSize()) target_.cells.ReserveForRecords(stream_.StreamSize() - sheet_.offset);
     ReadBof();
     int depth = 1;
     while (stream_.Next()) {

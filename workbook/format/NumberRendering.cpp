@@ -71,11 +71,15 @@ class IntegerPlaceholders {
 };
 
 // Decimal placeholder j of the rounded fraction digits: "#" drops and "?"
-// blanks trailing zeros.
-std::string DecimalChar(const std::string& fraction, std::size_t j, char symbol) {
-  const bool trailingZero = fraction.find_first_not_of('0', j) == std::string::npos;
-  if (!trailingZero || symbol == '0') return std::string(1, fraction[j]);
+// blanks trailing zeros (those from significantEnd on).
+std::string DecimalChar(const std::string& fraction, std::size_t j, std::size_t significantEnd, char symbol) {
+  if (j < significantEnd || symbol == '0') return std::string(1, fraction[j]);
   return symbol == '?' ? " " : "";
+}
+
+std::size_t SignificantEnd(const std::string& fraction) {
+  const std::size_t last = fraction.find_last_not_of('0');
+  return last == std::string::npos ? 0 : last + 1;
 }
 
 struct Mantissa {
@@ -89,6 +93,7 @@ std::string RenderPositional(const FormatSection& s, const Mantissa& m, double m
   const std::string integer = m.digits.IntegerDigits();
   IntegerPlaceholders integers(s, Role::Integer, integer, s.grouping);
   const std::string fraction = m.digits.FractionDigits(s.decimalDigits);
+  const std::size_t significantEnd = SignificantEnd(fraction);
   std::size_t decimal = 0;
   bool exponentShown = false;
   std::string out;
@@ -98,7 +103,7 @@ std::string RenderPositional(const FormatSection& s, const Mantissa& m, double m
         out += integers.Next();
         continue;
       case Role::Decimal:
-        out += DecimalChar(fraction, decimal++, t.symbol);
+        out += DecimalChar(fraction, decimal++, significantEnd, t.symbol);
         continue;
       case Role::Point:
         if (integers.Empty()) out += integer;

@@ -28,6 +28,10 @@ class CellStore {
 
   CellStore();
 
+  // Room for the cells that records of this many bytes can hold (cell
+  // records take 10 bytes and more; runs of RK and blank cells fewer).
+  void ReserveForRecords(std::size_t recordBytes) { cells_.reserve(recordBytes / 14); }
+
   // Returns the position of the new cell (for a formula whose text result
   // follows in a later record). A cell written twice keeps its last value.
   std::size_t Add(std::uint16_t row, std::uint8_t column, std::uint16_t xf, CellType type,
