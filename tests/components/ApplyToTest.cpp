@@ -46,7 +46,60 @@ std::string Get(qh::TSchImplementation& implementation,
   return text;
 }
 
+// A component whose new implementations come with a map and a parameter of
+// their own, as a host may hand them out.
+class TPrefilledComponent final : public host::Object<host::ISch_Component> {
+ public:
+  host::Ref<qh::TSchImplementation> Added;
+
+  host::HResult AddSchImplementation(host::Ref<host::ISch_Implementation>& implementation) override {
+    Added = host::MakeRef<qh::TSchImplementation>();
+    Added->SetMapAsString("(9:9)");
+    auto preset = host::MakeRef<qh::TSchParameter>("preset", false);
+    preset->SetName("Preset");
+    Added->AddSchObject(preset.Get());
+    implementation = Added;
+    return host::S_Ok;
+  }
+  host::HResult GetObjectId(int& kind) override {
+    kind = host::eSchComponent;
+    return host::S_Ok;
+  }
+  host::HResult SchIterator_Create(host::Ref<host::ISch_Iterator>&) override { return host::E_Fail; }
+  host::HResult SchIterator_Destroy(host::ISch_Iterator*) override { return host::E_Fail; }
+  host::HResult AddSchObject(host::ISch_GraphicalObject*) override { return host::E_Fail; }
+  host::HResult RemoveSchObject(host::ISch_GraphicalObject*) override { return host::E_Fail; }
+  host::HResult Replicate(host::Ref<host::ISch_Component>&) override { return host::E_Fail; }
+  host::HResult GetLibReference(std::string&) override { return host::E_Fail; }
+  host::HResult SetLibReference(const std::string&) override { return host::E_Fail; }
+  host::HResult GetAliasCount(int&) override { return host::E_Fail; }
+  host::HResult GetAlias(int, std::string&) override { return host::E_Fail; }
+  host::HResult AddAlias(const std::string&) override { return host::E_Fail; }
+  host::HResult RemoveAlias(const std::string&) override { return host::E_Fail; }
+  host::HResult GetComponentDescription(std::string&) override { return host::E_Fail; }
+  host::HResult SetComponentDescription(const std::string&) override { return host::E_Fail; }
+  host::HResult GetSheetPartFileName(std::string&) override { return host::E_Fail; }
+  host::HResult SetSheetPartFileName(const std::string&) override { return host::E_Fail; }
+  host::HResult GetDesignator(host::Ref<host::ISch_Parameter>&) override { return host::E_Fail; }
+  host::HResult GetComment(host::Ref<host::ISch_Parameter>&) override { return host::E_Fail; }
+  host::HResult GetState(int&) override { return host::E_Fail; }
+  host::HResult SetState(int) override { return host::E_Fail; }
+};
+
 }  // namespace
+
+TEST_F(ApplyTo, ReplacesTheParametersOfANewImplementationAndKeepsItsMapWhenItHasNone) {
+  const auto component = host::MakeRef<TPrefilledComponent>();
+  TComponentImplementation link("SI");
+  link.Parameters = {{"Type", "IBIS"}};
+  link.ApplyTo(*component);
+  EXPECT_EQ(Get(*component->Added, &qh::TSchImplementation::GetMapAsString), "(9:9)");
+  EXPECT_EQ(ParametersOf(*component->Added), (std::vector<TWritten>{{"Type", "IBIS", 0, 0}}));
+
+  link.MapText = "(1:1)";
+  link.ApplyTo(*component);
+  EXPECT_EQ(Get(*component->Added, &qh::TSchImplementation::GetMapAsString), "(1:1)");
+}
 
 TEST_F(ApplyTo, WritesFieldsAndParametersInOrder) {
   TComponentImplementation unfilled("SIM");
