@@ -1,6 +1,7 @@
 #include "components/QuorComponent.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "shell/Settings.h"
 #include "shell/Text.h"

@@ -19,7 +19,7 @@ class TSchematicSymbol;
 class TPcbFootprint;
 class TSimModelFile;
 
-
+// Footprints 2 to 6 of a record.
 constexpr int cExtraFootprintCount = 5;
 
 class TQuorComponent {
