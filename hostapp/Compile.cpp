@@ -156,7 +156,8 @@ class TCompilation {
   static std::string DataFileLocation(const TOrderedJson& link, const std::string& pointer) {
     const TOrderedJson& files = ObjectsOf(link, "dataFileLinks", pointer);
     for (std::size_t i = 0; i < files.size(); ++i)
-      if (std::string location = quor::Trim(TextOf(files[i], "location", pointer + "/dataFileLinks/" + std::to_string(i)));
+      if (std::string location =
+              quor::Trim(TextOf(files[i], "location", pointer + "/dataFileLinks/" + std::to_string(i)));
           !location.empty())
         return location;
     return {};
@@ -171,7 +172,7 @@ class TCompilation {
   const TPackageFile& package_;
   host::IMessagesPanel& panel_;
   std::vector<std::string> files_;
-  std::deque<TOrderedJson> pcbLibraries_;  // stays in place: the index points into it
+  std::deque<TOrderedJson> pcbLibraries_;                     // stays in place: the index points into it
   std::map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
   std::string library_;
   TOrderedJson footprints_ = TOrderedJson::array();
@@ -188,7 +189,8 @@ TPackageCompiler::TPackageCompiler(host::IMessagesPanel& panel, TLibraryManager&
 bool TPackageCompiler::Compile(const std::string& packagePath) {
   TPackageFile package;
   if (const std::string problem = ReadPackageFile(packagePath, package); !problem.empty()) {
-    panel_.AddMessage(cMessageClass, problem, quor::ExtractFileName(packagePath), packagePath, "", "", 0, false, "", "");
+    panel_.AddMessage(cMessageClass, problem, quor::ExtractFileName(packagePath), packagePath, "", "", 0, false, "",
+                      "");
     return false;
   }
   TCompilation compilation(package, panel_);

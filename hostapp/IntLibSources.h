@@ -2,11 +2,10 @@
 // The sources of an integrated library: the files a package's search paths
 // take, and the JSON of its schematic and PCB libraries, read only as far
 // as the compile needs it (items are copied whole).
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "hostapp/Package.h"
 

@@ -34,7 +34,7 @@ class CompileTest : public PackageFixture {
   void WriteResolvablePackage() {
     WriteModelFiles();
     WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23"), Link("PCB3DLib", "LM358", "LM358.PCB3DLib"),
-                                                  Link("SIM", "D1N4148", "D1N4148.mdl")})});
+                                                 Link("SIM", "D1N4148", "D1N4148.mdl")})});
     WriteSchLib("B.SchLib", {Component("D1", {Link("PCBLIB", "sot23"), Link("PCBLIB", "SOIC8"), Link("SI", "IBIS1")})});
     WritePackage({"A.SchLib", "B.SchLib"});
   }
@@ -87,8 +87,9 @@ TEST_F(CompileTest, ResolvesEveryLinkWithoutMessage) {
 TEST_F(CompileTest, PostsOneMessagePerUnresolvedLinkAndStillWrites) {
   WriteModelFiles();
   // "X" names a PCB library, never a simulation model.
-  WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT99"), Link("PCB3DLib", "LM358", "Gone\\Missing.PCB3DLib"),
-                                                Link("SIM", "X"), Link("SI", "IBIS1"), Link("PCBLIB", "SOT23")})});
+  WriteSchLib("A.SchLib",
+              {Component("LM358", {Link("PCBLIB", "SOT99"), Link("PCB3DLib", "LM358", "Gone\\Missing.PCB3DLib"),
+                                   Link("SIM", "X"), Link("SI", "IBIS1"), Link("PCBLIB", "SOT23")})});
   WritePackage({"A.SchLib"});
   ASSERT_TRUE(Compile());
   EXPECT_EQ(PanelMessages(),

@@ -14,8 +14,8 @@
 using Json = nlohmann::ordered_json;
 
 inline Json Link(const std::string& type, const std::string& name, const std::string& location = {}) {
-  Json link{{"modelName", name}, {"modelType", type}, {"description", ""}, {"map", ""},
-            {"parameters", Json::array()}, {"dataFileLinks", Json::array()}};
+  Json link{{"modelName", name}, {"modelType", type},           {"description", ""},
+            {"map", ""},         {"parameters", Json::array()}, {"dataFileLinks", Json::array()}};
   if (!location.empty())
     link["dataFileLinks"].push_back({{"entityName", name}, {"location", location}, {"fileKind", type}});
   return link;

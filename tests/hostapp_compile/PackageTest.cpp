@@ -11,9 +11,9 @@ TEST(PackageMask, MatchesNamesLikeTheFileDialogs) {
     const char* Mask;
     bool Matches;
   } const cases[] = {
-      {"X.PcbLib", "*.*", true},        {"README", "*.*", true},         {"x.pcblib", "*.PcbLib", true},
-      {"X.SchLib", "*.PcbLib", false},  {"ab", "a?", true},              {"a", "a?", false},
-      {"abcabd", "*abd", true},         {"abcabe", "*abd", false},       {"LM358.mdl", "LM*.mdl", true},
+      {"X.PcbLib", "*.*", true},       {"README", "*.*", true},   {"x.pcblib", "*.PcbLib", true},
+      {"X.SchLib", "*.PcbLib", false}, {"ab", "a?", true},        {"a", "a?", false},
+      {"abcabd", "*abd", true},        {"abcabe", "*abd", false}, {"LM358.mdl", "LM*.mdl", true},
   };
   for (const Case& c : cases) EXPECT_EQ(qh::MatchesMask(c.Name, c.Mask), c.Matches) << c.Name << " " << c.Mask;
 }
