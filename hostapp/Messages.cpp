@@ -57,7 +57,11 @@ void TMessagesPanel::Print(const TMessage& m) {
     return;
   }
   FinishProgressLine();
-  std::fprintf(stderr, "%s: %s\n", m.Class.c_str(), m.Text.c_str());
+  // Messages of the host's own (a compile's) name their object.
+  if (!m.Source.empty() && m.Source != "QuorLibMaker")
+    std::fprintf(stderr, "%s: %s: %s\n", m.Class.c_str(), m.Source.c_str(), m.Text.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", m.Class.c_str(), m.Text.c_str());
 }
 
 std::string ProgressBar(const std::string& text, int width) {

@@ -7,12 +7,12 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
   int status;
   std::string err;
 };
 
-Run Quorhost(const std::string& args) {
+RunResult Quorhost(const std::string& args) {
   const std::string errFile = quortest::MakeTempFolder("cli") + "stderr";
   const std::string command = quortest::BinaryDir() + "bin/quorhost " + args + " 2>" + errFile + " >/dev/null";
   const int raw = std::system(command.c_str());
@@ -39,7 +39,7 @@ TEST(CommandLine, ExitStatuses) {
       {"--plugin /nowhere/lib.so run X", 3, "cannot load plug-in"},
   };
   for (const Case& c : cases) {
-    const Run r = Quorhost(c.args);
+    const RunResult r = Quorhost(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.errContains), std::string::npos) << c.args << "\n" << r.err;
   }
