@@ -68,7 +68,6 @@ class TSourceMatching {
   void MatchSimModel();
 
  private:
-  std::string Cell(std::string_view column) const;
   void CheckSimcodeFiles(const TSimModelFile& file);
   void CheckSimcodeFile(const std::string& name);
 

@@ -110,6 +110,10 @@ class TLibraryPackage : public TMatchingPackage {
   void UpdatePcbLibraryHeights() const;
   void OpenAndCompile(bool compile, std::vector<std::string>* messages) const;
   void Compile(std::vector<std::string>* messages) const;
+  void ReleaseIntegratedLibrary() const;
+  void AppendCompileMessages(host::IMessagesPanel& panel, std::vector<std::string>& messages) const;
+  // The folder PCB, 3D and model files are written to.
+  const std::string& FilesFolder(const std::string& folder) const;
 
   std::array<std::string, 4> keyParts_;
   std::string rootFolder_;

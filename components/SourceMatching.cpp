@@ -1,0 +1,182 @@
+#include "components/SourceMatching.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "components/QuorComponent.h"
+#include "shell/Settings.h"
+#include "shell/Text.h"
+
+namespace quor {
+
+namespace {
+
+// A path text from a workbook or the settings ("\" or "/" separate).
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(NormalizePathDelims(path), error);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(NormalizePathDelims(path), std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\"");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (in.bad()) throw std::runtime_error("Cannot read file \"" + path + "\"");
+  return lines;
+}
+
+// A working copy lies in the scratch folder; an empty scratch folder text
+// identifies none.
+bool IsWorkingCopy(const std::string& path) {
+  const std::string temp = LowerCase(NormalizePathDelims(Settings().TempPcbLibFolder));
+  return !temp.empty() && LowerCase(NormalizePathDelims(path)).find(temp) != std::string::npos;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  return SameText(NormalizePathDelims(a), NormalizePathDelims(b));
+}
+
+bool BeginsWith(std::string_view s, char c) { return !s.empty() && s.front() == c; }
+
+}  // namespace
+
+TSourceMatching::TSourceMatching(TQuorComponent& component, TMatchingPackage& package,
+                                 const RegisteredSymbols& symbols, RegisteredSimModels& simModels,
+                                 const RegisteredFootprints& footprints)
+    : component_(component), package_(package), symbols_(symbols), simModels_(simModels), footprints_(footprints) {}
+
+void TSourceMatching::Run() {
+  MatchSymbol();
+  MatchFootprint();
+  MatchExtraFootprints();
+  MatchPcb3d();
+  MatchSimModel();
+}
+
+void TSourceMatching::MatchSymbol() {
+  if (component_.Symbol()) return;
+  const TRecord& record = component_.Record();
+  const std::string s = record.GetSchematicSymbol();
+  if (s.empty()) return component_.AddError(cSymbolNotDefined, "");
+  const std::string l = record.GetSchematicLibrary();
+  if (l.empty()) return component_.AddError(cSymbolLibraryNotDefined, "");
+  // The library may still have been found in a sub-folder.
+  if (!FileExists(Settings().SchematicSourceFolder + l)) component_.AddWarning(cSymbolLibraryMissing, l);
+  if (symbols_.find(s) == symbols_.end()) return component_.AddError(cSymbolNotFound, s);
+  if (symbols_.count(s) != 1) return component_.AddError(cDuplicateSymbols, s);
+  const TPackageSymbol found = package_.PackageSymbolFor(component_, symbols_);
+  if (!found.Symbol) return component_.AddError(cSymbolNotFound, s);
+  if (!component_.Name().empty() && component_.Name().back() == ' ')
+    return component_.AddError(cComponentNameTrailingSpaces, l);
+  if (!SameText(ExtractFileName(found.SourceLibraryPath), l)) component_.AddWarning(cSymbolInOtherLibrary, l);
+  component_.SetSymbol(found.Symbol);
+}
+
+void TSourceMatching::MatchFootprint() {
+  if (component_.Footprint() || !component_.FootprintLink()) return;
+  const std::string f = CutTo(component_.FootprintLink()->ModelName);
+  if (f.empty()) return component_.AddError(cFootprintNotDefined, "");
+  const std::string l = component_.Record().GetPcbLibraryFile();
+  if (l.empty()) return component_.AddError(cFootprintLibraryNotDefined, "");
+  const std::string sourcePath = Settings().FootprintSourceFolder + l;
+  if (!FileExists(sourcePath)) return component_.AddError(cFootprintLibraryMissing, sourcePath);
+  if (footprints_.find(f) == footprints_.end()) return component_.AddError(cFootprintNotFound, f);
+  // Several working copies holding the name make the footprint ambiguous.
+  if (footprints_.count(f) != 1) return component_.AddError(cDuplicateFootprints, f);
+  const TPackageFootprint found = package_.PackageFootprintFor(component_, footprints_, cMainFootprint);
+  if (!found.Footprint) return component_.AddError(cFootprintNotFound, f);
+  if (!IsWorkingCopy(found.SourceLibraryPath) && !SamePath(found.SourceLibraryPath, sourcePath))
+    component_.AddWarning(cFootprintInOtherLibrary, l);
+  component_.SetFootprint(found.Footprint);
+}
+
+// Extra footprints that are not found stay empty without a diagnostic.
+void TSourceMatching::MatchExtraFootprints() {
+  for (int i = 1; i <= cExtraFootprintCount; ++i)
+    if (!component_.ExtraFootprint(i) && component_.ExtraFootprintLink(i))
+      component_.SetExtraFootprint(i, package_.PackageFootprintFor(component_, footprints_, i).Footprint);
+}
+
+// Whether the model exists inside the library is not tested.
+void TSourceMatching::MatchPcb3d() {
+  if (!component_.Pcb3dLink()) return;
+  const TRecord& record = component_.Record();
+  if (record.Pcb3dName.empty()) return component_.AddError(cPcb3dModelNotDefined, "");
+  const std::string l = record.GetPcb3dLibraryFile();
+  if (l.empty()) return component_.AddError(cPcb3dLibraryNotDefined, "");
+  const std::string p = Settings().Pcb3dSourceFolder + l;
+  if (!FileExists(p)) return component_.AddError(cPcb3dLibraryMissing, p);
+  package_.UsePcb3dLibrary(l, NormalizePathDelims(p));
+  component_.SetPcb3dFound(true);
+}
+
+void TSourceMatching::MatchSimModel() {
+  const TRecord& record = component_.Record();
+  if (component_.SimModelFile() || !record.HasSimModel()) return;
+  const TComponentImplementation* link = component_.SimLink();
+  if (!link || !link->FindParameter("Spice Prefix")) return component_.AddError(cSimSpicePrefixNotDefined, "");
+  const TParameter* netlist = link->FindParameter("Netlist");
+  if (!netlist || netlist->Value.empty()) return component_.AddError(cSimNetlistMissing, "");
+  // A netlist that names no model needs no model file.
+  if (UpperCase(netlist->Value).find("@MODEL") == std::string::npos) return;
+  if (record.SimName.empty()) return component_.AddError(cSimModelNotDefined, "");
+  const std::string location = record.GetSimLocation();
+  TSimModelFile* file = package_.SimModelFileFor(location, simModels_);
+  if (!file || !FileExists(file->SourcePath())) return component_.AddError(cSimModelNotFound, location);
+  CheckSimcodeFiles(*file);
+  component_.SetSimModelFile(file);
+}
+
+void TSourceMatching::CheckSimcodeFiles(const TSimModelFile& file) {
+  for (const std::string& statement : ModelStatements(ReadLines(file.SourcePath())))
+    if (const auto name = SimcodeFileName(statement)) CheckSimcodeFile(*name);
+}
+
+// A simcode file not yet registered is registered for later components, and
+// the package takes it too, so that it is published with the model.
+void TSourceMatching::CheckSimcodeFile(const std::string& name) {
+  if (name.empty()) return component_.AddError(cSimcodeFileNotFound, name);
+  TSimModelFile* simcode = package_.SimModelFileFor(name, simModels_);
+  if (!simcode) {
+    auto created = std::make_unique<TSimModelFile>(name);
+    created->SetSourcePath(Settings().SimModelSourceFolder + created->RelativeFolder() + created->FileName());
+    const std::string key = created->ModelPath();
+    simModels_.emplace(key, std::move(created));
+    simcode = package_.SimModelFileFor(name, simModels_);
+  }
+  if (!simcode || !FileExists(simcode->SourcePath())) component_.AddError(cSimcodeFileNotFound, name);
+}
+
+std::vector<std::string> ModelStatements(const std::vector<std::string>& lines) {
+  std::vector<std::string> statements;
+  std::string pending;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string c = CutTo(Trim(lines[i]));
+    if (BeginsWith(c, '*')) continue;
+    pending = BeginsWith(c, '+') ? CutTo(pending + " " + Trim(std::string_view(c).substr(1))) : c;
+    const bool last = i + 1 == lines.size();
+    if (!pending.empty() && (last || (!BeginsWith(lines[i + 1], '+') && !BeginsWith(lines[i + 1], '*')))) {
+      statements.push_back(pending);
+      pending.clear();
+    }
+  }
+  return statements;
+}
+
+std::optional<std::string> SimcodeFileName(std::string_view statement) {
+  const std::string upper = UpperCase(statement);
+  if (!upper.starts_with(".MODEL") || upper.find("XSIMCODE") == std::string::npos) return std::nullopt;
+  const std::size_t k = upper.find("FILE=");
+  if (k == std::string::npos) return std::nullopt;
+  const std::string_view u = statement.substr(k);
+  const std::size_t open = u.find('"');
+  if (open == std::string_view::npos) return std::string();
+  const std::string_view rest = u.substr(open + 1);
+  const std::size_t close = rest.find('"');
+  return std::string(close == std::string_view::npos ? std::string_view() : rest.substr(0, close));
+}
+
+}  // namespace quor
