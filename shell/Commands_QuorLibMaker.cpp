@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "frontend/LibraryMaker_TestSuite.h"
 #include "shell/ParameterList.h"
 
 namespace quor {
@@ -19,7 +20,7 @@ void RunBatchPublish(host::IInterface*, const std::string&) { NotAvailable("Batc
 void RunTestPublish(host::IInterface*, const std::string& parameters) {
   TParameterList list;
   list.Parse(parameters);
-  NotAvailable("Test mode");
+  RunTestSuite(list);
 }
 
 TQuorLibMakerServerModule::TQuorLibMakerServerModule(host::Ref<host::IClient> client)
