@@ -132,7 +132,6 @@ host::HResult TPcbLibDocument::RemoveComponent(host::IPCB_LibComponent* componen
   Unindex(*own, own->Name());
   footprints_.erase(it);
   if (current_.Get() == component) current_.Reset();
-  SetModified(true);
   return host::S_Ok;
 }
 
@@ -164,7 +163,6 @@ host::HResult TPcbLibDocument::AddCopyOf(host::IPCB_LibComponent* component) {
   auto* own = dynamic_cast<TPcbLibComponent*>(component);
   if (!own) return host::E_Fail;
   Append(own->Copy());
-  SetModified(true);
   return host::S_Ok;
 }
 

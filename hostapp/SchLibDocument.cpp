@@ -127,7 +127,6 @@ host::HResult TSchLibDocument::AddSchComponent(host::ISch_Component* component) 
   if (!own || own->Owner()) return host::E_Fail;
   own->SetOwner(this);
   components_.emplace_back(own);
-  SetModified(true);
   return host::S_Ok;
 }
 
@@ -137,7 +136,6 @@ host::HResult TSchLibDocument::RemoveSchComponent(host::ISch_Component* componen
   if (!component || it == components_.end()) return host::E_Fail;
   (*it)->SetOwner(nullptr);
   components_.erase(it);
-  SetModified(true);
   return host::S_Ok;
 }
 
