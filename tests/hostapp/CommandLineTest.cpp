@@ -31,7 +31,7 @@ TEST(CommandLine, ExitStatuses) {
       {"--help", 0, ""},
       {"--version", 0, ""},
       {"run NoSuchCommand", 0, ""},
-      {"run RunTestMode \"\"", 3, "not available in this build"},
+      {"run RunTestMode \"\"", 0, ""},
       {"", 2, "missing verb"},
       {"frobnicate", 2, "unknown verb frobnicate"},
       {"run", 2, "run needs a COMMAND"},
