@@ -37,7 +37,6 @@ class XlsDocument {
   std::string DisplayedText(int row, int column) const;
 
   const std::string& SheetName() const { return sheetName_; }
-  bool Date1904() const { return date1904_; }
 
  private:
   XlsDocument() = default;

@@ -239,6 +239,9 @@ TEST(NumberFormatTest, HostileCodesStayCheap) {
   EXPECT_EQ(FormatNumber(1.5, "[Red", false), "");
   EXPECT_EQ(FormatNumber(1.5, "# ????????\?/?????????", false),
             "1 " + std::string(8, ' ') + "1/2" + std::string(8, ' '));
+  const std::string wide = "# " + std::string(25, '?') + "/" + std::string(25, '?');
+  EXPECT_EQ(FormatNumber(1.5, wide, false), "1 " + std::string(24, ' ') + "1/2" + std::string(24, ' '));
+  EXPECT_EQ(FormatNumber(1.0 / 3 + 1e-13, "?/???????", false), "1/3      ");
   EXPECT_EQ(FormatNumber(std::nan(""), "0", false), "#NUM!");
   EXPECT_EQ(FormatNumber(1e20, "?/?", false), "1E+20");
 }

@@ -2,7 +2,6 @@
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
@@ -15,6 +14,7 @@
 #include <mutex>
 
 #include "workbook/XlsError.h"
+#include "workbook/biff/RecordStream.h"
 
 namespace workbook::biff {
 
@@ -124,16 +124,6 @@ WorkbookStream ReadFromContainer(GsfInput* file) {
   return result;
 }
 
-WorkbookStream FromBytes(Bytes file, GsfInput* input) {
-  if (file.empty()) throw XlsError("the file is empty");
-  if (IsBareBiffStream(file)) {
-    if (file.size() > kMaxStreamSize) throw XlsError("the file is too large");
-    return {std::vector<std::uint8_t>(file.begin(), file.end()), 8};
-  }
-  if (!IsOle2(file)) FailNotOle2(file);
-  return ReadFromContainer(input);
-}
-
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw XlsError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
@@ -144,13 +134,6 @@ std::vector<std::uint8_t> ReadHead(const std::string& path) {
 }
 
 }  // namespace
-
-WorkbookStream ReadWorkbookStreamFromMemory(Bytes file) {
-  InitGsf();
-  GPtr<GsfInput> input(gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
-  if (!input) throw XlsError("the file cannot be read");
-  return FromBytes(file, input.get());
-}
 
 WorkbookStream ReadWorkbookStream(const std::string& path) {
   InitGsf();

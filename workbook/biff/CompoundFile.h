@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "workbook/biff/RecordStream.h"
 
 namespace workbook::biff {
 
@@ -17,8 +16,5 @@ struct WorkbookStream {
 // The workbook stream of the file at path; an XlsError says what is wrong
 // with the file.
 WorkbookStream ReadWorkbookStream(const std::string& path);
-
-// The same for a file already in memory.
-WorkbookStream ReadWorkbookStreamFromMemory(Bytes file);
 
 }  // namespace workbook::biff

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +9,8 @@
 namespace workbook::format {
 
 namespace {
+
+constexpr int kMaxDenominatorDigits = 7;
 
 std::string Padding(char symbol) {
   switch (symbol) {
@@ -186,22 +189,22 @@ std::string RenderScientific(const FormatSection& s, double magnitude) {
 }
 
 // Best fraction with a denominator up to maxDenominator (continued
-// fractions with the last semiconvergent).
+// fractions with the last semiconvergent). x stays below 1e8 and the
+// denominator below 1e7, so no product leaves 64 bits.
 void BestFraction(double x, std::int64_t maxDenominator, std::int64_t& num, std::int64_t& den) {
   std::int64_t h0 = 0, h1 = 1, k0 = 1, k1 = 0;
   double rest = x;
   for (int step = 0; step < 64; ++step) {
     const double a = std::floor(rest);
-    if (a > 1e12) break;
-    const auto ai = static_cast<std::int64_t>(a);
-    const std::int64_t h2 = ai * h1 + h0, k2 = ai * k1 + k0;
-    if (k2 > maxDenominator) {
+    if (k1 > 0 && a > static_cast<double>((maxDenominator - k0) / k1)) {
       const std::int64_t t = (maxDenominator - k0) / k1;
       const std::int64_t hs = t * h1 + h0, ks = t * k1 + k0;
       if (ks > 0 && std::fabs(x - double(hs) / double(ks)) < std::fabs(x - double(h1) / double(k1)))
         h1 = hs, k1 = ks;
       break;
     }
+    const auto ai = static_cast<std::int64_t>(a);
+    const std::int64_t h2 = ai * h1 + h0, k2 = ai * k1 + k0;
     h0 = h1, h1 = h2, k0 = k1, k1 = k2;
     if (rest - a < 1e-12) break;
     rest = 1.0 / (rest - a);
@@ -232,17 +235,16 @@ std::string DenominatorText(const FormatSection& s, const std::string& digits) {
 
 std::string RenderFraction(const FormatSection& s, double magnitude) {
   const double x = magnitude * std::pow(100.0, s.percents);
-  if (!(x < 1e15)) return FormatGeneral(x);
+  // Beyond these a fraction has no digits left to show.
+  if (!(x < 1e15) || (!s.hasWhole && !(x < 1e8))) return FormatGeneral(x);
   double whole = s.hasWhole ? std::floor(x) : 0;
   const double part = x - whole;
   std::int64_t num = 0, den = 1;
   if (s.fixedDenominator > 0) {
     den = s.fixedDenominator;
     num = std::llround(part * static_cast<double>(den));
-  } else if (s.hasWhole || x < 1e8) {
-    BestFraction(part, Pow10(std::max(s.denominatorDigits, 1)) - 1, num, den);
   } else {
-    return FormatGeneral(x);
+    BestFraction(part, Pow10(std::clamp(s.denominatorDigits, 1, kMaxDenominatorDigits)) - 1, num, den);
   }
   if (s.hasWhole && num >= den) whole += 1, num = 0;
   const bool noFraction = s.hasWhole && num == 0;
