@@ -9,7 +9,9 @@ Everything it writes is committed, so builds and CI need no Python. The
 record workbooks, the schematic and PCB libraries, the 3D libraries and the
 simulation models come from the one table below, so that every record names
 symbols, footprints and model files that exist, except for the two rows that
-are broken on purpose (see BROKEN_ROWS and examples/README.md).
+are broken on purpose (see BROKEN_ROWS and examples/README.md). Those two
+sit in "Obsolete Parts Component Record.xls", so the discretes and ICs
+workbooks publish; the FPGA workbook lives in "Component Record/FPGA/".
 """
 import json
 import os
@@ -32,6 +34,8 @@ BROKEN_ROWS = {
     "BZX84-C3V3": "symbol ZENER is not drawn in Semiconductors.SchLib yet",
     "LM1117MPX-3.3": "footprint SOT-223 is not in ICs.PcbLib; its symbol library lies in a sub-folder",
 }
+# They wait in a workbook of their own, so that the others publish.
+OBSOLETE_ROWS = frozenset(BROKEN_ROWS)
 
 
 # ---------------------------------------------------------------- units
@@ -936,12 +940,17 @@ def main():
     # The generated folders are rewritten whole, so nothing stale survives.
     for folder in ("Component Record", "Schematic", "Footprint", "SIM Model", "PCB3D"):
         shutil.rmtree(os.path.join(ROOT, folder), ignore_errors=True)
-    os.makedirs(os.path.join(ROOT, "Component Record"))
+    os.makedirs(os.path.join(ROOT, "Component Record", "FPGA"))
+    discretes, ics = discretes_records(), ics_records()
+    obsolete = [row for row in discretes + ics if row["Component Name"] in OBSOLETE_ROWS]
     workbooks = {
         "Discretes Component Record.xls": ("Discretes: resistors, capacitors, diodes, MOSFETs",
-                                           discretes_records()),
-        "ICs Component Record.xls": ("ICs: amplifiers, timers, regulators, logic, MCUs", ics_records()),
-        "Lattice iCE40 Component Record.xls": ("FPGA: Lattice iCE40 UltraPlus", fpga_records()),
+                                           [row for row in discretes if row not in obsolete]),
+        "ICs Component Record.xls": ("ICs: amplifiers, timers, regulators, logic, MCUs",
+                                     [row for row in ics if row not in obsolete]),
+        "Obsolete Parts Component Record.xls": ("Obsolete parts: rows waiting for their sources", obsolete),
+        # Read by column position, so it lives apart from the PCB workbooks.
+        "FPGA/Lattice iCE40 Component Record.xls": ("FPGA: Lattice iCE40 UltraPlus", fpga_records()),
     }
     check({name: rows for name, (_, rows) in workbooks.items()})
     for name, (title, rows) in workbooks.items():

@@ -137,10 +137,11 @@ TEST_P(ExampleWorkbooks, OnlyTheBrokenRowsLackSources) {
 
 INSTANTIATE_TEST_SUITE_P(
     Workbooks, ExampleWorkbooks,
-    ::testing::Values(TWorkbookCase{"Discretes", "Discretes Component Record.xls", "PCB", 15},
-                      TWorkbookCase{"ICs", "ICs Component Record.xls", "PCB", 11},
-                      TWorkbookCase{"Fpga", "Lattice iCE40 Component Record.xls", "FPGA", 2},
-                      TWorkbookCase{"FpgaByHeader", "Lattice iCE40 Component Record.xls", "PCB", 2}),
+    ::testing::Values(TWorkbookCase{"Discretes", "Discretes Component Record.xls", "PCB", 14},
+                      TWorkbookCase{"ICs", "ICs Component Record.xls", "PCB", 10},
+                      TWorkbookCase{"Obsolete", "Obsolete Parts Component Record.xls", "PCB", 2},
+                      TWorkbookCase{"Fpga", "FPGA/Lattice iCE40 Component Record.xls", "FPGA", 2},
+                      TWorkbookCase{"FpgaByHeader", "FPGA/Lattice iCE40 Component Record.xls", "PCB", 2}),
     [](const ::testing::TestParamInfo<TWorkbookCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
