@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <memory>
+#include <new>
 
 #include "workbook/XlsDocument.h"
 #include "workbook/sheet/CellReference.h"
@@ -21,8 +21,8 @@ class XlsWorkbook final : public host::Object<host::ISpreadsheetWorkbook> {
     const auto from = ParseCellReference(fromCell);
     const auto to = ParseCellReference(toCell);
     if (!document_ || !from || !to || from->row != to->row) return host::E_Fail;
-    document_->ReadRow(from->row, std::min(from->column, to->column), std::max(from->column, to->column),
-                       values);
+    document_->ReadRow(from->row, std::min(from->column, to->column),
+                       std::max(from->column, to->column), values);
     return host::S_Ok;
   }
 

@@ -102,16 +102,14 @@ void XlsDocument::SetNumber(double number, std::uint16_t xf, host::CellValue& va
         value.number = std::round(number * 10000) / 10000;  // the currency type keeps 4 decimals
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void XlsDocument::SetValue(const Cell& cell, host::CellValue& value) const {
   Clear(value);
   switch (cell.type) {
-    case CellType::Blank:
-      break;
+    case CellType::Blank: break;
     case CellType::String:
       value.kind = host::CellKind::Text;
       value.text = strings_.Get(cell.payload);
@@ -125,9 +123,7 @@ void XlsDocument::SetValue(const Cell& cell, host::CellValue& value) const {
       value.errorCode = static_cast<int>(cell.payload);
       break;
     case CellType::Rk:
-    case CellType::Number:
-      SetNumber(cells_.NumberOf(cell), cell.xf, value);
-      break;
+    case CellType::Number: SetNumber(cells_.NumberOf(cell), cell.xf, value); break;
   }
 }
 

@@ -30,7 +30,8 @@ class XlsDocument {
 
   // Rows and columns count from 0. values gets one entry per column of
   // firstColumn..lastColumn.
-  void ReadRow(int row, int firstColumn, int lastColumn, std::vector<host::CellValue>& values) const;
+  void ReadRow(int row, int firstColumn, int lastColumn,
+               std::vector<host::CellValue>& values) const;
   host::CellValue Value(int row, int column) const;
   // 0x00BBGGRR; 0 for black or automatic; kMixedFontColours.
   std::int32_t FontColour(int row, int column) const;

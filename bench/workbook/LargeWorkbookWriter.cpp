@@ -120,7 +120,8 @@ void Globals(Writer& w, const std::vector<std::string>& strings, std::uint32_t u
   Bof(w, 0x0005);
   w.Begin(0x0042), w.U16(1200), w.End();
   w.Begin(0x003D);
-  w.U16(0), w.U16(0), w.U16(20000), w.U16(10000), w.U16(0x38), w.U16(0), w.U16(0), w.U16(1), w.U16(600);
+  w.U16(0), w.U16(0), w.U16(20000), w.U16(10000), w.U16(0x38), w.U16(0), w.U16(0), w.U16(1),
+      w.U16(600);
   w.End();
   for (unsigned colour : {0x7FFFu, 0x7FFFu, 0x7FFFu, 0x7FFFu, 0x0Au}) Font(w, colour);
   Format(w, 164, "yyyy-mm-dd");
@@ -152,7 +153,8 @@ void Number(Writer& w, int row, int column, unsigned xf, double value) {
 void MulRk(Writer& w, int row, int first, int count) {
   w.Begin(0x00BD);
   w.U16(row), w.U16(first);
-  for (int i = 0; i < count; ++i) w.U16(kXfNormal), w.U32(static_cast<std::uint32_t>((row * 7 + i) << 2 | 2));
+  for (int i = 0; i < count; ++i)
+    w.U16(kXfNormal), w.U32(static_cast<std::uint32_t>((row * 7 + i) << 2 | 2));
   w.U16(first + count - 1);
   w.End();
 }
@@ -167,8 +169,10 @@ void DataRow(Writer& w, const LargeWorkbookShape& shape, int row, std::uint32_t 
   const int texts = shape.columns * 4 / 10, numbers = shape.columns * 3 / 10;
   const int rks = shape.columns * 2 / 10;
   int column = 2;
-  for (; column < texts; ++column) LabelSst(w, row, column, kXfNormal, (row + column) % commonStrings);
-  for (; column < texts + numbers; ++column) Number(w, row, column, kXfDecimals, row * 0.25 + column);
+  for (; column < texts; ++column)
+    LabelSst(w, row, column, kXfNormal, (row + column) % commonStrings);
+  for (; column < texts + numbers; ++column)
+    Number(w, row, column, kXfDecimals, row * 0.25 + column);
   MulRk(w, row, column, rks);
   column += rks;
   for (; column < shape.columns; ++column) Number(w, row, column, kXfDate, 40000 + row % 3000);
@@ -181,7 +185,8 @@ void Sheet(Writer& w, const LargeWorkbookShape& shape, std::uint32_t firstOwnStr
   w.U32(1), w.U32(4 + shape.rows), w.U16(0), w.U16(shape.columns), w.U16(0);
   w.End();
   LabelSst(w, 1, 0, kXfNormal, 0);
-  for (int row = 4; row < 4 + shape.rows; ++row) DataRow(w, shape, row, firstOwnString, commonStrings);
+  for (int row = 4; row < 4 + shape.rows; ++row)
+    DataRow(w, shape, row, firstOwnString, commonStrings);
   w.Begin(0x023E);
   w.U16(0x06B6), w.U16(0), w.U16(0), w.U32(0x40), w.U16(0), w.U16(0), w.U32(0);
   w.End();
@@ -192,11 +197,13 @@ std::vector<std::uint8_t> Stream(const LargeWorkbookShape& shape) {
   constexpr std::uint32_t kCommon = 200;
   std::vector<std::string> strings{"Component Name"};
   char text[64];
-  for (std::uint32_t i = 1; i < kCommon; ++i) std::snprintf(text, sizeof text, "Common text %u", i), strings.push_back(text);
+  for (std::uint32_t i = 1; i < kCommon; ++i)
+    std::snprintf(text, sizeof text, "Common text %u", i), strings.push_back(text);
   const auto firstOwn = static_cast<std::uint32_t>(strings.size());
   for (int i = 0; i < shape.rows; ++i) {
     std::snprintf(text, sizeof text, "PART-%06d", i), strings.push_back(text);
-    std::snprintf(text, sizeof text, "Description of part %d, a resistor of some kind", i), strings.push_back(text);
+    std::snprintf(text, sizeof text, "Description of part %d, a resistor of some kind", i),
+        strings.push_back(text);
   }
   Writer w;
   std::size_t sheetOffsetAt = 0;

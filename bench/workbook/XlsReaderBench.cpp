@@ -79,7 +79,8 @@ void BM_ReadRecordWorkbook(benchmark::State& state) {
     peakKb = std::max(peakKb, StatusKb("VmHWM:") - baseKb);
   }
   const double fileMb = workbook.size / 1048576.0;
-  state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = fileMb;
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["peak_per_file_size"] = peakKb / 1024.0 / fileMb;

@@ -53,7 +53,8 @@ TEST_F(BadInputTest, FilesThatAreNoExcel97Workbook) {
   EXPECT_CONTAINS(OpenMessage(folder_), "folder");
   EXPECT_CONTAINS(FileMessage("empty.xls", {}), "empty");
   auto bytes = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
-  EXPECT_CONTAINS(FileMessage("text.xls", bytes("Component Name;Description\n")), "not an OLE2 compound file");
+  EXPECT_CONTAINS(FileMessage("text.xls", bytes("Component Name;Description\n")),
+                  "not an OLE2 compound file");
   EXPECT_CONTAINS(FileMessage("new.xls", bytes("PK\x03\x04 rest of a zip")), ".xlsx");
   EXPECT_CONTAINS(FileMessage("page.xls", bytes("<html><table></table></html>")), "HTML");
   EXPECT_CONTAINS(FileMessage("old.xls", bytes(std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8))),
@@ -97,10 +98,10 @@ TEST_F(BadInputTest, AbsurdDimensionsAndCounts) {
   EXPECT_CONTAINS(StreamMessage(xlstest::OneSheetWorkbook(
                       {}, {{0x00FC, Data().U32(0xFFFFFFFF).U32(0x7FFFFFFF).Text("a")}})),
                   "claims 2147483647 strings");
-  EXPECT_CONTAINS(StreamMessage(xlstest::OneSheetWorkbook(
-                      {{0x00FD, Data().U16(0).U16(0).U16(0).U32(5)}},
-                      {{0x00FC, Data().U32(1).U32(1).Text("a")}})),
-                  "refers to shared string 5");
+  EXPECT_CONTAINS(
+      StreamMessage(xlstest::OneSheetWorkbook({{0x00FD, Data().U16(0).U16(0).U16(0).U32(5)}},
+                                              {{0x00FC, Data().U32(1).U32(1).Text("a")}})),
+      "refers to shared string 5");
   EXPECT_CONTAINS(StreamMessage(xlstest::OneSheetWorkbook(
                       {}, {{0x00FC, Data().U32(2).U32(2).Text("a").U16(5).U8(0)}})),
                   "a string is longer than the record");
@@ -119,8 +120,8 @@ TEST_F(BadInputTest, SheetsThatAreNotWhereTheListSays) {
 TEST_F(BadInputTest, TruncatedFiles) {
   for (const char* name : {"types.xls", "shared_strings.xls", "calc_sample.xls"}) {
     const Bytes file = xlstest::ReadBytes(xlstest::FixturePath(name));
-    for (std::size_t length : {std::size_t{8}, std::size_t{100}, std::size_t{512}, std::size_t{1536},
-                               file.size() / 2}) {
+    for (std::size_t length :
+         {std::size_t{8}, std::size_t{100}, std::size_t{512}, std::size_t{1536}, file.size() / 2}) {
       SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length));
       EXPECT_FALSE(FileMessage("cut.xls", Bytes(file.begin(), file.begin() + length)).empty());
     }
@@ -139,7 +140,8 @@ TEST_F(BadInputTest, DamagedFilesNeverCrash) {
     for (int round = 0; round < 60; ++round) {
       Bytes file = good;
       const int flips = 1 + static_cast<int>(random() % 8);
-      for (int i = 0; i < flips; ++i) file[random() % file.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+      for (int i = 0; i < flips; ++i)
+        file[random() % file.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
       const std::string path = folder_ + "damaged.xls";
       xlstest::WriteBytes(path, file);
       host::Ref<host::ISpreadsheetWorkbook> workbook;

@@ -78,7 +78,8 @@ void Stream::SetSheetOffset(std::size_t sheet, std::uint32_t offset) {
 }
 
 Stream& Stream::MinimalStyles() {
-  Record(0x0031, Data().U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).Text("Arial", 1));
+  Record(0x0031, Data().U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).Text(
+                     "Arial", 1));
   return Record(0x00E0, Data().U16(0).U16(0).U16(0xFFF5).Raw(std::string(14, '\0')));
 }
 
@@ -127,7 +128,8 @@ Bytes ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace xlstest

@@ -42,7 +42,17 @@ Data NumberFormula(unsigned row, unsigned column, double value) {
 }
 
 Data Font(unsigned colourIndex) {
-  return Data().U16(200).U16(0).U16(colourIndex).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).Text("Arial", 1);
+  return Data()
+      .U16(200)
+      .U16(0)
+      .U16(colourIndex)
+      .U16(400)
+      .U16(0)
+      .U8(0)
+      .U8(0)
+      .U8(0)
+      .U8(0)
+      .Text("Arial", 1);
 }
 
 TEST(BiffStreamTest, FormulaResultsIncludingTextInStringRecords) {
@@ -114,7 +124,9 @@ TEST(BiffStreamTest, ABiff5Workbook) {
   Stream s;
   s.Bof(0x0005, 0x0500).Record(kCodePage, Data().U16(1252));
   for (unsigned colour : {0x7FFFu, 0x0Au})
-    s.Record(kFont, Data().U16(200).U16(0).U16(colour).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).U8(5).Raw("Arial"));
+    s.Record(kFont,
+             Data().U16(200).U16(0).U16(colour).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).U8(5).Raw(
+                 "Arial"));
   s.Record(kFormat, Data().U16(164).U8(10).Raw("yyyy-mm-dd"));
   s.Record(kXf, Data().U16(0).U16(0).U16(0xFFF5).Raw(std::string(10, '\0')));
   s.Record(kXf, Data().U16(0).U16(164).U16(0x0001).Raw(std::string(10, '\0')));
@@ -126,7 +138,8 @@ TEST(BiffStreamTest, ABiff5Workbook) {
   s.Record(kNumber, Cell(0, 1, 1).F64(40616));
   s.Record(kRString, Cell(0, 2).U16(3).Raw("red").U8(1).U8(0).U8(1));
   s.Record(kFormula, Formula(0, 3, 0));
-  s.Record(kString, Data().U16(4).Raw("f\xFCr"  "x"));
+  s.Record(kString, Data().U16(4).Raw("f\xFCr"
+                                      "x"));
   s.Eof();
   const auto doc = Parse(s.Get(), 5);
   EXPECT_EQ(doc->SheetName(), "Blatt €");
@@ -145,7 +158,10 @@ TEST(BiffStreamTest, ABiff5Workbook) {
 Bytes TwoSheets(int selectedTab, unsigned flagsA, unsigned flagsB, bool chartFirst = false) {
   Stream s;
   s.Bof(0x0005).MinimalStyles();
-  if (selectedTab >= 0) s.Record(kWindow1, Data().U16(0).U16(0).U16(100).U16(100).U16(0x38).U16(selectedTab).U16(0).U16(1).U16(600));
+  if (selectedTab >= 0)
+    s.Record(
+        kWindow1,
+        Data().U16(0).U16(0).U16(100).U16(100).U16(0x38).U16(selectedTab).U16(0).U16(1).U16(600));
   if (chartFirst) s.BoundSheet("Chart", 2);
   s.BoundSheet("A").BoundSheet("B").Eof();
   std::size_t sheet = 0;
@@ -165,11 +181,12 @@ Bytes TwoSheets(int selectedTab, unsigned flagsA, unsigned flagsB, bool chartFir
 
 TEST(BiffStreamTest, TheActiveWorksheet) {
   constexpr unsigned kShown = 0x06B6, kHidden = 0x00B6;
-  EXPECT_EQ(Parse(TwoSheets(1, kShown, kHidden))->SheetName(), "B");  // WINDOW1 wins
+  EXPECT_EQ(Parse(TwoSheets(1, kShown, kHidden))->SheetName(), "B");   // WINDOW1 wins
   EXPECT_EQ(Parse(TwoSheets(-1, kHidden, kShown))->SheetName(), "B");  // else WINDOW2
   EXPECT_EQ(Parse(TwoSheets(-1, kHidden, kHidden))->SheetName(), "A");
   EXPECT_EQ(Parse(TwoSheets(7, kHidden, kHidden))->SheetName(), "A");
-  EXPECT_EQ(Parse(TwoSheets(0, kHidden, kHidden, true))->SheetName(), "A");  // a chart is no worksheet
+  EXPECT_EQ(Parse(TwoSheets(0, kHidden, kHidden, true))->SheetName(),
+            "A");  // a chart is no worksheet
   EXPECT_EQ(Parse(TwoSheets(0, kHidden, kShown, true))->SheetName(), "B");
 }
 
@@ -178,7 +195,16 @@ TEST(BiffStreamTest, CellsInAnyOrderWrittenTwiceOrBeyondTheLastColumn) {
       {kNumber, Cell(2, 0).F64(1)},
       {kNumber, Cell(0, 0).F64(2)},
       {kLabel, Cell(0, 0).Text("replaced")},
-      {kMulRk, Data().U16(1).U16(254).U16(0).U32(3 << 2 | 2).U16(0).U32(4 << 2 | 2).U16(0).U32(5 << 2 | 2).U16(256)},
+      {kMulRk, Data()
+                   .U16(1)
+                   .U16(254)
+                   .U16(0)
+                   .U32(3 << 2 | 2)
+                   .U16(0)
+                   .U32(4 << 2 | 2)
+                   .U16(0)
+                   .U32(5 << 2 | 2)
+                   .U16(256)},
       {kBlank, Cell(1, 300)},
       {kNumber, Cell(1, 3).F64(std::numeric_limits<double>::quiet_NaN())},
       {kNumber, Cell(1, 4).F64(std::numeric_limits<double>::infinity())},
@@ -194,11 +220,17 @@ TEST(BiffStreamTest, CellsInAnyOrderWrittenTwiceOrBeyondTheLastColumn) {
 
 TEST(BiffStreamTest, RkNumbers) {
   const Bytes stream = xlstest::OneSheetWorkbook({
-      {kMulRk, Data().U16(0).U16(0)
-                   .U16(0).U32(static_cast<std::uint32_t>(-7) << 2 | 2)   // integer
-                   .U16(0).U32(12345 << 2 | 3)                             // integer / 100
-                   .U16(0).U32(0x3FF80000)                                 // 1.5 in the high bits
-                   .U16(0).U32(0x3FF80000 | 1)                             // 1.5 / 100
+      {kMulRk, Data()
+                   .U16(0)
+                   .U16(0)
+                   .U16(0)
+                   .U32(static_cast<std::uint32_t>(-7) << 2 | 2)  // integer
+                   .U16(0)
+                   .U32(12345 << 2 | 3)  // integer / 100
+                   .U16(0)
+                   .U32(0x3FF80000)  // 1.5 in the high bits
+                   .U16(0)
+                   .U32(0x3FF80000 | 1)  // 1.5 / 100
                    .U16(3)},
   });
   const auto doc = Parse(stream);

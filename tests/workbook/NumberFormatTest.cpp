@@ -17,7 +17,7 @@ struct Case {
   const char* shown;
 };
 
-constexpr double kMonday = 40616;                       // 2011-03-14
+constexpr double kMonday = 40616;                                            // 2011-03-14
 constexpr double kAfternoon = 40616 + (15 * 3600 + 30 * 60 + 45) / 86400.0;  // 15:30:45
 
 void ExpectAll(std::initializer_list<Case> cases, bool date1904 = false) {
@@ -240,7 +240,8 @@ TEST(NumberFormatTest, HostileCodesStayCheap) {
   EXPECT_EQ(FormatNumber(1.5, "# ????????\?/?????????", false),
             "1 " + std::string(8, ' ') + "1/2" + std::string(8, ' '));
   const std::string wide = "# " + std::string(25, '?') + "/" + std::string(25, '?');
-  EXPECT_EQ(FormatNumber(1.5, wide, false), "1 " + std::string(24, ' ') + "1/2" + std::string(24, ' '));
+  EXPECT_EQ(FormatNumber(1.5, wide, false),
+            "1 " + std::string(24, ' ') + "1/2" + std::string(24, ' '));
   EXPECT_EQ(FormatNumber(1.0 / 3 + 1e-13, "?/???????", false), "1/3      ");
   EXPECT_EQ(FormatNumber(std::nan(""), "0", false), "#NUM!");
   EXPECT_EQ(FormatNumber(1e20, "?/?", false), "1E+20");

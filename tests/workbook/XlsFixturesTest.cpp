@@ -23,12 +23,14 @@ class XlsFixturesTest : public testing::Test {
   host::Ref<host::ISpreadsheetWorkbook> Open(const std::string& name) {
     host::Ref<host::ISpreadsheetWorkbook> workbook;
     std::string message;
-    EXPECT_EQ(app_->OpenWorkbook(xlstest::FixturePath(name), {}, workbook, message), host::S_Ok) << message;
+    EXPECT_EQ(app_->OpenWorkbook(xlstest::FixturePath(name), {}, workbook, message), host::S_Ok)
+        << message;
     return workbook;
   }
   std::vector<CellValue> Row(host::ISpreadsheetWorkbook& wb, int row) {
     std::vector<CellValue> values;
-    EXPECT_EQ(wb.ReadRange("A" + std::to_string(row), "IV" + std::to_string(row), values), host::S_Ok);
+    EXPECT_EQ(wb.ReadRange("A" + std::to_string(row), "IV" + std::to_string(row), values),
+              host::S_Ok);
     return values;
   }
   static std::int32_t Colour(host::ISpreadsheetWorkbook& wb, const std::string& cell) {
@@ -143,13 +145,13 @@ TEST_F(XlsFixturesTest, FontColours) {
   EXPECT_EQ(Colour(*wb, "A8"), 0x563412);  // palette entry changed to #123456
   EXPECT_EQ(Colour(*wb, "A9"), kRed);      // fixed colour index
   EXPECT_EQ(Colour(*wb, "A10"), kBlue);
-  EXPECT_EQ(Colour(*wb, "A11"), -1);       // black and red parts
-  EXPECT_EQ(Colour(*wb, "A12"), kRed);     // every part red
-  EXPECT_EQ(Colour(*wb, "A13"), kRed);     // a formatted blank cell
-  EXPECT_EQ(Colour(*wb, "A15"), kRed);     // the row's format
+  EXPECT_EQ(Colour(*wb, "A11"), -1);    // black and red parts
+  EXPECT_EQ(Colour(*wb, "A12"), kRed);  // every part red
+  EXPECT_EQ(Colour(*wb, "A13"), kRed);  // a formatted blank cell
+  EXPECT_EQ(Colour(*wb, "A15"), kRed);  // the row's format
   EXPECT_EQ(Colour(*wb, "IV15"), kRed);
-  EXPECT_EQ(Colour(*wb, "D40"), kBlue);    // the column's format
-  EXPECT_EQ(Colour(*wb, "Z100"), 0);       // never written
+  EXPECT_EQ(Colour(*wb, "D40"), kBlue);  // the column's format
+  EXPECT_EQ(Colour(*wb, "Z100"), 0);     // never written
 }
 
 TEST_F(XlsFixturesTest, DatesOfBothDateSystemsReadAlike) {
@@ -248,7 +250,8 @@ TEST_F(XlsFixturesTest, CloseEndsReadingAndQuitEndsOpening) {
   EXPECT_EQ(app_->Quit(), host::S_Ok);
   host::Ref<host::ISpreadsheetWorkbook> again;
   std::string message;
-  EXPECT_EQ(app_->OpenWorkbook(xlstest::FixturePath("types.xls"), {}, again, message), host::E_Fail);
+  EXPECT_EQ(app_->OpenWorkbook(xlstest::FixturePath("types.xls"), {}, again, message),
+            host::E_Fail);
   EXPECT_FALSE(again);
 }
 

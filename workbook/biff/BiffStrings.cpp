@@ -10,9 +10,12 @@ constexpr std::uint8_t kTwoByteChars = 0x01;
 constexpr std::uint8_t kPhonetic = 0x04;
 constexpr std::uint8_t kRichText = 0x08;
 
-std::size_t ReadLength(RecordReader& r, int lengthBytes) { return lengthBytes == 1 ? r.U8() : r.U16(); }
+std::size_t ReadLength(RecordReader& r, int lengthBytes) {
+  return lengthBytes == 1 ? r.U8() : r.U16();
+}
 
-void ReadRuns(RecordReader& r, std::size_t count, std::size_t textLength, std::vector<FontRun>* runs) {
+void ReadRuns(RecordReader& r, std::size_t count, std::size_t textLength,
+              std::vector<FontRun>* runs) {
   if (!runs) return r.Skip(4 * count);
   runs->clear();
   if (4 * count > r.Remaining()) r.Fail("its formatting runs are longer than the record");

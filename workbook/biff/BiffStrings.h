@@ -19,7 +19,8 @@ struct BiffVersion {
 // A BIFF8 string: length in 1 or 2 bytes, flag byte, optional run count
 // and phonetic size, characters, runs, phonetic data. The runs are kept
 // when asked for (those inside the text only); phonetic data is skipped.
-std::string ReadUnicodeString(RecordReader& r, int lengthBytes, std::vector<FontRun>* runs = nullptr);
+std::string ReadUnicodeString(RecordReader& r, int lengthBytes,
+                              std::vector<FontRun>* runs = nullptr);
 
 // A string of either version: BIFF8 as above, BIFF5 as 8-bit characters
 // in the workbook's code page after a length of 1 or 2 bytes.

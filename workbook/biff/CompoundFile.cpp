@@ -23,7 +23,8 @@ namespace {
 // No workbook stream larger than this is read (no real .xls comes near).
 constexpr std::uint64_t kMaxStreamSize = std::uint64_t{1} << 30;
 constexpr std::size_t kReadChunk = 1 << 16;
-constexpr std::array<std::uint8_t, 8> kOle2Signature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::array<std::uint8_t, 8> kOle2Signature = {0xD0, 0xCF, 0x11, 0xE0,
+                                                        0xA1, 0xB1, 0x1A, 0xE1};
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -43,9 +44,9 @@ void InitGsf() {
   static std::once_flag once;
   std::call_once(once, [] {
     gsf_init();
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
-                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
-                                                    G_LOG_LEVEL_DEBUG);
+    const auto levels =
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
     for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
       g_log_set_handler(domain, levels, IgnoreLog, nullptr);
   });
@@ -62,8 +63,11 @@ std::string Describe(GError* error) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
   };
   if (startsWith("PK\x03\x04"))
-    throw XlsError("it is a ZIP archive (an Excel 2007 or later .xlsx workbook?), not an Excel 97-2003 workbook");
-  if (head.size() >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
+    throw XlsError(
+        "it is a ZIP archive (an Excel 2007 or later .xlsx workbook?), not an Excel 97-2003 "
+        "workbook");
+  if (head.size() >= 2 && head[0] == 0x09 &&
+      (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
     throw XlsError("it is an Excel 2.x to 4.0 worksheet, which is not supported");
   if (startsWith("<") || startsWith("\xEF\xBB\xBF<"))
     throw XlsError("it is an HTML or XML file, not an Excel 97-2003 workbook");
@@ -90,7 +94,8 @@ int FindChild(GsfInfile* root, const char* name) {
 std::vector<std::uint8_t> ReadAll(GsfInput* stream, std::uint64_t size) {
   std::vector<std::uint8_t> bytes(size);
   for (std::uint64_t done = 0; done < size;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, size - done));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, size - done));
     if (!gsf_input_read(stream, n, bytes.data() + done))
       throw XlsError("the workbook stream cannot be read (the file is truncated or corrupt)");
     done += n;
@@ -111,7 +116,8 @@ WorkbookStream ReadFromContainer(GsfInput* file) {
   if (index < 0) {
     if (FindChild(root.get(), "EncryptedPackage") >= 0)
       throw XlsError("the workbook is encrypted (protected with a password to open)");
-    throw XlsError("the compound file holds no workbook stream (neither \"Workbook\" nor \"Book\")");
+    throw XlsError(
+        "the compound file holds no workbook stream (neither \"Workbook\" nor \"Book\")");
   }
   GPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), index));
   if (!stream) throw XlsError("the workbook stream cannot be opened (the file is corrupt)");
@@ -144,9 +150,11 @@ WorkbookStream ReadWorkbookStream(const std::string& path) {
   const std::vector<std::uint8_t> head = ReadHead(path);
   if (head.empty()) throw XlsError("the file is empty");
   if (IsBareBiffStream(head)) {
-    if (std::filesystem::file_size(path, ec) > kMaxStreamSize) throw XlsError("the file is too large");
+    if (std::filesystem::file_size(path, ec) > kMaxStreamSize)
+      throw XlsError("the file is too large");
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     return {std::move(bytes), 8};
   }
   if (!IsOle2(head)) FailNotOle2(head);

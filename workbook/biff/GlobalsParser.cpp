@@ -23,11 +23,14 @@ class GlobalsParser {
   }
 
  private:
-  RecordReader Reader() const { return RecordReader(stream_.Data(), stream_.Type(), stream_.Offset()); }
+  RecordReader Reader() const {
+    return RecordReader(stream_.Data(), stream_.Type(), stream_.Offset());
+  }
 
   void ReadBof(int versionHint) {
     if (!stream_.Next() || stream_.Type() != kBof)
-      throw XlsError("the workbook stream does not start with a BOF record (not a BIFF5 or BIFF8 workbook)");
+      throw XlsError(
+          "the workbook stream does not start with a BOF record (not a BIFF5 or BIFF8 workbook)");
     RecordReader r = Reader();
     const std::uint16_t version = r.U16();
     const std::uint16_t kind = r.U16();

@@ -12,7 +12,9 @@ namespace workbook::biff {
 
 namespace {
 
-std::uint16_t LoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t LoadU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::string Hex(std::size_t value) {
   char text[32];

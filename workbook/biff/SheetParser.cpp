@@ -20,11 +20,13 @@ enum class FormulaResult : std::uint8_t { String = 0, Boolean = 1, Error = 2, Em
 
 class SheetParser {
  public:
-  SheetParser(Bytes stream, const Globals& globals, const SheetEntry& sheet, const SheetTarget& target)
+  SheetParser(Bytes stream, const Globals& globals, const SheetEntry& sheet,
+              const SheetTarget& target)
       : stream_(stream, sheet.offset), globals_(globals), sheet_(sheet), target_(target) {}
 
   void Run() {
-    if (sheet_.offset < stream_.StreamSize()) target_.cells.ReserveForRecords(stream_.StreamSize() - sheet_.offset);
+    if (sheet_.offset < stream_.StreamSize())
+      target_.cells.ReserveForRecords(stream_.StreamSize() - sheet_.offset);
     ReadBof();
     int depth = 1;
     while (stream_.Next()) {
@@ -37,15 +39,19 @@ class SheetParser {
         Dispatch(type);
       }
     }
-    throw XlsError("the sheet \"" + sheet_.name + "\" ends without an EOF record (the file is truncated)");
+    throw XlsError("the sheet \"" + sheet_.name +
+                   "\" ends without an EOF record (the file is truncated)");
   }
 
  private:
-  RecordReader Reader() const { return RecordReader(stream_.Data(), stream_.Type(), stream_.Offset()); }
+  RecordReader Reader() const {
+    return RecordReader(stream_.Data(), stream_.Type(), stream_.Offset());
+  }
 
   void ReadBof() {
     if (!stream_.Next() || stream_.Type() != kBof)
-      throw XlsError("the sheet \"" + sheet_.name + "\" is not where the workbook says (the file is corrupt)");
+      throw XlsError("the sheet \"" + sheet_.name +
+                     "\" is not where the workbook says (the file is corrupt)");
     RecordReader r = Reader();
     r.U16();
     if (r.U16() != kBofWorksheet)
@@ -54,11 +60,17 @@ class SheetParser {
 
   static bool IsCellRecord(std::uint16_t type) {
     switch (type) {
-      case kNumber: case kRk: case kMulRk: case kBlank: case kMulBlank: case kLabel:
-      case kLabelSst: case kRString: case kBoolErr: case kFormula:
-        return true;
-      default:
-        return false;
+      case kNumber:
+      case kRk:
+      case kMulRk:
+      case kBlank:
+      case kMulBlank:
+      case kLabel:
+      case kLabelSst:
+      case kRString:
+      case kBoolErr:
+      case kFormula: return true;
+      default: return false;
     }
   }
 
@@ -67,7 +79,8 @@ class SheetParser {
     // array formulas, but never after another cell.
     if (IsCellRecord(type)) pendingText_ = kNone;
     switch (type) {
-      case kFilePass: throw XlsError("the workbook is encrypted (protected with a password to open)");
+      case kFilePass:
+        throw XlsError("the workbook is encrypted (protected with a password to open)");
       case kDimensions: return Dimensions();
       case kRow: return Row();
       case kColInfo: return ColInfo();
@@ -91,7 +104,8 @@ class SheetParser {
   static bool InRange(std::uint16_t column) { return column < CellStore::kColumns; }
 
   std::size_t AddNumber(std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value) {
-    if (!std::isfinite(value)) return target_.cells.Add(row, column, xf, CellType::Error, kErrorNum);
+    if (!std::isfinite(value))
+      return target_.cells.Add(row, column, xf, CellType::Error, kErrorNum);
     return target_.cells.AddNumber(row, column, xf, value);
   }
 
@@ -161,7 +175,8 @@ class SheetParser {
   void MulRk() {
     RecordReader r = Reader();
     const std::uint16_t row = r.U16(), first = r.U16();
-    if (r.Remaining() < 2 || (r.Remaining() - 2) % 6 != 0) r.Fail("its length does not fit its cells");
+    if (r.Remaining() < 2 || (r.Remaining() - 2) % 6 != 0)
+      r.Fail("its length does not fit its cells");
     const std::size_t count = (r.Remaining() - 2) / 6;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint16_t xf = r.U16();
@@ -178,7 +193,8 @@ class SheetParser {
   void MulBlank() {
     RecordReader r = Reader();
     const std::uint16_t row = r.U16(), first = r.U16();
-    if (r.Remaining() < 2 || (r.Remaining() - 2) % 2 != 0) r.Fail("its length does not fit its cells");
+    if (r.Remaining() < 2 || (r.Remaining() - 2) % 2 != 0)
+      r.Fail("its length does not fit its cells");
     const std::size_t count = (r.Remaining() - 2) / 2;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint16_t xf = r.U16();
@@ -223,7 +239,8 @@ class SheetParser {
     }
     std::vector<FontRun> runs;
     const std::size_t count = biff8 ? r.U16() : r.U8();
-    if (count * (biff8 ? 4 : 2) > r.Remaining()) r.Fail("its formatting runs are longer than the record");
+    if (count * (biff8 ? 4 : 2) > r.Remaining())
+      r.Fail("its formatting runs are longer than the record");
     for (std::size_t i = 0; i < count; ++i) {
       FontRun run;
       run.firstChar = biff8 ? r.U16() : r.U8();
@@ -273,8 +290,7 @@ class SheetParser {
       case FormulaResult::EmptyString:
         target_.cells.Add(row, column, xf, CellType::String, 0);
         return;
-      default:
-        target_.cells.Add(row, column, xf, CellType::Blank, 0);
+      default: target_.cells.Add(row, column, xf, CellType::Blank, 0);
     }
   }
 
@@ -298,7 +314,8 @@ class SheetParser {
 
 }  // namespace
 
-void ParseSheet(Bytes stream, const Globals& globals, const SheetEntry& sheet, const SheetTarget& target) {
+void ParseSheet(Bytes stream, const Globals& globals, const SheetEntry& sheet,
+                const SheetTarget& target) {
   SheetParser(stream, globals, sheet, target).Run();
 }
 

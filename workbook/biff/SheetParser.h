@@ -15,7 +15,8 @@ struct SheetTarget {
   CellStore& cells;
 };
 
-void ParseSheet(Bytes stream, const Globals& globals, const SheetEntry& sheet, const SheetTarget& target);
+void ParseSheet(Bytes stream, const Globals& globals, const SheetEntry& sheet,
+                const SheetTarget& target);
 
 // The kind of substream at offset (its BOF's kind: 0x0010 worksheet, ...),
 // 0 when no BOF stands there.

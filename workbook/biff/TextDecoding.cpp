@@ -34,12 +34,9 @@ std::string DecodeCp1252(std::string_view bytes) {
 
 std::string IconvName(std::uint16_t codePage) {
   switch (codePage) {
-    case 10000:
-      return "MACINTOSH";
-    case 367:
-      return "ASCII";
-    default:
-      return "CP" + std::to_string(codePage);
+    case 10000: return "MACINTOSH";
+    case 367: return "ASCII";
+    default: return "CP" + std::to_string(codePage);
   }
 }
 
@@ -121,12 +118,9 @@ std::string DecodeCodePage(std::string_view bytes, std::uint16_t codePage) {
     case 0:
     case 1200:
     case 1252:
-    case 0x8001:
-      return DecodeCp1252(bytes);
-    case 0x8000:
-      return DecodeWithIconv(bytes, 10000);
-    default:
-      return DecodeWithIconv(bytes, codePage);
+    case 0x8001: return DecodeCp1252(bytes);
+    case 0x8000: return DecodeWithIconv(bytes, 10000);
+    default: return DecodeWithIconv(bytes, codePage);
   }
 }
 

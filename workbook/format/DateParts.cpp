@@ -6,8 +6,8 @@ namespace workbook::format {
 
 namespace {
 
-constexpr int k1904Offset = 1462;           // 1904-01-01 in days since 1899-12-30
-constexpr double kEndOfCalendar = 2958466;  // 10000-01-01 in days since 1899-12-30
+constexpr int k1904Offset = 1462;                  // 1904-01-01 in days since 1899-12-30
+constexpr double kEndOfCalendar = 2958466;         // 10000-01-01 in days since 1899-12-30
 constexpr std::int64_t kDayFromUnixEpoch = 25569;  // 1970-01-01 in days since 1899-12-30
 
 struct CivilDate {

@@ -140,23 +140,15 @@ class Tokenizer {
     if (DateCode(Lower(c))) return;
     ++i_;
     switch (c) {
-      case '@':
-        return Add(TokenKind::TextValue);
+      case '@': return Add(TokenKind::TextValue);
       case '0':
       case '#':
-      case '?':
-        return Add(TokenKind::Digit, std::string(1, c), c);
-      case '.':
-        return Add(TokenKind::DecimalPoint, ".");
-      case ',':
-        return Add(TokenKind::Comma, ",");
-      case '%':
-        return Add(TokenKind::Percent, "%");
-      case '/':
-        return Add(TokenKind::Slash, "/");
-      default:
-        --i_;
-        return Add(TokenKind::Literal, NextCodePoint());
+      case '?': return Add(TokenKind::Digit, std::string(1, c), c);
+      case '.': return Add(TokenKind::DecimalPoint, ".");
+      case ',': return Add(TokenKind::Comma, ",");
+      case '%': return Add(TokenKind::Percent, "%");
+      case '/': return Add(TokenKind::Slash, "/");
+      default: --i_; return Add(TokenKind::Literal, NextCodePoint());
     }
   }
 
@@ -224,8 +216,6 @@ class Tokenizer {
 
 // ---- Analysis: what each token of a tokenized section stands for ----
 
-std::vector<Token>& Tokens(FormatSection& s) { return s.tokens; }
-
 bool IsHourKind(TokenKind k) { return k == TokenKind::Hour || k == TokenKind::ElapsedHours; }
 bool IsSecondKind(TokenKind k) { return k == TokenKind::Second || k == TokenKind::ElapsedSeconds; }
 
@@ -250,7 +240,7 @@ void ResolveMinutes(std::vector<Token>& tokens) {
 
 // ".000" right after the seconds: fractions of a second.
 void ResolveSecondFractions(FormatSection& s) {
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   for (std::size_t i = 1; i + 1 < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::DecimalPoint || tokens[i - 1].kind != TokenKind::Second)
       continue;
@@ -278,14 +268,16 @@ bool IsDigit(const Token& t) { return t.kind == TokenKind::Digit; }
 // End of the run of commas (and a decimal point) after the last placeholder.
 int EndOfTrailingCommas(const std::vector<Token>& tokens, int lastDigit, int end) {
   int j = lastDigit + 1;
-  while (j < end && (tokens[j].kind == TokenKind::Comma || tokens[j].kind == TokenKind::DecimalPoint)) ++j;
+  while (j < end &&
+         (tokens[j].kind == TokenKind::Comma || tokens[j].kind == TokenKind::DecimalPoint))
+    ++j;
   return j;
 }
 
 // Commas between integer placeholders group thousands; commas right after
 // the last placeholder divide by 1000 each; all others are shown.
 void ResolveCommas(FormatSection& s, int begin, int end, int point) {
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   const int integerEnd = point >= 0 ? point : end;
   int firstInteger = -1, lastInteger = -1, lastDigit = -1;
   for (int i = begin; i < end; ++i) {
@@ -310,7 +302,7 @@ void ResolveCommas(FormatSection& s, int begin, int end, int point) {
 
 // Integer and decimal placeholders of tokens [begin, end).
 void AnalyseMantissa(FormatSection& s, int begin, int end) {
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   int point = -1;
   for (int i = begin; i < end; ++i) {
     Token& t = tokens[i];
@@ -328,7 +320,7 @@ void AnalyseMantissa(FormatSection& s, int begin, int end) {
 void AnalyseScientific(FormatSection& s, int exponent) {
   s.type = SectionType::Scientific;
   AnalyseMantissa(s, 0, exponent);
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   for (std::size_t i = exponent + 1; i < tokens.size(); ++i)
     if (IsDigit(tokens[i])) tokens[i].role = Role::ExponentDigit;
   bool anyHash = false;
@@ -343,11 +335,12 @@ bool IsLiteralDigits(const Token& t) {
 
 // Denominator after the bar: placeholders, or a fixed number ("/8", "/16").
 void AnalyseDenominator(FormatSection& s, std::size_t from) {
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   if (from < tokens.size() && IsLiteralDigits(tokens[from])) {
     std::string number;
-    for (std::size_t i = from; i < tokens.size() && (IsLiteralDigits(tokens[i]) ||
-                                                     (IsDigit(tokens[i]) && tokens[i].symbol == '0'));
+    for (std::size_t i = from;
+         i < tokens.size() &&
+         (IsLiteralDigits(tokens[i]) || (IsDigit(tokens[i]) && tokens[i].symbol == '0'));
          ++i) {
       number += tokens[i].kind == TokenKind::Digit ? "0" : tokens[i].text;
       tokens[i].role = Role::FixedDenominator;
@@ -364,7 +357,7 @@ void AnalyseDenominator(FormatSection& s, std::size_t from) {
 
 void AnalyseFraction(FormatSection& s, int bar) {
   s.type = SectionType::Fraction;
-  auto& tokens = Tokens(s);
+  auto& tokens = s.tokens;
   tokens[bar].role = Role::FractionBar;
   AnalyseDenominator(s, bar + 1);
   int i = bar - 1;
@@ -394,14 +387,16 @@ void Analyse(FormatSection& s) {
   }
   if (has([](const Token& t) { return IsDateKind(t.kind); })) return AnalyseDate(s);
   if (!has(IsDigit)) {
-    s.type = has([](const Token& t) { return t.kind == TokenKind::General; })     ? SectionType::General
-             : has([](const Token& t) { return t.kind == TokenKind::TextValue; }) ? SectionType::Text
-                                                                                   : SectionType::Literal;
+    s.type = has([](const Token& t) { return t.kind == TokenKind::General; }) ? SectionType::General
+             : has([](const Token& t) { return t.kind == TokenKind::TextValue; })
+                 ? SectionType::Text
+                 : SectionType::Literal;
     return;
   }
   const auto exponent = std::find_if(tokens.begin(), tokens.end(),
                                      [](const Token& t) { return t.kind == TokenKind::Exponent; });
-  if (exponent != tokens.end()) return AnalyseScientific(s, static_cast<int>(exponent - tokens.begin()));
+  if (exponent != tokens.end())
+    return AnalyseScientific(s, static_cast<int>(exponent - tokens.begin()));
   const int bar = FindFractionBar(tokens);
   if (bar >= 0) return AnalyseFraction(s, bar);
   s.type = SectionType::Number;

@@ -57,7 +57,15 @@ struct Token {
   std::string text;  // what a Plain token shows; AmPm and Exponent as written
 };
 
-enum class SectionType : std::uint8_t { Literal, General, Text, Number, Scientific, Fraction, Date };
+enum class SectionType : std::uint8_t {
+  Literal,
+  General,
+  Text,
+  Number,
+  Scientific,
+  Fraction,
+  Date
+};
 
 struct Condition {
   enum class Op : std::uint8_t { Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };

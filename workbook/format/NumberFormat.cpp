@@ -47,8 +47,9 @@ NumberFormat::Choice NumberFormat::ChooseByCondition(double value) const {
 
 NumberFormat::Choice NumberFormat::SectionFor(double value) const {
   const std::size_t n = NumberSections(sections_);
-  const bool conditional = std::any_of(sections_.begin(), sections_.begin() + std::min<std::size_t>(n, 2),
-                                       [](const FormatSection& s) { return s.condition.has_value(); });
+  const bool conditional =
+      std::any_of(sections_.begin(), sections_.begin() + std::min<std::size_t>(n, 2),
+                  [](const FormatSection& s) { return s.condition.has_value(); });
   if (conditional) return ChooseByCondition(value);
   if (n == 1 || value > 0 || (value == 0 && n == 2)) return {&sections_[0], value < 0};
   if (value < 0) return {&sections_[1], false};

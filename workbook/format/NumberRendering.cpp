@@ -62,7 +62,8 @@ class IntegerPlaceholders {
     }
     return out;
   }
-  // Digits shown without any placeholder (".00" with 1.5 shows "1.50").
+  // No placeholder of the role: ".00" shows 1.5 as "1.50", the digits
+  // standing before the point.
   bool Empty() const { return pieces_.empty(); }
 
  private:
@@ -75,7 +76,8 @@ class IntegerPlaceholders {
 
 // Decimal placeholder j of the rounded fraction digits: "#" drops and "?"
 // blanks trailing zeros (those from significantEnd on).
-std::string DecimalChar(const std::string& fraction, std::size_t j, std::size_t significantEnd, char symbol) {
+std::string DecimalChar(const std::string& fraction, std::size_t j, std::size_t significantEnd,
+                        char symbol) {
   if (j < significantEnd || symbol == '0') return std::string(1, fraction[j]);
   return symbol == '?' ? " " : "";
 }
@@ -102,9 +104,7 @@ std::string RenderPositional(const FormatSection& s, const Mantissa& m, double m
   std::string out;
   for (const Token& t : s.tokens) {
     switch (t.role) {
-      case Role::Integer:
-        out += integers.Next();
-        continue;
+      case Role::Integer: out += integers.Next(); continue;
       case Role::Decimal:
         out += DecimalChar(fraction, decimal++, significantEnd, t.symbol);
         continue;
@@ -117,22 +117,16 @@ std::string RenderPositional(const FormatSection& s, const Mantissa& m, double m
         exponentShown = true;
         continue;
       case Role::Grouping:
-      case Role::Scaling:
-        continue;
-      default:
-        break;
+      case Role::Scaling: continue;
+      default: break;
     }
     switch (t.kind) {
-      case TokenKind::General:
-        out += FormatGeneral(magnitude);
-        break;
-      case TokenKind::TextValue:
-        break;
+      case TokenKind::General: out += FormatGeneral(magnitude); break;
+      case TokenKind::TextValue: break;
       case TokenKind::Exponent:
         out += t.text + (m.exponent < 0 ? "-" : t.symbol == '+' ? "+" : "");
         break;
-      default:
-        out += t.text;
+      default: out += t.text;
     }
   }
   return out;
@@ -227,8 +221,10 @@ std::string DenominatorText(const FormatSection& s, const std::string& digits) {
   for (const Token& t : s.tokens) {
     if (t.role != Role::Denominator) continue;
     const bool last = ++j == s.denominatorDigits;
-    if (j <= n) out += last ? digits.substr(j - 1) : digits.substr(j - 1, 1);
-    else out += Padding(t.symbol);
+    if (j <= n)
+      out += last ? digits.substr(j - 1) : digits.substr(j - 1, 1);
+    else
+      out += Padding(t.symbol);
   }
   return out;
 }
@@ -244,12 +240,14 @@ std::string RenderFraction(const FormatSection& s, double magnitude) {
     den = s.fixedDenominator;
     num = std::llround(part * static_cast<double>(den));
   } else {
-    BestFraction(part, Pow10(std::clamp(s.denominatorDigits, 1, kMaxDenominatorDigits)) - 1, num, den);
+    BestFraction(part, Pow10(std::clamp(s.denominatorDigits, 1, kMaxDenominatorDigits)) - 1, num,
+                 den);
   }
   if (s.hasWhole && num >= den) whole += 1, num = 0;
   const bool noFraction = s.hasWhole && num == 0;
-  const std::string wholeDigits = whole >= 1 ? DecimalDigits::FromDouble(whole).IntegerDigits()
-                                  : noFraction ? "0" : "";
+  const std::string wholeDigits = whole >= 1   ? DecimalDigits::FromDouble(whole).IntegerDigits()
+                                  : noFraction ? "0"
+                                               : "";
   IntegerPlaceholders wholes(s, Role::Whole, wholeDigits, s.grouping);
   IntegerPlaceholders numerator(s, Role::Numerator, std::to_string(num), false);
   const std::string denominator = std::to_string(den);
@@ -258,15 +256,9 @@ std::string RenderFraction(const FormatSection& s, double magnitude) {
   for (const Token& t : s.tokens) {
     std::string piece;
     switch (t.role) {
-      case Role::Whole:
-        out += wholes.Next();
-        continue;
-      case Role::Numerator:
-        piece = numerator.Next();
-        break;
-      case Role::FractionBar:
-        piece = "/";
-        break;
+      case Role::Whole: out += wholes.Next(); continue;
+      case Role::Numerator: piece = numerator.Next(); break;
+      case Role::FractionBar: piece = "/"; break;
       case Role::Denominator:
       case Role::FixedDenominator:
         if (!denominatorShown)
@@ -296,8 +288,10 @@ std::string RenderNumber(const FormatSection& section, double magnitude) {
 std::string RenderText(const FormatSection& section, std::string_view text) {
   std::string out;
   for (const Token& t : section.tokens) {
-    if (t.kind == TokenKind::TextValue) out += text;
-    else if (t.kind == TokenKind::Literal) out += t.text;
+    if (t.kind == TokenKind::TextValue)
+      out += text;
+    else if (t.kind == TokenKind::Literal)
+      out += t.text;
   }
   return out;
 }

@@ -36,7 +36,8 @@ std::size_t CellStore::Add(std::uint16_t row, std::uint8_t column, std::uint16_t
   return cells_.size() - 1;
 }
 
-std::size_t CellStore::AddNumber(std::uint16_t row, std::uint8_t column, std::uint16_t xf, double value) {
+std::size_t CellStore::AddNumber(std::uint16_t row, std::uint8_t column, std::uint16_t xf,
+                                 double value) {
   numbers_.push_back(value);
   return Add(row, column, xf, CellType::Number, static_cast<std::uint32_t>(numbers_.size() - 1));
 }
@@ -49,7 +50,8 @@ void CellStore::SetPayload(std::size_t position, CellType type, std::uint32_t pa
 void CellStore::SetRowXf(std::uint16_t row, std::uint16_t xf) { rowXfs_.emplace_back(row, xf); }
 
 void CellStore::SetColumnXf(int firstColumn, int lastColumn, std::uint16_t xf) {
-  for (int c = std::max(firstColumn, 0); c <= std::min(lastColumn, kColumns - 1); ++c) columnXfs_[c] = xf;
+  for (int c = std::max(firstColumn, 0); c <= std::min(lastColumn, kColumns - 1); ++c)
+    columnXfs_[c] = xf;
 }
 
 void CellStore::Finish() {
@@ -75,7 +77,8 @@ void CellStore::Finish() {
 
 std::span<const Cell> CellStore::Row(int row) const {
   if (row < 0 || row + 1 >= static_cast<int>(rowStarts_.size())) return {};
-  return std::span<const Cell>(cells_).subspan(rowStarts_[row], rowStarts_[row + 1] - rowStarts_[row]);
+  return std::span<const Cell>(cells_).subspan(rowStarts_[row],
+                                               rowStarts_[row + 1] - rowStarts_[row]);
 }
 
 const Cell* CellStore::Find(int row, int column) const {

@@ -28,7 +28,8 @@ class RichTexts {
     Entry e;
     e.text = text;
     e.fontsBegin = static_cast<std::uint32_t>(fonts_.size());
-    e.startsInCellFont = std::none_of(runs.begin(), runs.end(), [](const FontRun& r) { return r.firstChar == 0; });
+    e.startsInCellFont =
+        std::none_of(runs.begin(), runs.end(), [](const FontRun& r) { return r.firstChar == 0; });
     for (const FontRun& r : runs) fonts_.push_back(r.font);
     const auto first = fonts_.begin() + e.fontsBegin;
     std::sort(first, fonts_.end());

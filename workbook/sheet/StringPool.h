@@ -15,7 +15,8 @@ class StringPool {
   StringPool() : ends_{0, 0} {}
 
   std::uint32_t Add(std::string_view text) {
-    if (text.size() > UINT32_MAX - chars_.size()) throw XlsError("the workbook holds too much text");
+    if (text.size() > UINT32_MAX - chars_.size())
+      throw XlsError("the workbook holds too much text");
     chars_.append(text);
     ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
     return static_cast<std::uint32_t>(ends_.size() - 2);

@@ -12,7 +12,8 @@ constexpr std::uint16_t kNormalStyleCellXf = 15;
 constexpr int kPaletteBase = 8;
 
 constexpr std::int32_t Rgb(std::uint32_t rrggbb) {
-  return static_cast<std::int32_t>(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16));
+  return static_cast<std::int32_t>(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) |
+                                   ((rrggbb & 0xFF) << 16));
 }
 
 // Colour indices 0 to 7 are fixed; 8 to 63 are the palette, which a
