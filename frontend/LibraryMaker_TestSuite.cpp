@@ -144,7 +144,16 @@ void TTestSuiteLibraryMaker::PublishWorkbook(const std::string& path) {
   if (!IsFile(path)) {
     errors.push_back("ERROR: Could not find component record >> " + path);
   } else {
-    MergeAndBuild(path, errors);
+    try {
+      MergeAndBuild(path, errors);
+    } catch (const std::exception& e) {
+      // The run stops here; the error log still names the workbook, so that
+      // an unreadable workbook is never taken for a successful run.
+      errorLines_.push_back("Errors Occurred processing " + path);
+      errorLines_.push_back("Exception occurred loading " + path + "(" + e.what() + ")");
+      errorLines_.emplace_back();
+      throw;
+    }
   }
   if (errors.empty()) {
     successLines_.push_back(path);
