@@ -43,9 +43,8 @@ bool BeginsWith(std::string_view s, char c) { return !s.empty() && s.front() == 
 
 }  // namespace
 
-TSourceMatching::TSourceMatching(TQuorComponent& component, TMatchingPackage& package,
-                                 const RegisteredSymbols& symbols, RegisteredSimModels& simModels,
-                                 const RegisteredFootprints& footprints)
+TSourceMatching::TSourceMatching(TQuorComponent& component, TMatchingPackage& package, const RegisteredSymbols& symbols,
+                                 RegisteredSimModels& simModels, const RegisteredFootprints& footprints)
     : component_(component), package_(package), symbols_(symbols), simModels_(simModels), footprints_(footprints) {}
 
 void TSourceMatching::Run() {

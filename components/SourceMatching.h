@@ -43,8 +43,8 @@ class TMatchingPackage {
   // A footprint of that name the package already placed in the component's
   // target PCB library, or a new copy of the registered one; none when the
   // name is not registered. which: cMainFootprint or 1 to 5.
-  virtual TPackageFootprint PackageFootprintFor(const TQuorComponent& component,
-                                                const RegisteredFootprints& footprints, int which) = 0;
+  virtual TPackageFootprint PackageFootprintFor(const TQuorComponent& component, const RegisteredFootprints& footprints,
+                                                int which) = 0;
   // The package's 3D library of that file name (created on first request),
   // to be copied from sourcePath.
   virtual void UsePcb3dLibrary(const std::string& fileName, const std::string& sourcePath) = 0;

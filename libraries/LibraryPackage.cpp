@@ -32,13 +32,9 @@ std::string SafeName(std::string name) {
 // A target file named by a cell is written under its file-name part only.
 std::string SafeFileName(const std::string& cell) { return SafeName(ExtractFileName(cell)); }
 
-std::string TargetSchLibName(const TQuorComponent& component) {
-  return SafeName(component.Record().SchLibFileName());
-}
+std::string TargetSchLibName(const TQuorComponent& component) { return SafeName(component.Record().SchLibFileName()); }
 
-std::string TargetPcbLibName(const TQuorComponent& component) {
-  return SafeName(component.Record().PcbLibFileName());
-}
+std::string TargetPcbLibName(const TQuorComponent& component) { return SafeName(component.Record().PcbLibFileName()); }
 
 void CreateFolder(const std::string& folder) {
   std::error_code error;
@@ -129,8 +125,7 @@ TSchematicSymbol* TLibraryPackage::SymbolFor(const TQuorComponent& component, co
   return NewSymbolCopy(component, *registered->second, target);
 }
 
-TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component,
-                                                      const std::string& libraryName) {
+TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName) {
   for (const auto& [name, copy] : symbolCopies_)
     if (copy->MatchesComponent(component) && copy->Library() && SameText(copy->Library()->FileName(), libraryName))
       return copy.get();
@@ -280,8 +275,8 @@ void TLibraryPackage::LayOutFolders(const std::string& rootFolder) {
   if (Trim(rootFolder).empty()) throw std::runtime_error("No target folder for the library package " + name_);
   const std::string manufacturer = SafeName(keyParts_[0]);
   const std::string name = SafeName(name_);
-  outputFolder_ = IncludeTrailingPathDelimiter(NormalizePathDelims(rootFolder)) +
-                  IncludeTrailingPathDelimiter(manufacturer);
+  outputFolder_ =
+      IncludeTrailingPathDelimiter(NormalizePathDelims(rootFolder)) + IncludeTrailingPathDelimiter(manufacturer);
   sourceFolder_ = outputFolder_ + (isFpga_ ? "FPGA/Source/" : "PCB/Source/") + IncludeTrailingPathDelimiter(name);
   packageFolder_ = sourceFolder_;
   searchPaths_.clear();
@@ -387,7 +382,8 @@ void TLibraryPackage::OpenAndCompile(bool compile, std::vector<std::string>* mes
   Check(client->OpenDocument("IntegratedLibrary", path, document), "Could not open " + path);
   if (!document) return;
   Check(client->ShowDocument(document.Get()), "Could not show " + path);
-  if (auto activatable = document.As<host::IActivatable>()) Check(activatable->Activate(), "Could not activate " + path);
+  if (auto activatable = document.As<host::IActivatable>())
+    Check(activatable->Activate(), "Could not activate " + path);
   if (!compile) return;
   Compile(messages);
   Check(client->RunProcess(cCloseObjectProcess, cCloseAllObjects), "Could not close the workspace objects");

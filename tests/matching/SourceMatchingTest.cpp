@@ -173,8 +173,11 @@ TEST_P(SymbolPassTest, Diagnostics) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolPassTest,
     testing::Values(
-        SymbolCase{"no symbol", [](TRecord& r, auto&) { r.SchematicSymbol.clear(); }, {"Error: No symbol defined"},
-                   {""}, false},
+        SymbolCase{"no symbol",
+                   [](TRecord& r, auto&) { r.SchematicSymbol.clear(); },
+                   {"Error: No symbol defined"},
+                   {""},
+                   false},
         SymbolCase{"no library",
                    [](TRecord& r, auto&) { r.SchematicLibrary.clear(); },
                    {"Error: No symbol library defined"},
@@ -282,69 +285,69 @@ TEST_P(FootprintPassTest, Diagnostics) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FootprintPassTest,
-    testing::Values(
-        FootprintCase{"no footprint name",
-                      [](TRecord& r, auto&) { r.PcbName.clear(); },
-                      {"Error: No footprint defined"},
-                      {""},
-                      false,
-                      false},
-        FootprintCase{"no library",
-                      [](TRecord& r, auto&) { r.PcbLibraryFile.clear(); },
-                      {"Error: No Footprint Library Defined"},
-                      {""},
-                      false,
-                      false},
-        FootprintCase{"library file missing",
-                      [](TRecord& r, auto&) { r.PcbLibraryFile = "Gone.PcbLib"; },
-                      {"Error: Pcb Library <root>/Footprint/Gone.PcbLib not found on HDD"},
-                      {"<root>/Footprint/Gone.PcbLib"},
-                      false,
-                      false},
-        FootprintCase{"not registered",
-                      [](TRecord& r, auto&) { r.PcbName = "QFN16"; },
-                      {"Error: The footprint QFN16 was not found in the PCB libraries"},
-                      {"QFN16"},
-                      false,
-                      false},
-        FootprintCase{"in two working copies",
-                      [](TRecord&, SourceMatchingTest& t) {
-                        t.footprints_.emplace("sot23", std::make_unique<TPcbFootprint>(nullptr, nullptr));
-                      },
-                      {"Error: Multiple SOT23 footprints were found in the PCB libraries"},
-                      {"SOT23"},
-                      false,
-                      false},
-        FootprintCase{"the package has none",
-                      [](TRecord&, SourceMatchingTest& t) { t.package_.Footprint = {}; },
-                      {"Error: The footprint SOT23 was not found in the PCB libraries"},
-                      {"SOT23"},
-                      false,
-                      true},
-        FootprintCase{"taken from a library outside the scratch folder",
-                      [](TRecord&, SourceMatchingTest& t) {
-                        t.package_.Footprint.SourceLibraryPath = t.root_ + "Elsewhere/Src.PcbLib";
-                      },
-                      {"Warning: Footprint was found in a different library than specified, should be in Src.PcbLib"},
-                      {"Src.PcbLib"},
-                      true,
-                      true},
-        FootprintCase{"taken from the named source library",
-                      [](TRecord&, SourceMatchingTest& t) {
-                        t.package_.Footprint.SourceLibraryPath = t.root_ + "Footprint/Src.PcbLib";
-                      },
-                      {},
-                      {},
-                      true,
-                      true},
-        FootprintCase{"taken from another working copy",
-                      [](TRecord&, SourceMatchingTest& t) {
-                        t.package_.Footprint.SourceLibraryPath = t.root_ + "WORK/Other.PcbLib";
-                      },
-                      {},
-                      {},
-                      true,
-                      true}));
+    testing::Values(FootprintCase{"no footprint name",
+                                  [](TRecord& r, auto&) { r.PcbName.clear(); },
+                                  {"Error: No footprint defined"},
+                                  {""},
+                                  false,
+                                  false},
+                    FootprintCase{"no library",
+                                  [](TRecord& r, auto&) { r.PcbLibraryFile.clear(); },
+                                  {"Error: No Footprint Library Defined"},
+                                  {""},
+                                  false,
+                                  false},
+                    FootprintCase{"library file missing",
+                                  [](TRecord& r, auto&) { r.PcbLibraryFile = "Gone.PcbLib"; },
+                                  {"Error: Pcb Library <root>/Footprint/Gone.PcbLib not found on HDD"},
+                                  {"<root>/Footprint/Gone.PcbLib"},
+                                  false,
+                                  false},
+                    FootprintCase{"not registered",
+                                  [](TRecord& r, auto&) { r.PcbName = "QFN16"; },
+                                  {"Error: The footprint QFN16 was not found in the PCB libraries"},
+                                  {"QFN16"},
+                                  false,
+                                  false},
+                    FootprintCase{"in two working copies",
+                                  [](TRecord&, SourceMatchingTest& t) {
+                                    t.footprints_.emplace("sot23", std::make_unique<TPcbFootprint>(nullptr, nullptr));
+                                  },
+                                  {"Error: Multiple SOT23 footprints were found in the PCB libraries"},
+                                  {"SOT23"},
+                                  false,
+                                  false},
+                    FootprintCase{"the package has none",
+                                  [](TRecord&, SourceMatchingTest& t) { t.package_.Footprint = {}; },
+                                  {"Error: The footprint SOT23 was not found in the PCB libraries"},
+                                  {"SOT23"},
+                                  false,
+                                  true},
+                    FootprintCase{
+                        "taken from a library outside the scratch folder",
+                        [](TRecord&, SourceMatchingTest& t) {
+                          t.package_.Footprint.SourceLibraryPath = t.root_ + "Elsewhere/Src.PcbLib";
+                        },
+                        {"Warning: Footprint was found in a different library than specified, should be in Src.PcbLib"},
+                        {"Src.PcbLib"},
+                        true,
+                        true},
+                    FootprintCase{"taken from the named source library",
+                                  [](TRecord&, SourceMatchingTest& t) {
+                                    t.package_.Footprint.SourceLibraryPath = t.root_ + "Footprint/Src.PcbLib";
+                                  },
+                                  {},
+                                  {},
+                                  true,
+                                  true},
+                    FootprintCase{"taken from another working copy",
+                                  [](TRecord&, SourceMatchingTest& t) {
+                                    t.package_.Footprint.SourceLibraryPath = t.root_ + "WORK/Other.PcbLib";
+                                  },
+                                  {},
+                                  {},
+                                  true,
+                                  true}));
 
 TEST_F(SourceMatchingTest, NoFootprintLinkNoFootprintPass) {
   TRecord& r = Record();
@@ -356,7 +359,8 @@ TEST_F(SourceMatchingTest, NoFootprintLinkNoFootprintPass) {
 
 TEST_F(SourceMatchingTest, ExtraFootprintsAreTakenWithoutDiagnostics) {
   TRecord& r = Record();
-  for (int model : {0, 2}) r.PCBModels[model] = {"s", "code", "EXTRA" + std::to_string(model), "X.PcbLib", "d", "", "n"};
+  for (int model : {0, 2})
+    r.PCBModels[model] = {"s", "code", "EXTRA" + std::to_string(model), "X.PcbLib", "d", "", "n"};
   TPcbFootprint third(nullptr, nullptr);
   package_.Extra[3] = &third;  // model index 2 is extra footprint 3; 1 is not registered
   const TQuorComponent& c = Match(r);
@@ -391,13 +395,14 @@ TEST_P(Pcb3dPassTest, Diagnostics) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pcb3dPassTest,
-    testing::Values(Pcb3dCase{"no model", [](TRecord& r) { r.Pcb3dName.clear(); }, {"Error: No Pcb3d Model defined"},
-                              {""}},
-                    Pcb3dCase{"no library", [](TRecord& r) { r.Pcb3dLibraryFile.clear(); },
-                              {"Error: No Pcb3d Library defined"}, {""}},
-                    Pcb3dCase{"library missing", [](TRecord& r) { r.Pcb3dLibraryFile = "Sub\\Gone.PCB3DLib"; },
-                              {"Error: Pcb3d Library <root>/PCB3D/Sub\\Gone.PCB3DLib not found on HDD"},
-                              {"<root>/PCB3D/Sub\\Gone.PCB3DLib"}}));
+    testing::Values(
+        Pcb3dCase{"no model", [](TRecord& r) { r.Pcb3dName.clear(); }, {"Error: No Pcb3d Model defined"}, {""}},
+        Pcb3dCase{
+            "no library", [](TRecord& r) { r.Pcb3dLibraryFile.clear(); }, {"Error: No Pcb3d Library defined"}, {""}},
+        Pcb3dCase{"library missing",
+                  [](TRecord& r) { r.Pcb3dLibraryFile = "Sub\\Gone.PCB3DLib"; },
+                  {"Error: Pcb3d Library <root>/PCB3D/Sub\\Gone.PCB3DLib not found on HDD"},
+                  {"<root>/PCB3D/Sub\\Gone.PCB3DLib"}}));
 
 // ---- Simulation pass ----
 
@@ -443,36 +448,65 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SimPassTest,
     testing::Values(
         SimCase{"plain model", [](TRecord&) {}, cDiode, {}, {}, true},
-        SimCase{"no netlist", [](TRecord& r) { r.SimNetlist.clear(); }, cDiode,
-                {"Error: Sim netlist data not defined"}, {""}, false},
-        SimCase{"netlist without a model", [](TRecord& r) { r.SimNetlist = "@DESIGNATOR %1 %2 D"; }, cDiode, {}, {},
+        SimCase{"no netlist",
+                [](TRecord& r) { r.SimNetlist.clear(); },
+                cDiode,
+                {"Error: Sim netlist data not defined"},
+                {""},
                 false},
-        SimCase{"model in lower case", [](TRecord& r) { r.SimNetlist = "@designator %1 %2 @model"; }, cDiode, {},
-                {}, true},
-        SimCase{"no model name", [](TRecord& r) { r.SimName.clear(); }, cDiode, {"Error: No sim model defined"},
-                {""}, false},
-        SimCase{"location not registered", [](TRecord& r) { r.SimLocation = "{MODEL_PATH}\\Other.mdl"; }, cDiode,
+        SimCase{
+            "netlist without a model", [](TRecord& r) { r.SimNetlist = "@DESIGNATOR %1 %2 D"; }, cDiode, {}, {}, false},
+        SimCase{
+            "model in lower case", [](TRecord& r) { r.SimNetlist = "@designator %1 %2 @model"; }, cDiode, {}, {}, true},
+        SimCase{"no model name",
+                [](TRecord& r) { r.SimName.clear(); },
+                cDiode,
+                {"Error: No sim model defined"},
+                {""},
+                false},
+        SimCase{"location not registered",
+                [](TRecord& r) { r.SimLocation = "{MODEL_PATH}\\Other.mdl"; },
+                cDiode,
                 {"Error: The sim model {MODEL_PATH}\\Other.mdl was not found in the directories"},
-                {"{MODEL_PATH}\\Other.mdl"}, false},
-        SimCase{"model file missing", [](TRecord&) {}, "",
+                {"{MODEL_PATH}\\Other.mdl"},
+                false},
+        SimCase{"model file missing",
+                [](TRecord&) {},
+                "",
                 {"Error: The sim model {MODEL_PATH}\\Diodes\\D1.mdl was not found in the directories"},
-                {"{MODEL_PATH}\\Diodes\\D1.mdl"}, false},
-        SimCase{"simcode file missing", [](TRecord&) {}, ".MODEL D1 XSIMCODE(FILE=\"Gone.scb\")\n",
+                {"{MODEL_PATH}\\Diodes\\D1.mdl"},
+                false},
+        SimCase{"simcode file missing",
+                [](TRecord&) {},
+                ".MODEL D1 XSIMCODE(FILE=\"Gone.scb\")\n",
                 {"Error: A simcode model required by Gone.scb does not exist in the specified directories"},
-                {"Gone.scb"}, true},
-        SimCase{"simcode statement over two lines", [](TRecord&) {},
+                {"Gone.scb"},
+                true},
+        SimCase{"simcode statement over two lines",
+                [](TRecord&) {},
                 ".MODEL D1 XSIMCODE(FILE=\"Gone.scb\"\n+ DATA=1)\n",
                 {"Error: A simcode model required by Gone.scb does not exist in the specified directories"},
-                {"Gone.scb"}, true},
-        SimCase{"simcode statement followed by a comment is never complete", [](TRecord&) {},
-                ".MODEL D1 XSIMCODE(FILE=\"Gone.scb\")\n* note\n.END\n", {}, {}, true},
-        SimCase{"simcode without a quoted name", [](TRecord&) {}, ".MODEL D1 XSIMCODE(FILE=Gone.scb)\n",
-                {"Error: A simcode model required by  does not exist in the specified directories"}, {""}, true},
-        SimCase{"two simcode files missing", [](TRecord&) {},
+                {"Gone.scb"},
+                true},
+        SimCase{"simcode statement followed by a comment is never complete",
+                [](TRecord&) {},
+                ".MODEL D1 XSIMCODE(FILE=\"Gone.scb\")\n* note\n.END\n",
+                {},
+                {},
+                true},
+        SimCase{"simcode without a quoted name",
+                [](TRecord&) {},
+                ".MODEL D1 XSIMCODE(FILE=Gone.scb)\n",
+                {"Error: A simcode model required by  does not exist in the specified directories"},
+                {""},
+                true},
+        SimCase{"two simcode files missing",
+                [](TRecord&) {},
                 ".MODEL A XSIMCODE(FILE=\"A.scb\")\n.MODEL B XSIMCODE(FILE=\"B.scb\")\n",
                 {"Error: A simcode model required by A.scb does not exist in the specified directories",
                  "Error: A simcode model required by B.scb does not exist in the specified directories"},
-                {"A.scb", "B.scb"}, true}));
+                {"A.scb", "B.scb"},
+                true}));
 
 TEST_F(SourceMatchingTest, NoSimModelNoSimPass) {
   TRecord& r = Record();

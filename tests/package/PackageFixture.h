@@ -1,0 +1,51 @@
+#pragma once
+// A fresh standalone host with a small component system: a source schematic
+// library, a working copy of a PCB library, a 3D library and a diode model,
+// registered the way the run engine registers them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/QuorComponent.h"
+#include "components/Registries.h"
+#include "hostapp/Json.h"
+#include "libraries/LibraryPackage.h"
+#include "records/Record.h"
+
+class PackageTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A record of package "M IC" for a component of symbol OPAMP with
+  // footprint SOT23 from "Src.PcbLib".
+  quor::TRecord& NewRecord(const std::string& name);
+  static void With3d(quor::TRecord& record);
+  static void WithSim(quor::TRecord& record);
+  quor::TQuorComponent& NewComponent(const quor::TRecord& record);
+  // The component matched by package.
+  quor::TQuorComponent& Matched(quor::TLibraryPackage& package, const quor::TRecord& record);
+
+  static qh::TJson ReadJson(const std::string& path);
+  static std::vector<std::string> Names(const qh::TJson& list);
+  // Every file below folder, relative to it, sorted.
+  static std::vector<std::string> FilesBelow(const std::string& folder);
+  std::vector<std::string> PanelTexts(const std::string& messageClass) const;
+
+  std::string root_;
+  std::string target_;
+  quor::RegisteredSymbols symbols_;
+  quor::RegisteredFootprints footprints_;
+  quor::RegisteredSimModels simModels_;
+
+ private:
+  void RegisterSymbols();
+  void RegisterFootprints();
+
+  std::unique_ptr<quor::TSchematicLibrary> sourceLibrary_;
+  std::unique_ptr<quor::TPCBLibrary> workingCopy_;
+  std::vector<std::unique_ptr<quor::TRecord>> records_;
+  std::vector<std::unique_ptr<quor::TQuorComponent>> components_;
+};
