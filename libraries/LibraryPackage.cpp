@@ -126,8 +126,9 @@ TSchematicSymbol* TLibraryPackage::SymbolFor(const TQuorComponent& component, co
 }
 
 TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName) {
+  // The cheap library test first; both must hold, so the first copy found is the same.
   for (const auto& [name, copy] : symbolCopies_)
-    if (copy->MatchesComponent(component) && copy->Library() && SameText(copy->Library()->FileName(), libraryName))
+    if (copy->Library() && SameText(copy->Library()->FileName(), libraryName) && copy->MatchesComponent(component))
       return copy.get();
   return nullptr;
 }
