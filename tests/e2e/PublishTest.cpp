@@ -36,6 +36,14 @@ TRun Publish(const std::string& args) {
           quortest::ReadFile(folder + "err")};
 }
 
+// The test-mode command launched as the environment would.
+int RunTestMode(const std::string& parameters) {
+  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
+  const std::string command = "'" + quorhost + "' --quiet run RunTestMode '" + parameters + "' >/dev/null 2>&1";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // A private copy of the example component system, free to be changed.
@@ -151,6 +159,21 @@ TEST(PublishExample, FpgaWorkbookPublishesAsOnePackage) {
   ExpectFile("fpga/tree.txt", Tree(target));
   ExpectFile("fpga/Success Log.txt", quortest::ReadFile(target + "Success Log.txt"), system);
   ExpectFile("fpga/Lattice iCE40.IntLib.txt", IntLibSummary(target + "LAT/Lattice iCE40.IntLib"));
+}
+
+TEST(RunTestModeCommand, SheetOptionsDefaultToFpgaRecordsAndPackageCodes) {
+  const std::string system = CopyOfExample();
+  const std::string target = quortest::MakeTempFolder("t");
+  // Folders given without their trailing separator are taken as folders.
+  const std::string folders = "|SchLibSourcePath=" + system + "Schematic|PcbLibSourcePath=" + system +
+                              "Footprint|SimSourcePath=" + system + "SIM Model|Pcb3dSourcePath=" + system + "PCB3D";
+  const std::string workbook = "FileName=" + system + "Component Record/FPGA/Lattice iCE40 Component Record.xls";
+  ASSERT_EQ(RunTestMode(workbook + folders + "|TargetDirectory=" + target + "fpga"), 0);
+  EXPECT_TRUE(fs::exists(target + "fpga/LAT/Lattice iCE40.IntLib"));
+  ASSERT_EQ(RunTestMode(workbook + folders + "|IsFPGARecord = false|TargetDirectory=" + target + "pcb/"), 0);
+  EXPECT_EQ(quortest::ReadFile(target + "pcb/Success Log.txt"),
+            system + "Component Record/FPGA/Lattice iCE40 Component Record.xls\nTest publish operation was successful\n");
+  EXPECT_NE(IntLibSummary(target + "pcb/LAT/LAT FPGA ICE40.IntLib").find("footprint SG48 "), std::string::npos);
 }
 
 // ---- what goes wrong ----
