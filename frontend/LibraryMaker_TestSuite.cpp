@@ -171,7 +171,9 @@ void TTestSuiteLibraryMaker::MergeAndBuild(const std::string& path, std::vector<
   merger.SetUsePackageRefCodes(useMfrPkgCodes_);
   merger.SetOpenPackages(true);
   merger.SetCompilePackages(true);
-  merger.LoadWorkbook(CutTo(path, 255));
+  // The full path: a path cut short would name no file (or another one), and
+  // the workbook would pass for published without a single component.
+  merger.LoadWorkbook(path);
   try {
     merger.BuildComponents();
     for (const auto& component : merger.Components()) component->WriteDiagnosticLines(errors);

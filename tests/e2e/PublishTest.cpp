@@ -219,6 +219,17 @@ TEST(PublishFailures, AnUnreadableWorkbookStopsTheRunAndLeavesEarlierOutputAlone
   EXPECT_EQ(ScratchLibraries(), "");
 }
 
+TEST(PublishFailures, AWorkbookPathLongerThan255CharactersIsPublishedWhole) {
+  std::string system = quortest::MakeTempFolder("long");
+  for (int level = 0; level < 3; ++level) system += std::string(90, static_cast<char>('a' + level)) + "/";
+  fs::create_directories(system);
+  fs::copy(quortest::SourceDir() + "/examples/component-system", system, fs::copy_options::recursive);
+  const std::string target = quortest::MakeTempFolder("published");
+  EXPECT_EQ(Publish(PublishArgs(system, target)).Status, 1);
+  EXPECT_NE(quortest::ReadFile(target + "Success Log.txt").find("ICs Component Record.xls"), std::string::npos);
+  EXPECT_TRUE(fs::exists(target + "TI/TI AMP OPAMP.IntLib"));
+}
+
 TEST(PublishFailures, UsageAndFolderProblemsAreNamed) {
   const std::string system = CopyOfExample();
   fs::remove_all(system + "SIM Model");
