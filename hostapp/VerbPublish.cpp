@@ -104,6 +104,11 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
     std::fprintf(stderr, "quorhost: no workbook or folder %s\n", publish.Records.c_str());
     return 2;
   }
+  // Test mode takes only ".xls" files; another file would pass for an empty run.
+  if (!IsFolder(publish.Records) && !quor::SameText(quor::ExtractFileExt(publish.Records), ".xls")) {
+    std::fprintf(stderr, "quorhost: %s is not an .xls workbook\n", publish.Records.c_str());
+    return 2;
+  }
   if (!CheckComponentSystem(Folder(publish.ComponentSystem))) return 2;
   const std::string target = Folder(publish.Target);
   fs::create_directories(target, error);
