@@ -9,9 +9,12 @@ bash scripts/build.sh build
 system=examples/component-system
 records="$system/Component Record"
 status=0
+# On a terminal the run shows its messages with one live progress line.
+quiet=()
+[ -t 2 ] || quiet=(--quiet)
 publish() {
   local s=0
-  build/bin/quorhost --quiet publish "$@" --component-system "$system" || s=$?
+  build/bin/quorhost "${quiet[@]}" publish "$@" --component-system "$system" || s=$?
   if [ "$s" -gt "$status" ]; then status=$s; fi
 }
 publish "$records/" --target published
