@@ -42,15 +42,30 @@ std::string Processing(int index, std::size_t count, const std::string& name) {
   return Format("Processing Source File %d of %d (%s)", index, static_cast<int>(count), name.c_str());
 }
 
-// Frees the objects of one group with a note and one status line each.
+template <class T>
+void Free(std::unique_ptr<T>& object) {
+  object.reset();
+}
+template <class K, class T>
+void Free(std::pair<const K, std::unique_ptr<T>>& entry) {
+  entry.second.reset();
+}
+
+// Frees the objects of one group with a note and one status line each. The
+// group is emptied first, so that a failing message leaves nothing behind
+// that a later release would meet again.
 template <class List, class NameOf>
 void FreeGroup(List& list, const char* note, NameOf nameOf) {
   if (list.empty()) return;
+  List doomed = std::move(list);
+  list.clear();
   LogNote(note);
-  const int count = static_cast<int>(list.size());
+  const int count = static_cast<int>(doomed.size());
   int index = 0;
-  for (auto it = list.begin(); it != list.end(); it = list.erase(it))
-    LogStatus(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(*it).c_str()));
+  for (auto& entry : doomed) {
+    LogStatus(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(entry).c_str()));
+    Free(entry);
+  }
 }
 
 std::string LibReferenceOf(host::ISch_Component& component) {
