@@ -88,9 +88,12 @@ host::HResult THostClient::OpenDocument(const std::string& kind, const std::stri
 
 host::HResult THostClient::ShowDocument(host::IServerDocument* document) {
   if (!document) return host::E_Fail;
-  // A terminal run has no window to bring forward: it names the document.
-  std::printf("%s\n", document->FileName().c_str());
-  std::fflush(stdout);
+  // A terminal run has no window to bring forward: a text document (a log
+  // the user is meant to read) is named; libraries and packages stay quiet.
+  if (quor::SameText(document->Kind(), "TEXT")) {
+    std::printf("%s\n", document->FileName().c_str());
+    std::fflush(stdout);
+  }
   return host::S_Ok;
 }
 
