@@ -12,11 +12,6 @@ namespace {
 bool InSet(host::PcbObjectSet kinds, int kind) { return (kinds & host::MkPcbSet(kind)) != 0; }
 
 template <class T>
-void AppendEntries(TPcbEntries& out, const std::vector<host::Ref<T>>& children) {
-  for (const auto& child : children) out.push_back({host::Ref<host::IPCB_Primitive>(child.Get()), child.Get()});
-}
-
-template <class T>
 std::vector<host::Ref<T>> CopyAll(const std::vector<host::Ref<T>>& children, const void* owner) {
   std::vector<host::Ref<T>> out;
   out.reserve(children.size());
@@ -66,30 +61,20 @@ int PrimitiveKind(const std::string& kind) {
 // ---- Iterator ----
 
 TPcbIterator::TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source)
-    : keepAlive_(std::move(keepAlive)), source_(source) {}
+    : keepAlive_(std::move(keepAlive)), walk_(source) {}
 
 host::HResult TPcbIterator::AddFilter_ObjectSet(host::PcbObjectSet kinds) {
-  kinds_ = kinds;
+  walk_.SetKinds(kinds);
   return host::S_Ok;
 }
 
 host::HResult TPcbIterator::FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) {
-  snapshot_ = source_.Entries(kinds_);
-  next_ = 0;
-  return Current(object);
+  walk_.First(object);
+  return host::S_Ok;
 }
 
-host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& object) { return Current(object); }
-
-host::HResult TPcbIterator::Current(host::Ref<host::IPCB_Primitive>& object) {
-  object.Reset();
-  while (next_ < snapshot_.size()) {
-    const TPcbEntry& entry = snapshot_[next_++];
-    if (entry.Child->Owner() == source_.Identity()) {
-      object = entry.Object;
-      break;
-    }
-  }
+host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& object) {
+  walk_.Next(object);
   return host::S_Ok;
 }
 

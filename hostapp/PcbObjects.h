@@ -7,51 +7,26 @@
 #include <vector>
 
 #include "host/Pcb.h"
+#include "hostapp/ChildSnapshot.h"
 #include "hostapp/Json.h"
 
 namespace qh {
 
-class TPcbChild {
- public:
-  const void* Owner() const { return owner_; }
-  void SetOwner(const void* owner) { owner_ = owner; }
+using TPcbChild = TChild;
+using TPcbEntries = TChildEntries<host::IPCB_Primitive>;
+using TPcbChildSource = TChildSource<host::IPCB_Primitive, host::PcbObjectSet>;
 
- private:
-  const void* owner_ = nullptr;
-};
-
-struct TPcbEntry {
-  host::Ref<host::IPCB_Primitive> Object;
-  const TPcbChild* Child;
-};
-using TPcbEntries = std::vector<TPcbEntry>;
-
-class TPcbChildSource {
- public:
-  virtual TPcbEntries Entries(host::PcbObjectSet kinds) = 0;
-  virtual const void* Identity() const = 0;
-
- protected:
-  ~TPcbChildSource() = default;
-};
-
-// Walks a snapshot taken at First; objects gone meanwhile are skipped.
 class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
  public:
   TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source);
   host::HResult AddFilter_ObjectSet(host::PcbObjectSet kinds) override;
   host::HResult FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
   host::HResult NextPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
-  const void* Container() const { return source_.Identity(); }
+  const void* Container() const { return walk_.Container(); }
 
  private:
-  host::HResult Current(host::Ref<host::IPCB_Primitive>& object);
-
   host::Ref<host::IInterface> keepAlive_;
-  TPcbChildSource& source_;
-  host::PcbObjectSet kinds_ = ~host::PcbObjectSet{0};
-  TPcbEntries snapshot_;
-  std::size_t next_ = 0;
+  TSnapshotWalk<host::IPCB_Primitive, host::PcbObjectSet> walk_;
 };
 
 // A pad or a drawn primitive: the plug-in never edits it, so it is kept as

@@ -10,12 +10,6 @@ namespace {
 
 bool InSet(host::SchObjectSet kinds, int kind) { return (kinds & host::MkSchSet(kind)) != 0; }
 
-template <class T>
-void AppendEntries(TSchEntries& out, const std::vector<host::Ref<T>>& children) {
-  for (const auto& child : children)
-    out.push_back({host::Ref<host::ISch_GraphicalObject>(child.Get()), child.Get()});
-}
-
 // Adds a free-standing object of type T to children, owned by owner.
 template <class T>
 host::HResult Adopt(std::vector<host::Ref<T>>& children, host::ISch_GraphicalObject* object,
@@ -69,34 +63,22 @@ host::HResult Load(const std::string& field, std::string& value) {
 // ---- Iterator ----
 
 TSchIterator::TSchIterator(host::Ref<host::IInterface> keepAlive, TSchChildSource& source)
-    : keepAlive_(std::move(keepAlive)), source_(source) {}
+    : keepAlive_(std::move(keepAlive)), walk_(source) {}
 
 host::HResult TSchIterator::SetState_IterationDepth(int) { return host::S_Ok; }
 
 host::HResult TSchIterator::AddFilter_ObjectSet(host::SchObjectSet kinds) {
-  kinds_ = kinds;
+  walk_.SetKinds(kinds);
   return host::S_Ok;
 }
 
 host::HResult TSchIterator::FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) {
-  snapshot_ = source_.Entries(kinds_);
-  next_ = 0;
-  return Current(object);
+  walk_.First(object);
+  return host::S_Ok;
 }
 
 host::HResult TSchIterator::NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) {
-  return Current(object);
-}
-
-host::HResult TSchIterator::Current(host::Ref<host::ISch_GraphicalObject>& object) {
-  object.Reset();
-  while (next_ < snapshot_.size()) {
-    const TSchEntry& entry = snapshot_[next_++];
-    if (entry.Child->Owner() == source_.Identity()) {
-      object = entry.Object;
-      break;
-    }
-  }
+  walk_.Next(object);
   return host::S_Ok;
 }
 

@@ -7,39 +7,15 @@
 #include <vector>
 
 #include "host/Sch.h"
+#include "hostapp/ChildSnapshot.h"
 #include "hostapp/Json.h"
 
 namespace qh {
 
-// What every schematic object that can sit in a container has.
-class TSchChild {
- public:
-  const void* Owner() const { return owner_; }
-  void SetOwner(const void* owner) { owner_ = owner; }
+using TSchChild = TChild;
+using TSchEntries = TChildEntries<host::ISch_GraphicalObject>;
+using TSchChildSource = TChildSource<host::ISch_GraphicalObject, host::SchObjectSet>;
 
- private:
-  const void* owner_ = nullptr;
-};
-
-// One entry of an iterator's snapshot.
-struct TSchEntry {
-  host::Ref<host::ISch_GraphicalObject> Object;
-  const TSchChild* Child;
-};
-using TSchEntries = std::vector<TSchEntry>;
-
-// Children of a container, in its order, filtered by kind.
-class TSchChildSource {
- public:
-  virtual TSchEntries Entries(host::SchObjectSet kinds) = 0;
-  virtual const void* Identity() const = 0;
-
- protected:
-  ~TSchChildSource() = default;
-};
-
-// Walks a snapshot taken at First; objects gone from the container meanwhile
-// are skipped.
 class TSchIterator final : public host::Object<host::ISch_Iterator> {
  public:
   TSchIterator(host::Ref<host::IInterface> keepAlive, TSchChildSource& source);
@@ -47,16 +23,11 @@ class TSchIterator final : public host::Object<host::ISch_Iterator> {
   host::HResult AddFilter_ObjectSet(host::SchObjectSet kinds) override;
   host::HResult FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
   host::HResult NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
-  const void* Container() const { return source_.Identity(); }
+  const void* Container() const { return walk_.Container(); }
 
  private:
-  host::HResult Current(host::Ref<host::ISch_GraphicalObject>& object);
-
   host::Ref<host::IInterface> keepAlive_;
-  TSchChildSource& source_;
-  host::SchObjectSet kinds_ = ~host::SchObjectSet{0};
-  TSchEntries snapshot_;
-  std::size_t next_ = 0;
+  TSnapshotWalk<host::ISch_GraphicalObject, host::SchObjectSet> walk_;
 };
 
 class TSchParameter final : public host::Object<host::ISch_Parameter>, public TSchChild {
