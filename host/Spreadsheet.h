@@ -38,6 +38,21 @@ struct OpenWorkbookOptions {
   int corruptLoad = 0;
 };
 
+// The spreadsheet's name of an error code ("#DIV/0!" for 7), "" for a code
+// it does not know.
+inline const char* SpreadsheetErrorName(int errorCode) {
+  switch (errorCode) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return "";
+  }
+}
+
 class ISpreadsheetWorkbook : public IInterface {
  public:
   static constexpr Iid IID{"{6A5D3C40-8E1B-4C9D-9F1A-2B7E4C0D1A20}"};

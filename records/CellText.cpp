@@ -90,16 +90,8 @@ std::string CurrencyText(double amount) {
 }
 
 std::string ErrorValueName(int errorCode) {
-  switch (errorCode) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    default: return Format("#ERROR%d", errorCode);
-  }
+  const std::string name = host::SpreadsheetErrorName(errorCode);
+  return name.empty() ? Format("#ERROR%d", errorCode) : name;
 }
 
 std::string CellValueText(const host::CellValue& value, std::string_view cellRef) {

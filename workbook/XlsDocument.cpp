@@ -27,15 +27,8 @@ void Clear(host::CellValue& value) {
 }
 
 std::string ErrorText(std::uint32_t code) {
-  switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    default: return "#N/A";
-  }
+  const std::string name = host::SpreadsheetErrorName(static_cast<int>(code));
+  return name.empty() ? "#N/A" : name;
 }
 
 bool IsWorksheet(biff::Bytes stream, const biff::SheetEntry& sheet) {
