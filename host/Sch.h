@@ -23,6 +23,7 @@ constexpr SchObjectSet MkSchSet(int kind) { return SchObjectSet{1} << kind; }
 constexpr int eIterateFirstLevel = 0;
 
 class ISch_Iterator;
+class IComponentPainterView;
 
 // Every schematic object: it knows its kind.
 class ISch_GraphicalObject : public IInterface {
@@ -184,6 +185,9 @@ class ISch_ServerInterface : public IInterface {
   virtual HResult SchObjectFactory(int kind, int creationMode, Ref<ISch_GraphicalObject>& object) = 0;
   // The open schematic document of a path, or an empty reference.
   virtual HResult GetSchDocumentByPath(const std::string& path, Ref<ISch_Document>& document) = 0;
+  // A new painter view of library components (IComponentPainterView,
+  // host/Forms.h); fails when the host has no windows.
+  virtual HResult CreateComponentPainterView(Ref<IComponentPainterView>& view) = 0;
 };
 
 }  // namespace host

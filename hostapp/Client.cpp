@@ -1,5 +1,7 @@
 #include "hostapp/Client.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -106,6 +108,8 @@ host::HResult THostClient::RunProcess(const std::string& process, const std::str
 }
 
 host::HResult THostClient::ProcessPendingMessages() {
+  // Windows repaint and take input while a long stage runs.
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
   if (eventPump_) eventPump_();
   return host::S_Ok;
 }

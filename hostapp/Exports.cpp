@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "host/Exports.h"
+#include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
+#include "hostapp/paint/PainterViews.h"
 #include "shell/Text.h"
 
 #define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
@@ -37,14 +39,36 @@ QUORHOST_EXPORT host::HResult QuorHost_GetRelativePath(const char* basePath, con
   return host::S_Ok;
 }
 
-QUORHOST_EXPORT host::HResult QuorHost_MessageBox(const char* caption, const char* text) {
-  // No window in a terminal run: the box is printed and taken as confirmed.
-  qh::TheHost().Workspace().Messages().FinishProgressLine();
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+QUORHOST_EXPORT host::HResult QuorHost_MessageBox(const char* caption, const char* text, int icon) {
+  qh::ShowMessageBox(caption ? caption : "", text ? text : "", icon);
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_RequireWindows() {
+  return qh::EnsureWidgetsApplication() ? host::S_Ok : host::E_Fail;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_MachineKeyExists(const char* key, bool* exists) {
+  if (!key || !exists) return host::E_Fail;
+  *exists = qh::MachineKeyExists(key);
   return host::S_Ok;
 }
 
 QUORHOST_EXPORT host::HResult QuorHost_SetErrorInfo(const char* source, const char* description) {
   qh::TheHost().SetErrorInfo(source ? source : "", description ? description : "");
   return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_PcbCreatePainter(host::IExternalForm** painter) {
+  if (!painter) return host::E_Fail;
+  host::Ref<host::IExternalForm> form;
+  const host::HResult status = qh::CreateFootprintPainter(form);
+  *painter = form.Detach();
+  return status;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_PcbExportToPainter(host::IExternalForm* painter, const char* footprintName,
+                                                         const char* libraryPath) {
+  if (!painter || !footprintName || !libraryPath) return host::E_Fail;
+  return qh::ExportFootprintToPainter(painter, footprintName, libraryPath);
 }

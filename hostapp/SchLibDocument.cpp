@@ -4,6 +4,7 @@
 
 #include "hostapp/Ini.h"
 #include "hostapp/JsonDocument.h"
+#include "hostapp/paint/PainterViews.h"
 #include "shell/Text.h"
 
 namespace qh {
@@ -167,6 +168,10 @@ host::HResult TSchServer::SchObjectFactory(int kind, int, host::Ref<host::ISch_G
 host::HResult TSchServer::GetSchDocumentByPath(const std::string& path, host::Ref<host::ISch_Document>& document) {
   document = FindOpenDocument(client_, path).As<host::ISch_Document>();
   return host::S_Ok;
+}
+
+host::HResult TSchServer::CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) {
+  return qh::CreateComponentPainterView(view);
 }
 
 void RegisterSchematicEditor(THostClient& client) {

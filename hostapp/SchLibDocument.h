@@ -56,6 +56,7 @@ class TSchServer final : public host::Object<host::ISch_ServerInterface> {
   explicit TSchServer(THostClient& client) : client_(client) {}
   host::HResult SchObjectFactory(int kind, int creationMode, host::Ref<host::ISch_GraphicalObject>& object) override;
   host::HResult GetSchDocumentByPath(const std::string& path, host::Ref<host::ISch_Document>& document) override;
+  host::HResult CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) override;
 
  private:
   THostClient& client_;

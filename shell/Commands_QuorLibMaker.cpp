@@ -1,21 +1,15 @@
 #include "shell/Commands_QuorLibMaker.h"
 
-#include <stdexcept>
-
+#include "frontend/LibraryMaker.h"
+#include "frontend/LibraryMaker_Batch.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "shell/ParameterList.h"
 
 namespace quor {
 
-namespace {
-[[noreturn]] void NotAvailable(const std::string& what) {
-  throw std::runtime_error(what + " is not available in this build");
-}
-}  // namespace
+void OpenLibraryBuilder(host::IInterface*, const std::string&) { RunLibraryBuilder(); }
 
-void OpenLibraryBuilder(host::IInterface*, const std::string&) { NotAvailable("The library builder"); }
-
-void RunBatchPublish(host::IInterface*, const std::string&) { NotAvailable("Batch mode"); }
+void RunBatchPublish(host::IInterface*, const std::string&) { RunBatchMode(); }
 
 void RunTestPublish(host::IInterface*, const std::string& parameters) {
   TParameterList list;

@@ -1,5 +1,8 @@
 #include "shell/HostServices.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <dlfcn.h>
 
 namespace quor {
@@ -75,9 +78,29 @@ void ProcessPendingMessages() {
   if (auto client = HostClient()) client->ProcessPendingMessages();
 }
 
-void HostMessageBox(const std::string& caption, const std::string& text) {
+void HostMessageBox(const std::string& caption, const std::string& text, host::EBoxIcon icon) {
+  if (MachineKeyExists(cTestModeKey)) {
+    // Scripted test runs of the host must never wait for a click.
+    std::fputs(("ShowDialogWithCaption with" + caption + " " + text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
   if (const auto box = HostExport<QuorHost_MessageBox_Fn>(host::exports::MessageBox))
-    box(caption.c_str(), text.c_str());
+    box(caption.c_str(), text.c_str(), icon);
+}
+
+bool MachineKeyExists(const std::string& key) {
+  const auto exists = HostExport<QuorHost_MachineKeyExists_Fn>(host::exports::MachineKeyExists);
+  bool found = false;
+  return exists && host::Succeeded(exists(key.c_str(), &found)) && found;
+}
+
+void RequireWindows(const std::string& what) {
+  // A host without this export always has its windows.
+  const auto require = HostExport<QuorHost_RequireWindows_Fn>(host::exports::RequireWindows);
+  if (require && host::Failed(require()))
+    throw EHostError(what + " needs a window, but the host has no display "
+                            "(set DISPLAY, or run the host under xvfb-run)");
 }
 
 void HostCopyFile(const std::string& source, const std::string& target) {

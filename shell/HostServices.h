@@ -42,8 +42,18 @@ Fn HostExport(const char* name) {
 
 // Lets the host process pending window messages (no-op without a client).
 void ProcessPendingMessages();
-// The common message box; does nothing when the host has none.
-void HostMessageBox(const std::string& caption, const std::string& text);
+// The common message box; does nothing when the host has none. When the
+// machine-wide key cTestModeKey exists no box is shown: the line
+// "ShowDialogWithCaption with<caption> <text>" goes to standard output and
+// the process ends at once with exit code 1.
+void HostMessageBox(const std::string& caption, const std::string& text,
+                    host::EBoxIcon icon = host::eBoxInformation);
+constexpr const char* cTestModeKey = "\\Software\\Velmora\\TestMode";
+// Whether a machine-wide registry key exists (false without the host's test).
+bool MachineKeyExists(const std::string& key);
+// Makes sure the host can show windows for what (e.g. "The library
+// builder"); raises EHostError when the host has no display.
+void RequireWindows(const std::string& what);
 // Copies a file through the host's file copy; raises on failure.
 void HostCopyFile(const std::string& source, const std::string& target);
 

@@ -21,7 +21,7 @@ std::vector<std::string>& MessageBoxes() {
 
 // The host's common message box, found by the reader through the host exports.
 extern "C" __attribute__((visibility("default"), used)) host::HResult QuorHost_MessageBox(const char* caption,
-                                                                                          const char* text) {
+                                                                                          const char* text, int) {
   MessageBoxes().push_back(std::string(caption) + ": " + text);
   return host::S_Ok;
 }
