@@ -20,6 +20,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
+  if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
   std::ifstream in(NormalizePathDelims(path), std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open file \"" + path + "\"");
   std::vector<std::string> lines;

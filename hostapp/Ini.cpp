@@ -13,6 +13,7 @@ namespace qh {
 
 void TIniFile::Parse(const std::string& text, std::string* problem) {
   sections_.clear();
+  sectionIndex_.clear();
   std::istringstream in(text);
   std::string line;
   Section* current = nullptr;
@@ -49,13 +50,12 @@ std::string TIniFile::Text() const {
 }
 
 bool TIniFile::Read(const std::string& section, const std::string& key, std::string& value) const {
-  for (const Section& s : sections_) {
-    if (!quor::SameText(s.Name, section)) continue;
-    for (const Entry& e : s.Entries) {
-      if (quor::SameText(e.Key, key)) {
-        value = e.Value;
-        return true;
-      }
+  const Section* s = FindSection(section);
+  if (!s) return false;
+  for (const Entry& e : s->Entries) {
+    if (quor::SameText(e.Key, key)) {
+      value = e.Value;
+      return true;
     }
   }
   return false;
@@ -72,14 +72,19 @@ void TIniFile::Write(const std::string& section, const std::string& key, const s
   s.Entries.push_back({key, value});
 }
 
+const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
+  const auto found = sectionIndex_.find(quor::UpperCase(name));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
 TIniFile::Section& TIniFile::FindOrAddSection(const std::string& name) {
-  for (Section& s : sections_)
-    if (quor::SameText(s.Name, name)) return s;
-  sections_.push_back({name, {}});
-  return sections_.back();
+  const auto [position, added] = sectionIndex_.emplace(quor::UpperCase(name), sections_.size());
+  if (added) sections_.push_back({name, {}});
+  return sections_[position->second];
 }
 
 bool ReadFileText(const std::string& path, std::string& text) {
+  if (!quor::IsRegularFile(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream buffer;

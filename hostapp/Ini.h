@@ -2,6 +2,7 @@
 // A small ordered INI file: sections and keys keep the order they were
 // first written in; look-ups ignore ASCII letter case.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qh {
@@ -28,10 +29,15 @@ class TIniFile {
 
  private:
   Section& FindOrAddSection(const std::string& name);
+  const Section* FindSection(const std::string& name) const;
   std::vector<Section> sections_;
+  // Section positions by upper-cased name: reading stays linear however
+  // many sections a file has.
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file; false when it cannot be read or is something
+// else (a FIFO or a device would block or never end).
 bool ReadFileText(const std::string& path, std::string& text);
 // Writes a whole file atomically (temporary file in the same folder, flush,
 // rename over the target); creates the folder. Returns an error text or "".

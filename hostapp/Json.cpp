@@ -95,6 +95,10 @@ class TLineRecorder {
     return true;
   }
   void Enter(bool isArray) {
+    // Bounded so that no hostile file drives recursion or quadratic work.
+    if (frames_.size() >= cMaxJsonDepth)
+      throw EJsonFormat("line " + std::to_string(line_) + ": nested deeper than " +
+                        std::to_string(cMaxJsonDepth) + " levels");
     std::string segment;
     if (!frames_.empty()) {
       Frame& parent = frames_.back();

@@ -26,7 +26,11 @@ struct TJsonText {
   std::unordered_map<std::string, int> ObjectLines;
 };
 
-// Parses text; a syntax error raises EJsonFormat "line N: what".
+// Deepest nesting of arrays and objects a document may have.
+constexpr std::size_t cMaxJsonDepth = 256;
+
+// Parses text; a syntax error or deeper nesting raises EJsonFormat
+// "line N: what".
 TJsonText ParseJson(const std::string& text);
 
 // Reading one object of a document with its pointer, so that a problem is

@@ -1,5 +1,7 @@
 #include "shell/Text.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -259,6 +261,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   std::size_t b = 0;
   while (b < name.size() && IsPathDelim(name[b])) ++b;
   return IncludeTrailingPathDelimiter(folder) + std::string(name.substr(b));
+}
+
+bool IsRegularFile(std::string_view path) {
+  struct stat status {};
+  return stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace quor

@@ -70,4 +70,9 @@ std::string NormalizePathDelims(std::string_view path);
 // folder + name with exactly one separator between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// ---- Files ----
+// A regular file (links followed), found without opening it: opening a
+// FIFO or a device to look would block or never end.
+bool IsRegularFile(std::string_view path);
+
 }  // namespace quor

@@ -32,3 +32,15 @@ TEST(Ini, AtomicWriteReplacesWholeFile) {
   EXPECT_EQ(quortest::ReadFile(path), "second");
   EXPECT_NE(qh::WriteFileAtomically("/proc/forbidden/x.ini", "x"), "");
 }
+
+TEST(Ini, ManySectionsReadInLinearTime) {
+  // 200,000 sections took minutes while each new section searched the others.
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  qh::TIniFile ini;
+  ini.Parse(text);
+  std::string value;
+  EXPECT_TRUE(ini.Read("s199999", "K", value));
+  EXPECT_EQ(value, "199999");
+  EXPECT_EQ(ini.Sections().size(), 200000u);
+}

@@ -1,5 +1,6 @@
 // Library files: stable round trips that keep unknown keys, files that are
 // not valid for their kind, atomic saves and the human summary.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,7 +44,7 @@ TEST_F(LibraryFileTest, WritersPutKnownKeysInTheirOrderAndFillDefaults) {
 
 struct BadFile {
   const char* Name;
-  const char* Text;
+  std::string Text;
   const char* Expected;
 };
 
@@ -62,6 +63,9 @@ TEST_F(LibraryFileTest, InvalidFilesFailToOpenNamingFileLineAndProblem) {
        "line 4: \"x\" must be a whole number"},
       {"Empty.PcbLib", "", "line 1"},
       {"Array.SchLib", "[1, 2]", "an object was expected"},
+      {"Deep.SchLib",
+       "{\"format\": \"quorhost.SchLib\", \"version\": 1, \"components\": " + std::string(100000, '[') + "\n",
+       "line 1: nested deeper than 256 levels"},
   };
   for (const BadFile& bad : cases) {
     const std::string path = folder_ + bad.Name;
@@ -73,6 +77,14 @@ TEST_F(LibraryFileTest, InvalidFilesFailToOpenNamingFileLineAndProblem) {
     EXPECT_NE(Client().LastError().find(path), std::string::npos) << Client().LastError();
     EXPECT_NE(Client().LastError().find(bad.Expected), std::string::npos) << Client().LastError();
   }
+}
+
+TEST_F(LibraryFileTest, SpecialFilesFailToOpenInsteadOfBlocking) {
+  const std::string path = folder_ + "Fifo.SchLib";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  host::Ref<host::IServerDocument> document;
+  EXPECT_EQ(Client().OpenDocument("SchLib", path, document), host::E_Fail);
+  EXPECT_NE(Client().LastError().find(path), std::string::npos) << Client().LastError();
 }
 
 TEST_F(LibraryFileTest, FailedSaveKeepsTheOldFile) {

@@ -147,6 +147,8 @@ WorkbookStream ReadWorkbookStream(const std::string& path) {
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) throw XlsError("the file does not exist");
   if (std::filesystem::is_directory(status)) throw XlsError("it is a folder, not a file");
+  // Opening a FIFO or a device to look at it would block or never end.
+  if (!std::filesystem::is_regular_file(status)) throw XlsError("it is not a regular file");
   const std::vector<std::uint8_t> head = ReadHead(path);
   if (head.empty()) throw XlsError("the file is empty");
   if (IsBareBiffStream(head)) {
