@@ -22,10 +22,13 @@ namespace fs = std::filesystem;
 constexpr const char* cCloseObjectProcess = "WorkspaceManager:CloseObject";
 constexpr const char* cCloseAllObjects = "ObjectKind=All";
 
+bool IsControlChar(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 // A name made of workbook cells and used as one folder or file name: it can
-// neither name a sub-folder nor climb out of its folder.
+// neither name a sub-folder nor climb out of its folder, and holds no
+// control character (a line break would add keys to the package file).
 std::string SafeName(std::string name) {
-  std::replace_if(name.begin(), name.end(), IsPathDelim, '_');
+  std::replace_if(name.begin(), name.end(), [](char c) { return IsPathDelim(c) || IsControlChar(c); }, '_');
   return name == "." || name == ".." ? "_" : name;
 }
 

@@ -174,6 +174,24 @@ TEST_F(PackageExportTest, CellsCannotMakeTheExportWriteOutsideTheTargetFolder) {
   EXPECT_EQ(top, (Lines{"Footprint", "PCB3D", "Published", "SIM Model", "Schematic", "Work"}));
 }
 
+TEST_F(PackageExportTest, ControlCharactersInCellsNeitherNameFilesNorAddPackageKeys) {
+  TLibraryPackage package("M\tX", "C\r\n[Design]\r\nOutputPath=/tmp/evil", "\x1b[31m", "");
+  quor::TRecord& record = NewRecord("A");
+  record.ManufacturerAbbrev = "M\tX";
+  record.ClassAbbrev = "C\r\n[Design]\r\nOutputPath=/tmp/evil";
+  Matched(package, record);
+  package.Export(target_, false, nullptr, false);
+
+  for (const std::string& file : FilesBelow(target_)) {
+    EXPECT_EQ(std::count_if(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0)
+        << file;
+    if (quor::ExtractFileExt(file) != ".LibPkg") continue;
+    const std::string text = quortest::ReadFile(target_ + file);
+    EXPECT_EQ(text.find("\n[Design]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nOutputPath=/tmp/evil"), std::string::npos) << text;
+  }
+}
+
 TEST_F(PackageExportTest, FpgaPackagesKeepModelFilesInTheirSourceFolder) {
   TLibraryPackage package("M", "IC", "", "");
   package.SetIsFpga(true);
