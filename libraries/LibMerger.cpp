@@ -163,7 +163,9 @@ void TLibrariesMerger::RegisterSchematicSources() {
     const std::string file = NormalizePathDelims(name);
     const auto folder = std::find_if(folders.begin(), folders.end(),
                                      [&](const std::string& f) { return FileExists(f + file); });
-    if (folder == folders.end()) continue;
+    // Two spellings of one library ("Sub\\X", "Sub/X") open it once: symbols
+    // registered from the first must keep their library.
+    if (folder == folders.end() || schematicLibraries_.count(*folder + file)) continue;
     LogStatus(Processing(index, names.size(), name));
     const std::string path = *folder + file;
     auto library = std::make_unique<TSchematicLibrary>();
@@ -221,7 +223,7 @@ void TLibrariesMerger::RegisterFootprintSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
-    if (!FileExists(sourcePath)) continue;
+    if (!FileExists(sourcePath) || workingCopies_.count(sourcePath)) continue;
     LogStatus(Processing(index, names.size(), name));
     RegisterWorkingCopy(name, sourcePath);
   }
@@ -294,7 +296,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
-    if (!FileExists(path)) continue;
+    if (!FileExists(path) || pcb3dLibraries_.count(path)) continue;
     LogStatus(Processing(index, names.size(), name));
     auto library = std::make_unique<TPCB3DLibrary>();
     library->OpenSource(name, path);

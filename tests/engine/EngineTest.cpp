@@ -175,6 +175,25 @@ TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
   EXPECT_TRUE(fs::is_empty(quor::Settings().TempPcbLibFolder));
 }
 
+TEST_F(EngineTest, TwoSpellingsOfOneLibraryOpenItOnce) {
+  fs::create_directories(root_ + "Footprint/Sub");
+  fs::create_directories(root_ + "Schematic/Sub");
+  quortest::WriteFile(root_ + "Footprint/Sub/P.PcbLib", PcbLibText({"SOT23"}));
+  quortest::WriteFile(root_ + "Schematic/Sub/S.SchLib", SchLibText({{"NMOS", {}}}));
+  Row(5, "Q1", "NMOS", "Sub\\S.SchLib", "SOT23", "Sub\\P.PcbLib");
+  Row(6, "Q2", "NMOS", "Sub/S.SchLib", "SOT23", "Sub/P.PcbLib");
+  auto merger = Load();
+  EXPECT_EQ(merger->WorkingCopies().size(), 1u);
+  EXPECT_EQ(merger->SchematicLibraries().size(), 1u);
+  // The footprints and symbols registered from the one library stay usable.
+  merger->BuildComponents();
+  for (const auto& component : merger->Components()) {
+    ASSERT_NE(component->Footprint(), nullptr) << component->Name();
+    EXPECT_EQ(component->Footprint()->Name(), "SOT23");
+    ASSERT_NE(component->Symbol(), nullptr) << component->Name();
+  }
+}
+
 TEST_F(EngineTest, BuildMatchesExportsAndReleasesWithItsMessages) {
   quortest::WriteFile(root_ + "Schematic/S.SchLib", SchLibText({{"OPAMP", {}}}));
   quortest::WriteFile(root_ + "Footprint/P.PcbLib", PcbLibText({"SOIC8"}));
