@@ -19,6 +19,11 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(NormalizePathDelims(path), error);
 }
 
+// A file named by cells is looked for only inside its source folder.
+bool SourceFileExists(const std::string& folder, const std::string& path) {
+  return IsInsideFolder(folder, path) && FileExists(path);
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
   std::ifstream in(NormalizePathDelims(path), std::ios::binary);
@@ -64,7 +69,8 @@ void TSourceMatching::MatchSymbol() {
   const std::string l = record.GetSchematicLibrary();
   if (l.empty()) return component_.AddError(cSymbolLibraryNotDefined, "");
   // The library may still have been found in a sub-folder.
-  if (!FileExists(Settings().SchematicSourceFolder + l)) component_.AddWarning(cSymbolLibraryMissing, l);
+  if (!SourceFileExists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + l))
+    component_.AddWarning(cSymbolLibraryMissing, l);
   if (symbols_.find(s) == symbols_.end()) return component_.AddError(cSymbolNotFound, s);
   if (symbols_.count(s) != 1) return component_.AddError(cDuplicateSymbols, s);
   const TPackageSymbol found = package_.PackageSymbolFor(component_, symbols_);
@@ -82,7 +88,8 @@ void TSourceMatching::MatchFootprint() {
   const std::string l = component_.Record().GetPcbLibraryFile();
   if (l.empty()) return component_.AddError(cFootprintLibraryNotDefined, "");
   const std::string sourcePath = Settings().FootprintSourceFolder + l;
-  if (!FileExists(sourcePath)) return component_.AddError(cFootprintLibraryMissing, sourcePath);
+  if (!SourceFileExists(Settings().FootprintSourceFolder, sourcePath))
+    return component_.AddError(cFootprintLibraryMissing, sourcePath);
   if (footprints_.find(f) == footprints_.end()) return component_.AddError(cFootprintNotFound, f);
   // Several working copies holding the name make the footprint ambiguous.
   if (footprints_.count(f) != 1) return component_.AddError(cDuplicateFootprints, f);
@@ -108,7 +115,7 @@ void TSourceMatching::MatchPcb3d() {
   const std::string l = record.GetPcb3dLibraryFile();
   if (l.empty()) return component_.AddError(cPcb3dLibraryNotDefined, "");
   const std::string p = Settings().Pcb3dSourceFolder + l;
-  if (!FileExists(p)) return component_.AddError(cPcb3dLibraryMissing, p);
+  if (!SourceFileExists(Settings().Pcb3dSourceFolder, p)) return component_.AddError(cPcb3dLibraryMissing, p);
   package_.UsePcb3dLibrary(l, NormalizePathDelims(p));
   component_.SetPcb3dFound(true);
 }
@@ -125,7 +132,8 @@ void TSourceMatching::MatchSimModel() {
   if (record.SimName.empty()) return component_.AddError(cSimModelNotDefined, "");
   const std::string location = record.GetSimLocation();
   TSimModelFile* file = package_.SimModelFileFor(location, simModels_);
-  if (!file || !FileExists(file->SourcePath())) return component_.AddError(cSimModelNotFound, location);
+  if (!file || !SourceFileExists(Settings().SimModelSourceFolder, file->SourcePath()))
+    return component_.AddError(cSimModelNotFound, location);
   CheckSimcodeFiles(*file);
   component_.SetSimModelFile(file);
 }
@@ -147,7 +155,8 @@ void TSourceMatching::CheckSimcodeFile(const std::string& name) {
     simModels_.emplace(key, std::move(created));
     simcode = package_.SimModelFileFor(name, simModels_);
   }
-  if (!simcode || !FileExists(simcode->SourcePath())) component_.AddError(cSimcodeFileNotFound, name);
+  if (!simcode || !SourceFileExists(Settings().SimModelSourceFolder, simcode->SourcePath()))
+    component_.AddError(cSimcodeFileNotFound, name);
 }
 
 std::vector<std::string> ModelStatements(const std::vector<std::string>& lines) {

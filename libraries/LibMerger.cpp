@@ -161,8 +161,9 @@ void TLibrariesMerger::RegisterSchematicSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string file = NormalizePathDelims(name);
-    const auto folder = std::find_if(folders.begin(), folders.end(),
-                                     [&](const std::string& f) { return FileExists(f + file); });
+    const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
+      return IsInsideFolder(Settings().SchematicSourceFolder, f + file) && FileExists(f + file);
+    });
     // Two spellings of one library ("Sub\\X", "Sub/X") open it once: symbols
     // registered from the first must keep their library.
     if (folder == folders.end() || schematicLibraries_.count(*folder + file)) continue;
@@ -223,7 +224,9 @@ void TLibrariesMerger::RegisterFootprintSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
-    if (!FileExists(sourcePath) || workingCopies_.count(sourcePath)) continue;
+    if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !FileExists(sourcePath) ||
+        workingCopies_.count(sourcePath))
+      continue;
     LogStatus(Processing(index, names.size(), name));
     RegisterWorkingCopy(name, sourcePath);
   }
@@ -296,7 +299,8 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
-    if (!FileExists(path) || pcb3dLibraries_.count(path)) continue;
+    if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !FileExists(path) || pcb3dLibraries_.count(path))
+      continue;
     LogStatus(Processing(index, names.size(), name));
     auto library = std::make_unique<TPCB3DLibrary>();
     library->OpenSource(name, path);

@@ -6,6 +6,7 @@
 
 #include "host/Exports.h"
 #include "shell/HostServices.h"
+#include "shell/Settings.h"
 #include "shell/Text.h"
 
 namespace quor {
@@ -68,6 +69,8 @@ TSimModelFile::TSimModelFile(std::string location)
 void TSimModelFile::CopyTo(const std::string& folder) const {
   std::error_code error;
   if (sourcePath_.empty() || !fs::is_regular_file(sourcePath_, error)) return;
+  // A location from a cell never brings a file from outside the model folder.
+  if (!IsInsideFolder(Settings().SimModelSourceFolder, sourcePath_)) return;
   if (folder.empty()) throw std::runtime_error("No folder to copy " + sourcePath_ + " into");
   const std::string destination = IncludeTrailingPathDelimiter(folder);
   CreateFolder(destination);

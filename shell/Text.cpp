@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 
 namespace quor {
@@ -266,6 +267,15 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 bool IsRegularFile(std::string_view path) {
   struct stat status {};
   return stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsInsideFolder(std::string_view folder, std::string_view path) {
+  if (folder.empty()) return false;
+  const std::filesystem::path base =
+      std::filesystem::path(IncludeTrailingPathDelimiter(NormalizePathDelims(folder))).lexically_normal();
+  const std::filesystem::path full = std::filesystem::path(NormalizePathDelims(path)).lexically_normal();
+  const std::string relative = full.lexically_relative(base).generic_string();
+  return !relative.empty() && relative != "." && relative.compare(0, 2, "..") != 0;
 }
 
 }  // namespace quor

@@ -74,5 +74,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // A regular file (links followed), found without opening it: opening a
 // FIFO or a device to look would block or never end.
 bool IsRegularFile(std::string_view path);
+// Whether path, with "." and ".." resolved, lies below the non-empty folder
+// (a climb that comes back inside is fine); either separator.
+bool IsInsideFolder(std::string_view folder, std::string_view path);
 
 }  // namespace quor

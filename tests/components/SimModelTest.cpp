@@ -4,6 +4,7 @@
 
 #include "host/Exports.h"
 #include "records/SimModel.h"
+#include "shell/Settings.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quor;
@@ -46,6 +47,7 @@ TEST(SimModel, LocationParts) {
 TEST(SimModel, CopyToCreatesFolderAndReplacesOlderCopy) {
   const std::string source = quortest::MakeTempFolder("src");
   quortest::WriteFile(source + "D.mdl", "new model");
+  quor::Settings().SimModelSourceFolder = source;
   const std::string target = quortest::MakeTempFolder("pkg") + "Sim/Deep";
   TSimModelFile file("{MODEL_PATH}\\D.mdl");
   file.SetSourcePath(source + "D.mdl");
@@ -56,8 +58,19 @@ TEST(SimModel, CopyToCreatesFolderAndReplacesOlderCopy) {
   EXPECT_EQ(quortest::ReadFile(target + "/D.mdl"), "new model");
 }
 
+TEST(SimModel, CopyToBringsNothingFromOutsideTheModelFolder) {
+  const std::string root = quortest::MakeTempFolder("cs");
+  quor::Settings().SimModelSourceFolder = root + "SIM Model/";
+  quortest::WriteFile(root + "secret.txt", "not a model");
+  TSimModelFile file("{MODEL_PATH}\\..\\secret.txt");
+  file.SetSourcePath(root + "SIM Model/../secret.txt");
+  file.CopyTo(root + "Sim");
+  EXPECT_FALSE(std::filesystem::exists(root + "Sim/secret.txt"));
+}
+
 TEST(SimModel, CopyToSkipsMissingSourceAndRaisesForUncreatableFolder) {
   const std::string folder = quortest::MakeTempFolder("pkg");
+  quor::Settings().SimModelSourceFolder = folder;
   TSimModelFile missing("{MODEL_PATH}\\Gone.mdl");
   missing.SetSourcePath(folder + "Gone.mdl");
   missing.CopyTo(folder + "Sim");

@@ -349,6 +349,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   true}));
 
+TEST_F(SourceMatchingTest, LibrariesNamedOutsideTheirSourceFolderAreNotFound) {
+  quortest::WriteFile(root_ + "Outside.PcbLib", "x");
+  quortest::WriteFile(root_ + "Outside.PCB3DLib", "x");
+  TRecord& r = Record();
+  r.PcbLibraryFile = "..\\Outside.PcbLib";
+  With3d(r);
+  r.Pcb3dLibraryFile = "../Outside.PCB3DLib";
+  const TQuorComponent& c = Match(r);
+  EXPECT_EQ(Rooted(Texts(c)), (Lines{"Error: Pcb Library <root>/Footprint/..\\Outside.PcbLib not found on HDD",
+                                     "Error: Pcb3d Library <root>/PCB3D/../Outside.PCB3DLib not found on HDD"}));
+  EXPECT_TRUE(package_.Pcb3d.empty());
+}
+
 TEST_F(SourceMatchingTest, NoFootprintLinkNoFootprintPass) {
   TRecord& r = Record();
   r.PcbLibraryFile = "No PCB Interface";
