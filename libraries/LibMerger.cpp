@@ -1,7 +1,12 @@
 #include "libraries/LibMerger.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "records/QuorImplementations.h"
@@ -119,16 +124,47 @@ TLibrariesMerger::~TLibrariesMerger() {
   }
 }
 
+namespace {
+
+bool IsIntermediateLibrary(const fs::path& path) {
+  const std::string ext = UpperCase(path.extension().string());
+  return ext == ".PCBLIB" || ext == ".PCBLIB_VIEWSTATE";
+}
+
+// Deletes the intermediate libraries of folder and then the folder when it
+// is left empty; links are removed as links, never followed.
+void CleanFolder(const fs::path& folder) noexcept {
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (!fs::is_directory(it->symlink_status(error)) && IsIntermediateLibrary(it->path())) doomed.push_back(it->path());
+  for (const fs::path& path : doomed) fs::remove(path, error);
+  fs::remove(folder, error);  // only when empty
+}
+
+// A run folder ("run-<pid>-...") of a process that has ended.
+bool IsAbandonedRunFolder(const fs::directory_entry& entry) {
+  const std::string name = entry.path().filename().string();
+  if (name.rfind("run-", 0) != 0) return false;
+  const long pid = std::strtol(name.c_str() + 4, nullptr, 10);
+  return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
 void TLibrariesMerger::CleanWorkingFolder() noexcept {
   const std::string folder = Settings().TempPcbLibFolder;
+  if (folder.empty()) return;
+  CleanFolder(folder);
+  // Runs that were killed leave their folders behind; the next run clears them.
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return;
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string ext = UpperCase(it->path().extension().string());
-    if (ext == ".PCBLIB" || ext == ".PCBLIB_VIEWSTATE") doomed.push_back(it->path());
-  }
-  for (const fs::path& path : doomed) fs::remove(path, error);
+  const fs::path root = ScratchFolderRoot();
+  if (!fs::is_directory(fs::symlink_status(root, error))) return;
+  std::vector<fs::path> abandoned;
+  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    if (fs::is_directory(it->symlink_status(error)) && IsAbandonedRunFolder(*it)) abandoned.push_back(it->path());
+  for (const fs::path& path : abandoned) CleanFolder(path);
 }
 
 // ---- loading ----
@@ -233,6 +269,7 @@ void TLibrariesMerger::RegisterFootprintSources() {
 }
 
 void TLibrariesMerger::RegisterWorkingCopy(const std::string& name, const std::string& sourcePath) {
+  EnsureScratchFolder();
   auto source = std::make_unique<TPCBLibrary>();
   source->OpenSource(name, sourcePath);
   auto copy = std::make_unique<TPCBLibrary>();
@@ -251,7 +288,6 @@ void TLibrariesMerger::RegisterWorkingCopy(const std::string& name, const std::s
   }
   copy->RemoveDefaultFootprint();
   source.reset();
-  fs::create_directories(Settings().TempPcbLibFolder, error);
   Check(copy->Document()->Save(), "Could not save " + copy->Path());
   TPCBLibrary& registered = *copy;
   workingCopies_.emplace(sourcePath, std::move(copy));

@@ -39,6 +39,28 @@ std::string TargetSchLibName(const TQuorComponent& component) { return SafeName(
 
 std::string TargetPcbLibName(const TQuorComponent& component) { return SafeName(component.Record().PcbLibFileName()); }
 
+// Files an interrupted earlier run left in a folder this run writes: a
+// library or package built beside its target (".building"), set aside
+// (".previous") or saved by the host (".tmp<pid>").
+bool IsStaleTemporary(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string suffix = name.substr(dot + 1);
+  const bool hostSave = suffix.size() > 3 && suffix.compare(0, 3, "tmp") == 0 &&
+                        std::all_of(suffix.begin() + 3, suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (suffix != "building" && suffix != "previous" && !hostSave) return false;
+  const std::string ext = UpperCase(ExtractFileExt(name.substr(0, dot)));
+  return ext == ".SCHLIB" || ext == ".PCBLIB" || ext == ".PCB3DLIB" || ext == ".LIBPKG" || ext == ".INTLIB";
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code error;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->is_regular_file(error) && IsStaleTemporary(it->path().filename().string())) stale.push_back(it->path());
+  for (const fs::path& path : stale) fs::remove(path, error);
+}
+
 void CreateFolder(const std::string& folder) {
   std::error_code error;
   if (fs::is_directory(folder, error)) return;
@@ -53,15 +75,25 @@ class TIniWriter {
  public:
   void Section(const std::string& name) { text_ += (text_.empty() ? "[" : "\n[") + name + "]\n"; }
   void Key(const std::string& key, const std::string& value) { text_ += key + "=" + value + "\n"; }
-  // An existing file is deleted first; one that cannot be deleted is
-  // written over.
+  // Written beside the target and renamed over it: an interrupted run
+  // leaves the earlier file whole.
   void SaveTo(const std::string& path) const {
+    const std::string temporary = path + ".building";
     std::error_code error;
-    fs::remove(path, error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text_;
-    out.flush();
-    if (!out) throw std::runtime_error("Unable to write to " + path);
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << text_;
+      out.flush();
+      if (!out) {
+        fs::remove(temporary, error);
+        throw std::runtime_error("Unable to write to " + path);
+      }
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+      fs::remove(temporary, error);
+      throw std::runtime_error("Unable to write to " + path + ": " + error.message());
+    }
   }
 
  private:
@@ -287,15 +319,19 @@ void TLibraryPackage::LayOutFolders(const std::string& rootFolder) {
   if (isFpga_) {
     edifFolder_ = sourceFolder_ + cEdifFolder;
     vhdlFolder_ = sourceFolder_ + cVhdlFolder;
-    for (const std::string* folder : {&sourceFolder_, &edifFolder_, &vhdlFolder_, &outputFolder_})
+    for (const std::string* folder : {&sourceFolder_, &edifFolder_, &vhdlFolder_, &outputFolder_}) {
       CreateFolder(*folder);
+      RemoveStaleTemporaries(*folder);
+    }
     searchPaths_.insert({vhdlFolder_, edifFolder_});
   } else {
     pcbFolder_ = sourceFolder_ + cPcbFolder;
     pcb3dFolder_ = sourceFolder_ + cPcb3dFolder;
     simFolder_ = sourceFolder_ + cSimFolder;
-    for (const std::string* folder : {&sourceFolder_, &pcbFolder_, &pcb3dFolder_, &simFolder_, &outputFolder_})
+    for (const std::string* folder : {&sourceFolder_, &pcbFolder_, &pcb3dFolder_, &simFolder_, &outputFolder_}) {
       CreateFolder(*folder);
+      RemoveStaleTemporaries(*folder);
+    }
     searchPaths_.insert({pcbFolder_, pcb3dFolder_, simFolder_});
   }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "libraries/PCB3dLibrary.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Text.h"
@@ -187,6 +188,9 @@ void TPCBLibrary::Export(const std::string& folder) {
   }
   if (target.lib_) ExportInto(target, existing);
   if (!existed) target.RemoveDefaultFootprint();
+  // Heights settle before the one save, so no file is ever written with
+  // bodies that do not fit its footprints.
+  if (target.lib_) UpdateBodyHeights(*target.lib_);
   if (target.document_) Check(target.document_->Save(), "Could not save " + path_);
 }
 

@@ -74,30 +74,9 @@ void ApplyLink(const std::unique_ptr<TComponentImplementation>& link, host::ISch
   if (link) link->ApplyTo(component);
 }
 
-// Keeps an existing file until the export that replaces it has saved, so
-// that a failed export leaves the old library in place.
-class TSetAside {
- public:
-  explicit TSetAside(const std::string& path) : path_(path), aside_(path + ".previous") {
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error)) return;
-    std::filesystem::rename(path_, aside_, error);
-    moved_ = !error;
-  }
-  ~TSetAside() {
-    if (!moved_) return;
-    std::error_code error;
-    if (done_) std::filesystem::remove(aside_, error);
-    else std::filesystem::rename(aside_, path_, error);
-  }
-  void Done() { done_ = true; }
-
- private:
-  std::string path_;
-  std::string aside_;
-  bool moved_ = false;
-  bool done_ = false;
-};
+// The new library is built under a name beside the target and renamed over
+// it once saved: the old file stays whole until the new one is complete.
+std::string BuildingPath(const std::string& path) { return path + ".building"; }
 
 }  // namespace
 
@@ -132,10 +111,12 @@ void TSchematicLibrary::AddSymbol(const std::string& name, TSchematicSymbol& sym
 void TSchematicLibrary::Export(const std::string& folder) {
   if (lib_) return;
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
-  TSetAside previous(path_);
-  document_ = HostDocument("SchLib", path_);
+  const std::string building = BuildingPath(path_);
+  std::error_code error;
+  std::filesystem::remove(building, error);
+  document_ = HostDocument("SchLib", building);
   host::Ref<host::ISch_Document> document;
-  if (auto server = SchServer()) Check(server->GetSchDocumentByPath(path_, document), "Could not find " + path_);
+  if (auto server = SchServer()) Check(server->GetSchDocumentByPath(building, document), "Could not find " + path_);
   lib_ = document.As<host::ISch_Lib>();
   if (lib_) {
     int number = 0;
@@ -143,8 +124,12 @@ void TSchematicLibrary::Export(const std::string& folder) {
     RemoveDefaultComponent();
   }
   Check(document_->Save(), "Could not save " + path_);
-  previous.Done();
   CloseDocument();
+  std::filesystem::rename(building, path_, error);
+  if (error) {
+    std::filesystem::remove(building, error);
+    throw std::runtime_error("Could not replace " + path_);
+  }
 }
 
 void TSchematicLibrary::ExportSymbol(TSchematicSymbol& symbol, int number) {

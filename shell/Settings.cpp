@@ -1,6 +1,14 @@
 #include "shell/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
 
 #include "shell/HostServices.h"
 #include "shell/Text.h"
@@ -14,6 +22,40 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return (value && *value) ? std::string(value) : fallback;
 }
 
+constexpr const char* cScratchName = "TempQuorLibMakerPcbLibs";
+
+// A scratch root is ours to use when it is missing or a real folder of this
+// user; a planted link or another user's folder is never used.
+bool UsableScratchRoot(const std::string& folder) {
+  struct stat status {};
+  if (lstat(ExcludeTrailingPathDelimiter(folder).c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISDIR(status.st_mode) && status.st_uid == getuid();
+}
+
+std::string ScratchRoot() {
+  const std::string named = SystemTempFolder() + cScratchName + "/";
+  if (UsableScratchRoot(named)) return named;
+  return SystemTempFolder() + cScratchName + "-" + std::to_string(getuid()) + "/";
+}
+
+// One private folder per process below the scratch root: two runs sharing
+// a temporary folder never touch each other's working copies.
+std::string RunFolderName() {
+  std::random_device random;
+  return Format("run-%ld-%08x", static_cast<long>(getpid()), static_cast<unsigned>(random()));
+}
+
+// Creates folder with mode 0700 when missing; it must then be a real
+// folder (not a link) of this user.
+void MakePrivateFolder(const std::string& folder) {
+  const std::string path = ExcludeTrailingPathDelimiter(folder);
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("Could not create the scratch folder " + folder + ": " + std::strerror(errno));
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid())
+    throw std::runtime_error("The scratch folder " + folder + " is not a private folder of this user");
+}
+
 TSettings InitialSettings() {
   const std::string root = ShareRoot();
   TSettings s;
@@ -23,7 +65,7 @@ TSettings InitialSettings() {
   s.FootprintSourceFolder = root + "Footprint/";
   s.SimModelSourceFolder = root + "SIM Model/";
   s.Pcb3dSourceFolder = root + "PCB3D/";
-  s.TempPcbLibFolder = SystemTempFolder() + "TempQuorLibMakerPcbLibs/";
+  s.TempPcbLibFolder = ScratchRoot() + RunFolderName() + "/";
   return s;
 }
 
@@ -57,6 +99,17 @@ void Write(host::IOptionsWriter& writer, const char* key, const std::string& val
 }
 
 }  // namespace
+
+void EnsureScratchFolder() {
+  const std::string folder = Settings().TempPcbLibFolder;
+  if (folder.empty()) throw std::runtime_error("No scratch folder is set");
+  std::error_code ignored;
+  std::filesystem::create_directories(SystemTempFolder(), ignored);
+  MakePrivateFolder(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)));
+  MakePrivateFolder(folder);
+}
+
+std::string ScratchFolderRoot() { return ExtractFilePath(ExcludeTrailingPathDelimiter(Settings().TempPcbLibFolder)); }
 
 TSettings& Settings() {
   static TSettings settings = InitialSettings();

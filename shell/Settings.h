@@ -23,6 +23,13 @@ TSettings& Settings();
 // Back to the initial values (for tests).
 void ResetSettings();
 
+// Creates the run's private scratch folder (TempPcbLibFolder, mode 0700)
+// and its parent when missing; raises when either is a link or belongs to
+// another user.
+void EnsureScratchFolder();
+// The folder that holds the runs' private scratch folders.
+std::string ScratchFolderRoot();
+
 // The user's temporary folder ($TMPDIR, else /tmp) with a trailing separator.
 std::string SystemTempFolder();
 // Root of the component-system share ($QUORLIB_SHARE_ROOT, else ~/ComponentSystem/).

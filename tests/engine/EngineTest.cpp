@@ -172,7 +172,8 @@ TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
     EXPECT_EQ(merger->Footprints().find("TO-236")->second->Height(), quor::MmToCoord(1.1));
   }
   quor::TLibrariesMerger::CleanWorkingFolder();
-  EXPECT_TRUE(fs::is_empty(quor::Settings().TempPcbLibFolder));
+  // The run's private folder goes with its copies.
+  EXPECT_FALSE(fs::exists(quor::Settings().TempPcbLibFolder));
 }
 
 TEST_F(EngineTest, TwoSpellingsOfOneLibraryOpenItOnce) {
@@ -265,6 +266,41 @@ TEST(EngineFolders, CleanWorkingFolderDeletesOnlyIntermediateLibraries) {
     if (entry.is_regular_file()) left.push_back(fs::relative(entry.path(), folder).string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"keep.SchLib", "sub/c.PcbLib"}));
+}
+
+TEST(EngineFolders, EachRunHasAPrivateScratchFolderAndNeverFollowsLinks) {
+  quor::ResetSettings();
+  const std::string tmp = quor::SystemTempFolder();
+  const std::string named = tmp + "TempQuorLibMakerPcbLibs/";
+  EXPECT_EQ(quor::ScratchFolderRoot(), named);
+  quor::EnsureScratchFolder();
+  const std::string mine = quor::Settings().TempPcbLibFolder;
+  EXPECT_EQ((fs::status(mine).permissions() & fs::perms::all), fs::perms::owner_all);
+
+  // Another run's folder, alive or not, keeps its copies; a dead run's is cleared.
+  const std::string alive = named + "run-1-00000000/";  // pid 1 always runs
+  const std::string dead = named + "run-999999999-00000000/";
+  for (const std::string& folder : {alive, dead}) quortest::WriteFile(folder + "X.PcbLib", "x");
+  // A link in the folder is removed as a link: the linked library survives.
+  const std::string outside = quortest::MakeTempFolder("outside");
+  quortest::WriteFile(outside + "Precious.PcbLib", "x");
+  fs::create_symlink(outside + "Precious.PcbLib", mine + "Link.PcbLib");
+  quor::TLibrariesMerger::CleanWorkingFolder();
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(alive + "X.PcbLib"));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(outside + "Precious.PcbLib"));
+
+  // A link planted as the named scratch folder is never used.
+  fs::remove_all(named);
+  fs::create_directory_symlink(outside, quor::ExcludeTrailingPathDelimiter(named));
+  quor::ResetSettings();
+  EXPECT_NE(quor::ScratchFolderRoot(), named);
+  quor::EnsureScratchFolder();
+  EXPECT_EQ(quor::Settings().TempPcbLibFolder.rfind(tmp, 0), 0u);
+  quor::TLibrariesMerger::CleanWorkingFolder();
+  fs::remove(quor::ExcludeTrailingPathDelimiter(named));
+  EXPECT_TRUE(fs::exists(outside + "Precious.PcbLib"));
 }
 
 TEST(EngineFolders, WorkingCopiesStayInTheScratchFolder) {

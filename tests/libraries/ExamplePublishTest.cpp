@@ -87,8 +87,8 @@ TEST_F(ExamplePublishTest, PublishedLibrariesCarryNamesParametersPinDataModelsAn
   pcb.Export(folder_ + "published/Pcb");
   quor::TPCBLibrary exported;
   exported.OpenSource("TI AMP.PcbLib", folder_ + "published/Pcb/TI AMP.PcbLib");
-  ASSERT_TRUE(quor::UpdateBodyHeights(*exported.Lib()));
-  ASSERT_EQ(exported.Document()->Save(), host::S_Ok);
+  // The export already let the bodies follow the footprints.
+  EXPECT_FALSE(quor::UpdateBodyHeights(*exported.Lib()));
   exported.CloseDocument();
 
   const std::string sch = Summary(folder_ + "published/TI AMP.SchLib");

@@ -102,7 +102,8 @@ TEST_F(PCBLibraryTest, ExportIntoAnExistingFileReplacesSameNamesAndKeepsOthers) 
   const qh::TJson footprints = Exported();
   EXPECT_EQ(Names(footprints), (std::vector<std::string>{"KEEP", "PCBComponent_1", "SOT23", "R0603"}));
   EXPECT_EQ(footprints[2]["description"], "new");
-  EXPECT_EQ(footprints[2]["bodies"][0]["height"], 7);
+  // The body follows its footprint before the file is written.
+  EXPECT_EQ(footprints[2]["bodies"][0]["height"], 3);
 
   const std::string once = quortest::ReadFile(folder_ + "out/T.PcbLib");
   target_.Export(folder_ + "out");

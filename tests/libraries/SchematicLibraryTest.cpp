@@ -156,8 +156,9 @@ TEST_F(SchematicLibraryTest, AFailedExportKeepsThePreviousFile) {
   CopyFor(NewComponent(NewRecord("KEPT")));
   const std::string path = folder_ + "out/Out.SchLib";
   quortest::WriteFile(path, "previous");
-  // The save's temporary file cannot be made where a folder stands.
-  std::filesystem::create_directories(path + ".tmp" + std::to_string(getpid()));
+  // The library is built beside the target; its save's temporary file
+  // cannot be made where a folder stands.
+  std::filesystem::create_directories(path + ".building.tmp" + std::to_string(getpid()));
   EXPECT_THROW(target_.Export(folder_ + "out"), quor::EHostError);
   EXPECT_EQ(quortest::ReadFile(path), "previous");
 }

@@ -69,6 +69,19 @@ TEST_F(PackageExportTest, WritesFoldersLibrariesModelsAndThePackageFile) {
   EXPECT_FALSE(IsOpen(package.PackagePath()));
 }
 
+TEST_F(PackageExportTest, ARunRemovesWhatAnInterruptedRunLeftBehind) {
+  const std::string folder = target_ + "M/PCB/Source/M IC/";
+  const Lines stale = {"M A.SchLib.previous", "M A.SchLib.building", "M IC.LibPkg.tmp4711", "Pcb/M A.PcbLib.tmp99"};
+  const Lines kept = {"notes.txt.tmp5", "M A.SchLib.tmpx", "Pcb/readme.previous"};
+  for (const std::string& name : stale) quortest::WriteFile(folder + name, "left behind");
+  for (const std::string& name : kept) quortest::WriteFile(folder + name, "the user's");
+  TLibraryPackage package("M", "IC", "", "");
+  MatchTwoLibraries(package);
+  package.Export(target_, false, nullptr, false);
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+}
+
 TEST_F(PackageExportTest, BodyHeightsFollowTheExportedFootprints) {
   TLibraryPackage package("M", "IC", "", "");
   Matched(package, NewRecord("A"));

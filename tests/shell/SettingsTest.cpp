@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -28,7 +29,9 @@ TEST(SettingsDefaults, FollowTheShareRootAndTemporaryFolder) {
   const std::string root = ShareRoot();
   EXPECT_EQ(Settings().PublishedFolder, root + "Published/");
   EXPECT_EQ(Settings().SimModelSourceFolder, root + "SIM Model/");
-  EXPECT_EQ(Settings().TempPcbLibFolder, SystemTempFolder() + "TempQuorLibMakerPcbLibs/");
+  // Each process works in its own folder below the named scratch folder.
+  EXPECT_EQ(ScratchFolderRoot(), SystemTempFolder() + "TempQuorLibMakerPcbLibs/");
+  EXPECT_EQ(Settings().TempPcbLibFolder.rfind(ScratchFolderRoot() + "run-" + std::to_string(getpid()) + "-", 0), 0u);
   EXPECT_TRUE(Settings().AutoViewParameterNames.empty());
 }
 
