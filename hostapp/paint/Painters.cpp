@@ -482,11 +482,14 @@ QFont CornerFont() {
   return font;
 }
 
-// The fitting area: inside the margins, above the height label.
+// The height label's line at the bottom of the area inside the margins;
+// the drawing fits above it.
+double HeightLabelLine(const TJson& footprint) {
+  return HeightText(footprint).isEmpty() ? 0 : QFontMetricsF(CornerFont()).height();
+}
+
 QRectF FootprintArea(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
-  QRectF area = Inset(target, options.Margin);
-  if (!HeightText(footprint).isEmpty()) area.setBottom(area.bottom() - QFontMetricsF(CornerFont()).height());
-  return area;
+  return Inset(target, options.Margin).adjusted(0, 0, 0, -HeightLabelLine(footprint));
 }
 
 void PaintHeightLabel(QPainter& painter, const QRectF& target, const TJson& footprint,
@@ -496,8 +499,7 @@ void PaintHeightLabel(QPainter& painter, const QRectF& target, const TJson& foot
   painter.save();
   painter.setFont(CornerFont());
   painter.setPen(cHeightLabel);
-  const double inset = std::min(options.Margin, 6.0);
-  painter.drawText(target.adjusted(inset, inset, -inset, -inset / 2), Qt::AlignRight | Qt::AlignBottom, text);
+  painter.drawText(Inset(target, options.Margin), Qt::AlignRight | Qt::AlignBottom, text);
   painter.restore();
 }
 
