@@ -536,15 +536,13 @@ QTransform FootprintTransform(const QRectF& target, const TJson& footprint, cons
 
 void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component, const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cSymbolBackground));
-  const TScene scene = SymbolScene(component);
-  scene.Paint(painter, FitInto(scene.Bounds(), Inset(target, options.Margin), cSymbolMaxScale));
+  SymbolScene(component).Paint(painter, SymbolTransform(target, component, options));
 }
 
 void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
                     const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cFootprintBackground));
-  const TScene scene = FootprintScene(footprint);
-  scene.Paint(painter, FitInto(scene.Bounds(), FootprintArea(target, footprint, options), cFootprintMaxScale));
+  FootprintScene(footprint).Paint(painter, FootprintTransform(target, footprint, options));
   PaintHeightLabel(painter, target, footprint, options);
 }
 
