@@ -189,6 +189,7 @@ bool WriteSvg(const std::string& path, const QSize& size, const std::string& tit
   QSvgGenerator svg;
   svg.setFileName(QString::fromStdString(path));
   svg.setSize(size);
+  svg.setResolution(96);  // one picture pixel is one CSS pixel
   svg.setViewBox(QRect(QPoint(), size));
   svg.setTitle(QString::fromStdString(title));
   svg.setDescription(QStringLiteral("drawn by quorhost render"));

@@ -107,9 +107,11 @@ class TFootprintPainter final : public TPainterForm<host::IExternalForm> {
   }
 };
 
-TJson FirstNamed(const TJson& footprints, const std::string& name) {
-  if (!footprints.is_array()) return nullptr;
-  for (const TJson& footprint : footprints)
+// The first footprint of a library file's root named name.
+TJson FirstNamed(const TJson& root, const std::string& name) {
+  const auto footprints = root.find("footprints");
+  if (footprints == root.end() || !footprints->is_array()) return nullptr;
+  for (const TJson& footprint : *footprints)
     if (footprint.is_object() && quor::SameText(footprint.value("name", std::string()), name)) return footprint;
   return nullptr;
 }
@@ -127,7 +129,7 @@ TJson FindFootprint(const std::string& name, const std::string& libraryPath) {
   if (!ReadFileText(libraryPath, text)) return nullptr;
   try {
     const TJsonText parsed = ParseLibraryJson(text, "quorhost.PcbLib");
-    return FirstNamed(parsed.Root.contains("footprints") ? parsed.Root["footprints"] : TJson(), name);
+    return FirstNamed(parsed.Root, name);
   } catch (const EJsonFormat&) {
     return nullptr;
   }

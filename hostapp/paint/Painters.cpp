@@ -36,6 +36,13 @@ bool Flag(const TJson& object, const char* key, bool fallback) {
   return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+const TJson& Member(const TJson& object, const char* key) {
+  static const TJson none;
+  if (!object.is_object()) return none;
+  const auto it = object.find(key);
+  return it != object.end() ? *it : none;
+}
+
 const TJson& List(const TJson& object, const char* key) {
   static const TJson empty = TJson::array();
   if (!object.is_object()) return empty;
@@ -285,7 +292,7 @@ bool OnBoxEdge(const QPointF& point, const TJson& component) {
 // graphics what each pin is, as EDA libraries draw them. A name that only
 // repeats the designator says nothing.
 bool ShowsName(const TJson& pin, const QPointF& body, const TJson& component) {
-  if (pin.is_object() && pin.contains("showName")) return Flag(pin, "showName", true);
+  if (Member(pin, "showName").is_boolean()) return Flag(pin, "showName", true);
   return OnBoxEdge(body, component) && Str(pin, "name") != Str(pin, "designator");
 }
 
@@ -324,13 +331,13 @@ void AddPin(TScene& scene, const TJson& pin, const TJson& component) {
 void AddComponentTexts(TScene& scene, const TJson& component) {
   const QRectF body = scene.ShapeBounds();
   if (body.isNull()) return;
-  const TJson& designator = component.contains("designator") ? component["designator"] : TJson();
+  const TJson& designator = Member(component, "designator");
   if (!Flag(designator, "hidden", false))
     scene.Add(TLabel{QText(Str(designator, "text")), QPointF(body.left(), body.bottom() + 3),
                      cComponentTextHeight, Qt::AlignLeft | Qt::AlignBottom, 0, cDesignator, cSymbolFontFamily,
                      true});
   std::vector<std::string> lines;
-  const TJson& comment = component.contains("comment") ? component["comment"] : TJson();
+  const TJson& comment = Member(component, "comment");
   if (!Flag(comment, "hidden", true)) lines.push_back(Str(comment, "text"));
   for (const TJson& parameter : List(component, "parameters"))
     if (!Flag(parameter, "hidden", true)) lines.push_back(Str(parameter, "text"));
