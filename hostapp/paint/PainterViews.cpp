@@ -1,19 +1,161 @@
 #include "hostapp/paint/PainterViews.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include "hostapp/Desktop.h"
+#include "hostapp/Host.h"
+#include "hostapp/Ini.h"
+#include "hostapp/JsonDocument.h"
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchObjects.h"
+#include "hostapp/paint/Painters.h"
+#include "shell/Text.h"
+
 namespace qh {
+
+namespace {
+
+using TPaintFunction = void (*)(QPainter&, const QRectF&, const TJson&, const TPaintOptions&);
+
+// Paints a snapshot of one symbol or footprint, or only its background
+// while it shows nothing.
+class TPainterWidget final : public QWidget {
+ public:
+  TPainterWidget(TPaintFunction paint, QRgb background) : paint_(paint), background_(background) {
+    setMinimumSize(120, 90);
+  }
+
+  void Show(TJson item) { item_ = std::move(item); }
+  void Clear() { item_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (item_.is_null())
+      painter.fillRect(rect(), QColor::fromRgb(background_));
+    else
+      paint_(painter, QRectF(rect()), item_, TPaintOptions{});
+  }
+
+ private:
+  TPaintFunction paint_;
+  QRgb background_;
+  TJson item_;
+};
+
+// A host form owning its widget. The container that embeds the widget
+// hands it back before it goes; should anything else delete it, the guard
+// notices and it is not deleted twice.
+template <class Interface>
+class TPainterForm : public host::Object<Interface> {
+ public:
+  TPainterForm(TPaintFunction paint, QRgb background) : widget_(new TPainterWidget(paint, background)) {}
+  ~TPainterForm() override { delete widget_.data(); }
+  TPainterForm(const TPainterForm&) = delete;
+  TPainterForm& operator=(const TPainterForm&) = delete;
+
+  host::HResult GetFormWidget(QWidget*& widget) override {
+    widget = widget_.data();
+    return widget ? host::S_Ok : host::E_Fail;
+  }
+  TPainterWidget* Widget() const { return widget_.data(); }
+
+ protected:
+  void Redraw(bool now) {
+    if (!widget_) return;
+    if (now)
+      widget_->repaint();
+    else
+      widget_->update();
+  }
+
+ private:
+  QPointer<TPainterWidget> widget_;
+};
+
+class TComponentPainterView final : public TPainterForm<host::IComponentPainterView> {
+ public:
+  TComponentPainterView() : TPainterForm(&PaintSymbol, cSymbolBackground) {}
+
+  // Only the host's own components can be shown: their JSON is the drawing.
+  host::HResult ShowComponent(host::ISch_Component* component, bool redraw) override {
+    auto* own = dynamic_cast<TSchComponent*>(component);
+    if (!own || !Widget()) return host::E_Fail;
+    Widget()->Show(own->ToJson());
+    Redraw(redraw);
+    return host::S_Ok;
+  }
+};
+
+class TFootprintPainter final : public TPainterForm<host::IExternalForm> {
+ public:
+  TFootprintPainter() : TPainterForm(&PaintFootprint, cFootprintBackground) {}
+
+  // A footprint that was not found leaves the painter empty.
+  host::HResult Show(TJson footprint) {
+    if (!Widget()) return host::E_Fail;
+    const bool found = !footprint.is_null();
+    if (found)
+      Widget()->Show(std::move(footprint));
+    else
+      Widget()->Clear();
+    Redraw(true);
+    return found ? host::S_Ok : host::E_Fail;
+  }
+};
+
+// The first footprint of a library file's root named name.
+TJson FirstNamed(const TJson& root, const std::string& name) {
+  const auto footprints = root.find("footprints");
+  if (footprints == root.end() || !footprints->is_array()) return nullptr;
+  for (const TJson& footprint : *footprints)
+    if (footprint.is_object() && quor::SameText(footprint.value("name", std::string()), name)) return footprint;
+  return nullptr;
+}
+
+// The footprint as the open document holds it (with unsaved edits), else
+// as the library file holds it; null when neither has it.
+TJson FindFootprint(const std::string& name, const std::string& libraryPath) {
+  const host::Ref<host::IServerDocument> open = FindOpenDocument(TheHost().Client(), libraryPath);
+  if (auto* library = dynamic_cast<TPcbLibDocument*>(open.Get())) {
+    for (const auto& footprint : library->Footprints())
+      if (quor::SameText(footprint->Name(), name)) return footprint->ToJson();
+    return nullptr;
+  }
+  std::string text;
+  if (!ReadFileText(libraryPath, text)) return nullptr;
+  try {
+    const TJsonText parsed = ParseLibraryJson(text, "quorhost.PcbLib");
+    return FirstNamed(parsed.Root, name);
+  } catch (const EJsonFormat&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 host::HResult CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) {
   view = nullptr;
-  return host::E_Fail;
+  if (!EnsureWidgetsApplication()) return host::E_Fail;
+  view = host::MakeRef<TComponentPainterView>();
+  return host::S_Ok;
 }
 
 host::HResult CreateFootprintPainter(host::Ref<host::IExternalForm>& painter) {
   painter = nullptr;
-  return host::E_Fail;
+  if (!EnsureWidgetsApplication()) return host::E_Fail;
+  painter = host::MakeRef<TFootprintPainter>();
+  return host::S_Ok;
 }
 
-host::HResult ExportFootprintToPainter(host::IExternalForm*, const std::string&, const std::string&) {
-  return host::E_Fail;
+host::HResult ExportFootprintToPainter(host::IExternalForm* painter, const std::string& footprintName,
+                                       const std::string& libraryPath) {
+  auto* own = dynamic_cast<TFootprintPainter*>(painter);
+  if (!own) return host::E_Fail;
+  return own->Show(FindFootprint(footprintName, libraryPath));
 }
 
 }  // namespace qh

@@ -1,15 +1,556 @@
 #include "hostapp/paint/Painters.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "shell/Text.h"
 
 namespace qh {
 
-void PaintSymbol(QPainter& painter, const QRectF& target, const TJson&, const TPaintOptions& options) {
-  if (options.Background) painter.fillRect(target, QColor(255, 255, 240));
+namespace {
+
+// ---------------------------------------------------------------- reading fields
+
+// A missing or mistyped drawing field reads as its fallback, so that a
+// hand-edited file still draws what it can.
+double Num(const TJson& object, const char* key, double fallback = 0) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
-void PaintFootprint(QPainter& painter, const QRectF& target, const TJson&, const TPaintOptions& options) {
-  if (options.Background) painter.fillRect(target, Qt::black);
+std::string Str(const TJson& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool Flag(const TJson& object, const char* key, bool fallback) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+const TJson& Member(const TJson& object, const char* key) {
+  static const TJson none;
+  if (!object.is_object()) return none;
+  const auto it = object.find(key);
+  return it != object.end() ? *it : none;
+}
+
+const TJson& List(const TJson& object, const char* key) {
+  static const TJson empty = TJson::array();
+  if (!object.is_object()) return empty;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_array() ? *it : empty;
+}
+
+QString QText(const std::string& text) { return QString::fromStdString(text); }
+
+// ---------------------------------------------------------------- scene
+
+// A filled and/or stroked outline in file coordinates.
+struct TShape {
+  QPainterPath Path;
+  QColor Pen;  // invalid: not stroked
+  double Width = 0;
+  QColor Fill;  // invalid: not filled
+};
+
+// A text anchored at a point of the drawing: Height is the height of a
+// capital letter in file units; Angle turns it (-90: reading upward).
+struct TLabel {
+  QString Text;
+  QPointF Anchor;
+  double Height = 1;
+  Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
+  double Angle = 0;
+  QColor Colour;
+  const char* Family = cSymbolFontFamily;
+  bool Bold = false;
+};
+
+// Texts are laid out with a large unhinted font and scaled, so that their
+// size in the drawing does not depend on the device's pixel grid.
+constexpr int cBaseFontPixels = 100;
+
+QFont BaseFont(const TLabel& label) {
+  QFont font(QString::fromLatin1(label.Family));
+  font.setPixelSize(cBaseFontPixels);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setBold(label.Bold);
+  return font;
+}
+
+// The label's box in base-font pixels (y down) around its anchor.
+QRectF LocalBox(const TLabel& label, const QFontMetricsF& metrics) {
+  const double width = metrics.horizontalAdvance(label.Text);
+  const double cap = metrics.capHeight();
+  double left = 0;
+  if (label.Align & Qt::AlignRight) left = -width;
+  if (label.Align & Qt::AlignHCenter) left = -width / 2;
+  double baseline = cap / 2;
+  if (label.Align & Qt::AlignTop) baseline = cap;
+  if (label.Align & Qt::AlignBottom) baseline = 0;
+  return QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+}
+
+// Base-font pixels (y down) to file coordinates (y up).
+QTransform LabelTransform(const TLabel& label, const QFontMetricsF& metrics) {
+  const double k = label.Height / std::max(metrics.capHeight(), 1.0);
+  return QTransform::fromScale(k, k) * QTransform().rotate(label.Angle) * QTransform::fromScale(1, -1) *
+         QTransform::fromTranslate(label.Anchor.x(), label.Anchor.y());
+}
+
+class TScene {
+ public:
+  void Add(TShape shape) { shapes_.push_back(std::move(shape)); }
+  void Add(TLabel label) {
+    if (!label.Text.isEmpty()) labels_.push_back(std::move(label));
+  }
+
+  QRectF ShapeBounds() const {
+    QRectF bounds;
+    for (const TShape& shape : shapes_) {
+      const double half = shape.Pen.isValid() ? shape.Width / 2 : 0;
+      bounds |= shape.Path.boundingRect().adjusted(-half, -half, half, half);
+    }
+    return bounds;
+  }
+
+  QRectF Bounds() const {
+    QRectF bounds = ShapeBounds();
+    for (const TLabel& label : labels_) {
+      const QFontMetricsF metrics(BaseFont(label));
+      bounds |= LabelTransform(label, metrics).mapRect(LocalBox(label, metrics));
+    }
+    return bounds;
+  }
+
+  void Paint(QPainter& painter, const QTransform& toDevice) const {
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWorldTransform(toDevice);
+    for (const TShape& shape : shapes_) PaintShape(painter, shape, scale);
+    for (const TLabel& label : labels_) PaintLabel(painter, label, toDevice);
+    painter.restore();
+  }
+
+ private:
+  static void PaintShape(QPainter& painter, const TShape& shape, double scale) {
+    // A line never gets thinner than one device pixel.
+    QPen pen(Qt::NoPen);
+    if (shape.Pen.isValid()) {
+      pen = QPen(shape.Pen, std::max(shape.Width, 1.0 / std::max(scale, 1e-12)), Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+    }
+    painter.setPen(pen);
+    painter.setBrush(shape.Fill.isValid() ? QBrush(shape.Fill) : QBrush(Qt::NoBrush));
+    painter.drawPath(shape.Path);
+  }
+
+  static void PaintLabel(QPainter& painter, const TLabel& label, const QTransform& toDevice) {
+    const QFont font = BaseFont(label);
+    const QFontMetricsF metrics(font);
+    const QRectF box = LocalBox(label, metrics);
+    painter.setWorldTransform(LabelTransform(label, metrics) * toDevice);
+    painter.setFont(font);
+    painter.setPen(label.Colour);
+    painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), label.Text);
+  }
+
+  std::vector<TShape> shapes_;
+  std::vector<TLabel> labels_;
+};
+
+// File coordinates (y up) into area, centred, aspect ratio kept, zoomed in
+// no further than maxScale device pixels per file unit.
+QTransform FitInto(const QRectF& world, const QRectF& area, double maxScale) {
+  double scale = 1;
+  if (world.width() > 0 || world.height() > 0) {
+    const double sx = world.width() > 0 ? area.width() / world.width() : HUGE_VAL;
+    const double sy = world.height() > 0 ? area.height() / world.height() : HUGE_VAL;
+    scale = std::clamp(std::min(sx, sy), 1e-12, maxScale);
+  }
+  const QPointF from = world.isNull() ? QPointF() : world.center();
+  return QTransform::fromTranslate(-from.x(), -from.y()) * QTransform::fromScale(scale, -scale) *
+         QTransform::fromTranslate(area.center().x(), area.center().y());
+}
+
+QRectF Inset(const QRectF& target, double margin) {
+  margin = std::clamp(margin, 0.0, std::min(target.width(), target.height()) / 4);
+  return target.adjusted(margin, margin, -margin, -margin);
+}
+
+// A counter-clockwise arc in file coordinates (y up): Qt counts angles
+// the other way round in its own y-down frame.
+QPainterPath ArcPath(const TJson& arc) {
+  const QPointF centre(Num(arc, "x"), Num(arc, "y"));
+  const double radius = Num(arc, "radius");
+  const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+  const double start = Num(arc, "startAngle");
+  double sweep = std::fmod(Num(arc, "endAngle", 360) - start, 360.0);
+  if (sweep <= 0) sweep += 360;
+  QPainterPath path;
+  path.arcMoveTo(box, -start);
+  path.arcTo(box, -start, -sweep);
+  return path;
+}
+
+QPainterPath LinePath(const TJson& line) {
+  QPainterPath path(QPointF(Num(line, "x1"), Num(line, "y1")));
+  path.lineTo(Num(line, "x2"), Num(line, "y2"));
+  return path;
+}
+
+// ---------------------------------------------------------------- symbols
+
+const QColor cBodyLine(128, 0, 0);
+const QColor cBodyFill(255, 255, 176);
+const QColor cGraphicLine(0, 0, 128);
+const QColor cGraphicText(0, 0, 128);
+const QColor cPinName(32, 32, 32);
+const QColor cPinDesignator(96, 96, 96);
+const QColor cDesignator(0, 0, 128);
+const QColor cComment(64, 64, 64);
+
+// Schematic sizes in 1/100 inch: capital letters of pin names and
+// designators, graphic texts by default, and the component's own texts.
+constexpr double cPinTextHeight = 4.5;
+constexpr double cPinNameGap = 2.5;
+constexpr double cDefaultTextHeight = 5;
+constexpr double cComponentTextHeight = 6;
+constexpr double cPinWidth = 1;
+constexpr double cEndMarkRadius = 1.2;
+// Small symbols are not blown up beyond 3 pixels per 1/100 inch.
+constexpr double cSymbolMaxScale = 3;
+
+QRectF RectangleOf(const TJson& graphic) {
+  return QRectF(QPointF(Num(graphic, "x1"), Num(graphic, "y1")), QPointF(Num(graphic, "x2"), Num(graphic, "y2")))
+      .normalized();
+}
+
+void AddGraphic(TScene& scene, const TJson& graphic) {
+  const std::string kind = Str(graphic, "kind");
+  const double width = Num(graphic, "lineWidth", 1);
+  if (kind == "rectangle") {
+    QPainterPath path;
+    path.addRect(RectangleOf(graphic));
+    scene.Add(TShape{path, cBodyLine, width, Flag(graphic, "filled", true) ? cBodyFill : QColor()});
+  } else if (kind == "line") {
+    scene.Add(TShape{LinePath(graphic), cGraphicLine, width, {}});
+  } else if (kind == "polyline") {
+    QPolygonF points;
+    for (const TJson& point : List(graphic, "points")) points << QPointF(Num(point, "x"), Num(point, "y"));
+    QPainterPath path;
+    path.addPolygon(points);
+    scene.Add(TShape{path, cGraphicLine, width, {}});
+  } else if (kind == "arc") {
+    scene.Add(TShape{ArcPath(graphic), cGraphicLine, width, {}});
+  } else if (kind == "text") {
+    scene.Add(TLabel{QText(Str(graphic, "text")), QPointF(Num(graphic, "x"), Num(graphic, "y")),
+                     Num(graphic, "height", cDefaultTextHeight), Qt::AlignLeft | Qt::AlignVCenter, 0,
+                     cGraphicText});
+  }
+}
+
+// Orientation counts quarter turns counter-clockwise from pointing right.
+QPointF PinDirection(const TJson& pin) {
+  switch (((static_cast<int>(Num(pin, "orientation")) % 4) + 4) % 4) {
+    case 1:
+      return {0, 1};
+    case 2:
+      return {-1, 0};
+    case 3:
+      return {0, -1};
+    default:
+      return {1, 0};
+  }
+}
+
+// Whether point lies on the outline of one of the component's rectangles.
+bool OnBoxEdge(const QPointF& point, const TJson& component) {
+  constexpr double tolerance = 0.5;
+  for (const TJson& graphic : List(component, "graphics")) {
+    if (Str(graphic, "kind") != "rectangle") continue;
+    const QRectF box = RectangleOf(graphic);
+    const QRectF outer = box.adjusted(-tolerance, -tolerance, tolerance, tolerance);
+    const QRectF inner = box.adjusted(tolerance, tolerance, -tolerance, -tolerance);
+    if (outer.contains(point) && !inner.contains(point)) return true;
+  }
+  return false;
+}
+
+// A pin's name shows when the pin says so; else when it meets a box body:
+// symbols drawn from lines (op-amps, gates, diodes) say with their
+// graphics what each pin is, as EDA libraries draw them. A name that only
+// repeats the designator says nothing.
+bool ShowsName(const TJson& pin, const QPointF& body, const TJson& component) {
+  if (Member(pin, "showName").is_boolean()) return Flag(pin, "showName", true);
+  return OnBoxEdge(body, component) && Str(pin, "name") != Str(pin, "designator");
+}
+
+// A pin runs from its body end (x, y) outward by its length; the outer end
+// is the electrical one, marked with a small open circle. Its name sits
+// inside the body, its designator above the pin line (left of it when the
+// pin is vertical); vertical pins' texts read upward.
+void AddPin(TScene& scene, const TJson& pin, const TJson& component) {
+  const QPointF body(Num(pin, "x"), Num(pin, "y"));
+  const QPointF direction = PinDirection(pin);
+  const QPointF end = body + direction * Num(pin, "length");
+  const bool vertical = direction.x() == 0;
+  const double angle = vertical ? -90 : 0;
+
+  QPainterPath line(body);
+  line.lineTo(end);
+  scene.Add(TShape{line, QColor::fromRgb(cSymbolPinColour), cPinWidth, {}});
+  QPainterPath mark;
+  mark.addEllipse(end, cEndMarkRadius, cEndMarkRadius);
+  scene.Add(TShape{mark, QColor::fromRgb(cSymbolPinColour), cPinWidth / 3, {}});
+
+  if (ShowsName(pin, body, component)) {
+    const Qt::Alignment align = direction.x() + direction.y() > 0 ? Qt::AlignRight : Qt::AlignLeft;
+    scene.Add(TLabel{QText(Str(pin, "name")), body - direction * cPinNameGap, cPinTextHeight,
+                     align | Qt::AlignVCenter, angle, cPinName});
+  }
+  if (Flag(pin, "showDesignator", true)) {
+    const QPointF above = vertical ? QPointF(-1, 0) : QPointF(0, 1);
+    scene.Add(TLabel{QText(Str(pin, "designator")), (body + end) / 2 + above * 1.2, cPinTextHeight,
+                     Qt::AlignHCenter | Qt::AlignBottom, angle, cPinDesignator});
+  }
+}
+
+// The designator above the body's top left corner; the comment and the
+// visible parameters below it, one a line.
+void AddComponentTexts(TScene& scene, const TJson& component) {
+  const QRectF body = scene.ShapeBounds();
+  if (body.isNull()) return;
+  const TJson& designator = Member(component, "designator");
+  if (!Flag(designator, "hidden", false))
+    scene.Add(TLabel{QText(Str(designator, "text")), QPointF(body.left(), body.bottom() + 3),
+                     cComponentTextHeight, Qt::AlignLeft | Qt::AlignBottom, 0, cDesignator, cSymbolFontFamily,
+                     true});
+  std::vector<std::string> lines;
+  const TJson& comment = Member(component, "comment");
+  if (!Flag(comment, "hidden", true)) lines.push_back(Str(comment, "text"));
+  for (const TJson& parameter : List(component, "parameters"))
+    if (!Flag(parameter, "hidden", true)) lines.push_back(Str(parameter, "text"));
+  double y = body.top() - 3;
+  for (const std::string& line : lines) {
+    scene.Add(TLabel{QText(line), QPointF(body.left(), y), cComponentTextHeight, Qt::AlignLeft | Qt::AlignTop, 0,
+                     cComment});
+    y -= cComponentTextHeight * 1.6;
+  }
+}
+
+TScene SymbolScene(const TJson& component) {
+  TScene scene;
+  for (const TJson& graphic : List(component, "graphics")) AddGraphic(scene, graphic);
+  for (const TJson& pin : List(component, "pins")) AddPin(scene, pin, component);
+  AddComponentTexts(scene, component);
+  return scene;
+}
+
+// ---------------------------------------------------------------- footprints
+
+constexpr double cCoordsPerMm = 10000 / 0.0254;
+constexpr double cMaxPadTextHeight = 0.8 * cCoordsPerMm;
+// Small footprints are not blown up beyond 80 pixels per millimetre.
+constexpr double cFootprintMaxScale = 80 / cCoordsPerMm;
+const QColor cHoleFill(28, 30, 34);
+const QColor cHoleWall(150, 150, 150);
+const QColor cHeightLabel(170, 176, 184);
+
+// Layers are drawn from the board's far side up: mechanical layers,
+// bottom, top, multi-layer pads, holes, then the top overlay.
+int LayerRank(const std::string& layer) {
+  if (quor::SameText(layer, "bottomOverlay")) return 1;
+  if (quor::SameText(layer, "bottom")) return 2;
+  if (quor::SameText(layer, "top")) return 3;
+  if (quor::SameText(layer, "multi")) return 4;
+  if (quor::SameText(layer, "overlay") || quor::SameText(layer, "topOverlay")) return 6;
+  if (quor::SameText(layer, "keepout")) return 7;
+  return 0;
+}
+constexpr int cHoleRank = 5;
+
+// Mechanical layers by number, from a small palette.
+QColor MechanicalColour(const std::string& layer) {
+  static const QColor palette[] = {QColor(224, 96, 224), QColor(48, 192, 160), QColor(96, 160, 255),
+                                   QColor(255, 160, 64)};
+  const int number = std::atoi(layer.c_str() + 10);
+  if (number == 13) return palette[0];
+  if (number == 15) return palette[1];
+  return palette[(number % 2 == 0 ? 2 : 3)];
+}
+
+QPainterPath PadPath(const TJson& pad) {
+  const double sx = Num(pad, "sizeX"), sy = Num(pad, "sizeY");
+  const QRectF box(Num(pad, "x") - sx / 2, Num(pad, "y") - sy / 2, sx, sy);
+  const std::string shape = Str(pad, "shape");
+  const double small = std::min(sx, sy);
+  QPainterPath path;
+  if (quor::SameText(shape, "round")) {
+    path.addRoundedRect(box, small / 2, small / 2);
+  } else if (quor::SameText(shape, "roundrect")) {
+    path.addRoundedRect(box, small / 4, small / 4);
+  } else if (quor::SameText(shape, "octagonal")) {
+    const double c = small / 4;
+    path.addPolygon(QPolygonF({{box.left() + c, box.top()}, {box.right() - c, box.top()},
+                               {box.right(), box.top() + c}, {box.right(), box.bottom() - c},
+                               {box.right() - c, box.bottom()}, {box.left() + c, box.bottom()},
+                               {box.left(), box.bottom() - c}, {box.left(), box.top() + c}}));
+    path.closeSubpath();
+  } else {
+    path.addRect(box);
+  }
+  return path;
+}
+
+struct TRankedShape {
+  int Rank;
+  TShape Shape;
+};
+
+// The pad's designator across its long side, as large as fits.
+TLabel PadDesignator(const TJson& pad) {
+  const double sx = Num(pad, "sizeX"), sy = Num(pad, "sizeY");
+  const QString text = QText(Str(pad, "designator"));
+  const double across = std::min(sx, sy), along = std::max(sx, sy);
+  // A mono capital is about 0.82 of its height wide.
+  const double height = std::min({across * 0.45, along * 0.8 / (0.82 * std::max<qsizetype>(text.size(), 1)),
+                                  cMaxPadTextHeight});
+  const bool multi = quor::SameText(Str(pad, "layer"), "multi");
+  return TLabel{text, QPointF(Num(pad, "x"), Num(pad, "y")), height, Qt::AlignHCenter | Qt::AlignVCenter,
+                sy > sx ? -90.0 : 0.0, multi ? QColor(Qt::black) : QColor(Qt::white), cFootprintFontFamily};
+}
+
+void AddPads(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TJson& footprint) {
+  for (const TJson& pad : List(footprint, "pads")) {
+    const std::string layer = Str(pad, "layer");
+    shapes.push_back({LayerRank(layer), TShape{PadPath(pad), {}, 0, PcbLayerColour(layer)}});
+    if (const double hole = Num(pad, "hole"); hole > 0) {
+      QPainterPath path;
+      path.addEllipse(QPointF(Num(pad, "x"), Num(pad, "y")), hole / 2, hole / 2);
+      shapes.push_back({cHoleRank, TShape{path, cHoleWall, hole / 20, cHoleFill}});
+    }
+    labels.push_back(PadDesignator(pad));
+  }
+}
+
+void AddPrimitives(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TJson& footprint) {
+  for (const TJson& primitive : List(footprint, "primitives")) {
+    const std::string kind = Str(primitive, "kind");
+    const std::string layer = Str(primitive, "layer");
+    const QColor colour = PcbLayerColour(layer);
+    if (kind == "line") {
+      shapes.push_back({LayerRank(layer), TShape{LinePath(primitive), colour, Num(primitive, "width"), {}}});
+    } else if (kind == "arc") {
+      shapes.push_back({LayerRank(layer), TShape{ArcPath(primitive), colour, Num(primitive, "width"), {}}});
+    } else if (kind == "text") {
+      labels.push_back(TLabel{QText(Str(primitive, "text")), QPointF(Num(primitive, "x"), Num(primitive, "y")),
+                              Num(primitive, "height", cCoordsPerMm), Qt::AlignHCenter | Qt::AlignVCenter, 0,
+                              colour, cFootprintFontFamily});
+    }
+  }
+}
+
+TScene FootprintScene(const TJson& footprint) {
+  std::vector<TRankedShape> shapes;
+  std::vector<TLabel> labels;
+  AddPads(shapes, labels, footprint);
+  AddPrimitives(shapes, labels, footprint);
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const TRankedShape& a, const TRankedShape& b) { return a.Rank < b.Rank; });
+  TScene scene;
+  for (TRankedShape& shape : shapes) scene.Add(std::move(shape.Shape));
+  for (TLabel& label : labels) scene.Add(std::move(label));
+  return scene;
+}
+
+// "Height 1.75 mm": the tallest 3D body, else the footprint's own height.
+QString HeightText(const TJson& footprint) {
+  double height = 0;
+  for (const TJson& body : List(footprint, "bodies")) height = std::max(height, Num(body, "height"));
+  if (height <= 0) height = Num(footprint, "height");
+  if (height <= 0) return {};
+  return QStringLiteral("Height %1 mm").arg(height / cCoordsPerMm, 0, 'f', 2);
+}
+
+QFont CornerFont() {
+  QFont font(QString::fromLatin1(cSymbolFontFamily));
+  font.setPixelSize(11);
+  return font;
+}
+
+// The height label's line at the bottom of the area inside the margins;
+// the drawing fits above it.
+double HeightLabelLine(const TJson& footprint) {
+  return HeightText(footprint).isEmpty() ? 0 : QFontMetricsF(CornerFont()).height();
+}
+
+QRectF FootprintArea(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
+  return Inset(target, options.Margin).adjusted(0, 0, 0, -HeightLabelLine(footprint));
+}
+
+void PaintHeightLabel(QPainter& painter, const QRectF& target, const TJson& footprint,
+                      const TPaintOptions& options) {
+  const QString text = HeightText(footprint);
+  if (text.isEmpty()) return;
+  painter.save();
+  painter.setFont(CornerFont());
+  painter.setPen(cHeightLabel);
+  painter.drawText(Inset(target, options.Margin), Qt::AlignRight | Qt::AlignBottom, text);
+  painter.restore();
+}
+
+}  // namespace
+
+QColor PcbLayerColour(const std::string& layer) {
+  switch (LayerRank(layer)) {
+    case 1:
+      return QColor(192, 128, 0);
+    case 2:
+      return QColor(60, 110, 255);
+    case 3:
+      return QColor(235, 30, 30);
+    case 4:
+      return QColor(192, 192, 192);
+    case 6:
+      return QColor(255, 255, 0);
+    case 7:
+      return QColor(255, 80, 160);
+    default:
+      break;
+  }
+  if (quor::UpperCase(layer).rfind("MECHANICAL", 0) == 0) return MechanicalColour(layer);
+  return QColor(128, 128, 128);
+}
+
+QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options) {
+  return FitInto(SymbolScene(component).Bounds(), Inset(target, options.Margin), cSymbolMaxScale);
+}
+
+QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
+  return FitInto(FootprintScene(footprint).Bounds(), FootprintArea(target, footprint, options), cFootprintMaxScale);
+}
+
+void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component, const TPaintOptions& options) {
+  if (options.Background) painter.fillRect(target, QColor::fromRgb(cSymbolBackground));
+  SymbolScene(component).Paint(painter, SymbolTransform(target, component, options));
+}
+
+void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
+                    const TPaintOptions& options) {
+  if (options.Background) painter.fillRect(target, QColor::fromRgb(cFootprintBackground));
+  FootprintScene(footprint).Paint(painter, FootprintTransform(target, footprint, options));
+  PaintHeightLabel(painter, target, footprint, options);
 }
 
 }  // namespace qh

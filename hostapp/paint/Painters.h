@@ -1,9 +1,13 @@
 #pragma once
 // The host's painters: a schematic component or a PCB footprint drawn from
 // its library JSON object, fitted into a rectangle of the paint device. The
-// same code paints widgets, PNG and SVG files.
+// same code paints widgets, PNG and SVG files. docs/formats.md describes the
+// drawing fields.
 #include <QColor>
 #include <QRectF>
+#include <QTransform>
+
+#include <string>
 
 #include "hostapp/Json.h"
 
@@ -18,11 +22,29 @@ struct TPaintOptions {
   bool Background = true;
 };
 
+// Named so that pictures look the same on every machine that has the
+// DejaVu fonts installed.
+inline constexpr const char* cSymbolFontFamily = "DejaVu Sans";
+inline constexpr const char* cFootprintFontFamily = "DejaVu Sans Mono";
+
+// Colours of the symbol painter.
+inline constexpr QRgb cSymbolBackground = 0xFFFFFDF2;
+inline constexpr QRgb cSymbolPinColour = 0xFF000000;
+// The footprint painter's background and the colour of a layer ("top",
+// "bottom", "multi", "overlay", "mechanical13", ...).
+inline constexpr QRgb cFootprintBackground = 0xFF0B0F14;
+QColor PcbLayerColour(const std::string& layer);
+
 // component: one object of a SchLib's "components" (or an IntLib's).
 void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component,
                  const TPaintOptions& options = {});
 // footprint: one object of a PcbLib's "footprints" (or an IntLib's).
 void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
                     const TPaintOptions& options = {});
+
+// The world-to-device transform the painters use for the same arguments:
+// file coordinates (y up) to device pixels.
+QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options = {});
+QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options = {});
 
 }  // namespace qh
