@@ -1,6 +1,12 @@
 #include "shell/MessageLogger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -43,18 +49,37 @@ void WriteLines(std::FILE* file, const std::vector<std::string>& lines, std::siz
   }
 }
 
+bool IsLink(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// A link planted where the log goes is replaced, never written through.
+std::FILE* OpenLog(const std::string& path, bool append) {
+  if (!append && IsLink(path)) unlink(path.c_str());
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  const int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, append ? "ab" : "wb");
+  if (!file) close(fd);
+  return file;
+}
+
+std::string Reason() { return std::strerror(errno); }
+
 void SaveLog(LogState& s) {
-  const bool append = s.inSync;
-  std::FILE* file = std::fopen(s.path.c_str(), append ? "ab" : "wb");
+  const bool append = s.inSync && !IsLink(s.path);
+  std::FILE* file = OpenLog(s.path, append);
   if (!file) {
     s.inSync = false;
-    throw std::runtime_error("Cannot create file \"" + s.path + "\"");
+    throw std::runtime_error("Cannot create file \"" + s.path + "\": " + Reason());
   }
   WriteLines(file, s.lines, append ? s.written : 0);
   const bool ok = std::fflush(file) == 0;
+  const std::string why = ok ? std::string() : Reason();
   if (std::fclose(file) != 0 || !ok) {
     s.inSync = false;
-    throw std::runtime_error("Cannot write file \"" + s.path + "\"");
+    throw std::runtime_error("Cannot write file \"" + s.path + "\": " + (why.empty() ? Reason() : why));
   }
   s.written = s.lines.size();
   s.inSync = true;

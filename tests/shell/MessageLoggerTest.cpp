@@ -90,6 +90,24 @@ TEST_F(MessageLogTest, UnwritableFileRaisesAfterPanelAndKeepsLineForNextSave) {
             "\"Note\",\"QuorLibMaker\",\"next\"\r\n");
 }
 
+TEST_F(MessageLogTest, APlantedLinkIsReplacedNeverWrittenThrough) {
+  const std::string victim = folder_ + "victim.txt";
+  quortest::WriteFile(victim, "precious");
+  const std::string path = folder_ + "Book.log";
+  std::filesystem::create_symlink(victim, path);
+  SetLogFile(path);
+  LogNote("first");
+  // Also a link planted between two messages of one log.
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(victim, path);
+  LogNote("second");
+  EXPECT_EQ(quortest::ReadFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n"
+            "\"Note\",\"QuorLibMaker\",\"second\"\r\n");
+}
+
 TEST_F(MessageLogTest, PanelGetsClassTextSourceAndProgressFlag) {
   SetLogFile(folder_ + "Book.log");
   LogStatus("Loading 1 of 3");
