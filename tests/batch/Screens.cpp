@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
   }
   qh::EnsureDrawingApplication();
   quor::SetHostClient(qh::TheHost().ClientRef());
-  const std::string system = std::string(QUOR_SOURCE_DIR) + "/examples/component-system/";
+  // Paths relative to the source tree, as a user working there would type them.
+  const std::string output = std::filesystem::absolute(argv[1]).string();
+  std::filesystem::current_path(QUOR_SOURCE_DIR);
+  const std::string system = "examples/component-system/";
   quor::TLibMakerSettingsForm form(nullptr, {system, system + "Component Record", quor::SystemTempFolder() + "batchpublish"});
   form.Prepare();
   auto* available = form.findChild<QListWidget*>("availableList");
@@ -34,8 +37,8 @@ int main(int argc, char** argv) {
   form.show();
   QApplication::processEvents();
 
-  std::filesystem::create_directories(argv[1]);
-  const std::string path = std::string(argv[1]) + "/batch-settings.png";
+  std::filesystem::create_directories(output);
+  const std::string path = output + "/batch-settings.png";
   if (!form.grab().save(QString::fromStdString(path))) {
     std::fprintf(stderr, "batch_screens: cannot write %s\n", path.c_str());
     return 1;
