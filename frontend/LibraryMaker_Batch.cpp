@@ -56,6 +56,9 @@ void TBatchLibraryMaker::SetProcessFolders() const {
 }
 
 void TBatchLibraryMaker::PublishWorkbooks() const {
+  // Fails before anything is published when the logs could not be written:
+  // an empty target would put packages and logs into the current folder.
+  CreateTargetFolder(folders_.TargetDirectory);
   TPublishOptions options;
   options.TargetFolder = folders_.TargetDirectory;
   options.IsFpgaRecord = isFpgaRecord_;

@@ -24,13 +24,6 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, error);
 }
 
-void CreateFolder(const std::string& folder) {
-  if (folder.empty()) throw std::runtime_error("Cannot create folder \"\" (no target folder was given)");
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (!fs::is_directory(folder, error)) throw std::runtime_error("Cannot create folder \"" + folder + "\"");
-}
-
 void DeleteFile(const std::string& path) {
   std::error_code error;
   fs::remove(path, error);
@@ -44,6 +37,13 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 }
 
 }  // namespace
+
+void CreateTargetFolder(const std::string& folder) {
+  if (folder.empty()) throw std::runtime_error("Cannot create folder \"\" (no target folder was given)");
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder, error)) throw std::runtime_error("Cannot create folder \"" + folder + "\"");
+}
 
 std::string FormatElapsed(TStageClock::duration elapsed) {
   const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
@@ -145,7 +145,7 @@ void TWorkbookPublisher::NoteTime(const std::string& text, TStageClock::duration
 }
 
 void TWorkbookPublisher::WriteLogs() {
-  CreateFolder(options_.TargetFolder);
+  CreateTargetFolder(options_.TargetFolder);
   DeleteFile(options_.TargetFolder + cErrorLog);
   DeleteFile(options_.TargetFolder + cSuccessLog);
   if (!errorLines_.empty()) {

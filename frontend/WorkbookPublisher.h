@@ -14,6 +14,10 @@ class TLibrariesMerger;
 
 using TStageClock = std::chrono::steady_clock;
 
+// Creates folder with its missing parents; raises when that fails, also for
+// an empty text.
+void CreateTargetFolder(const std::string& folder);
+
 // A wall-clock duration as "hh:nn:ss".
 std::string FormatElapsed(TStageClock::duration elapsed);
 

@@ -310,13 +310,15 @@ TEST_F(BatchTest, CancelWritesNothingAndAnEmptyTargetFails) {
   EXPECT_TRUE(Notes().empty());
   EXPECT_EQ(quor::LoadBatchFolders({"cs", "records", "target"}).TargetDirectory, "target");
 
-  const std::string records = quortest::MakeTempFolder("records");
+  // Nothing is published into the current folder when the target is empty.
+  const std::string system = ExampleWithRecords();
   try {
-    RunBatch(Choose({"", records, ""}, {}));
+    RunBatch(Choose({system, system + "Records/", ""}, {"B.xls"}));
     ADD_FAILURE() << "an empty target folder passed";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot create folder"), std::string::npos) << e.what();
   }
+  EXPECT_TRUE(Notes().empty());
 }
 
 }  // namespace
