@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/WorkbookPublisher.h"
+
 namespace quor {
 
 class TParameterList;
@@ -37,21 +39,13 @@ class TTestSuiteLibraryMaker {
   // driver does nothing at all.
   void Run();
 
-  const std::vector<std::string>& ErrorLines() const { return errorLines_; }
-  const std::vector<std::string>& SuccessLines() const { return successLines_; }
+  const std::vector<std::string>& ErrorLines() const { return publisher_.ErrorLines(); }
+  const std::vector<std::string>& SuccessLines() const { return publisher_.SuccessLines(); }
 
  private:
-  void PublishWorkbook(const std::string& path);
-  void MergeAndBuild(const std::string& path, std::vector<std::string>& errors) const;
-  void WriteLogs();
-
   bool valid_ = false;
-  std::string targetFolder_;
-  bool isFpgaRecord_ = false;
-  bool useMfrPkgCodes_ = false;
   const std::vector<std::string>& workbooks_;
-  std::vector<std::string> errorLines_;
-  std::vector<std::string> successLines_;
+  TWorkbookPublisher publisher_;
 };
 
 // The driver of the command "RunTestMode": reads the folders, the two sheet

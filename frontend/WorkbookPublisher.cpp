@@ -1,0 +1,166 @@
+#include "frontend/WorkbookPublisher.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "components/QuorComponent.h"
+#include "libraries/LibMerger.h"
+#include "shell/MessageLogger.h"
+#include "shell/Text.h"
+
+namespace quor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* cErrorLog = "Error Log.txt";
+constexpr const char* cSuccessLog = "Success Log.txt";
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+void DeleteFile(const std::string& path) {
+  std::error_code error;
+  fs::remove(path, error);
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) file << line << '\n';
+  file.flush();
+  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\"");
+}
+
+}  // namespace
+
+void CreateTargetFolder(const std::string& folder) {
+  if (folder.empty()) throw std::runtime_error("Cannot create folder \"\" (no target folder was given)");
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder, error)) throw std::runtime_error("Cannot create folder \"" + folder + "\"");
+}
+
+std::string FormatElapsed(TStageClock::duration elapsed) {
+  const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+  return Format("%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+void TWorkbookPublisher::Run(const std::vector<TWorkbookToPublish>& workbooks) {
+  std::exception_ptr failure;
+  try {
+    for (const TWorkbookToPublish& workbook : workbooks) Publish(workbook);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  WriteLogs();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TWorkbookPublisher::Publish(const TWorkbookToPublish& workbook) {
+  std::vector<std::string> errors;
+  TStageClock::duration elapsed{};
+  if (!IsFile(workbook.Path)) {
+    errors.push_back("ERROR: Could not find component record >> " + workbook.Path);
+  } else {
+    try {
+      MergeAndBuild(workbook, errors, elapsed);
+    } catch (const std::exception& e) {
+      // The run stops here; the error log still names the workbook, so that
+      // an unreadable workbook is never taken for a successful run.
+      AddOutcome(workbook.Path, {"Exception occurred loading " + workbook.Name + "(" + e.what() + ")"}, elapsed);
+      throw;
+    }
+  }
+  AddOutcome(workbook.Path, errors, elapsed);
+}
+
+void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::vector<std::string>& errors,
+                                       TStageClock::duration& elapsed) const {
+  const TStageClock::time_point start = TStageClock::now();
+  std::exception_ptr loadFailure;
+  {
+    TLibrariesMerger merger;
+    try {
+      merger.SetIsFpga(options_.IsFpgaRecord);
+      merger.SetUsePackageRefCodes(options_.UseMfrPkgCodes);
+      merger.SetOpenPackages(true);
+      merger.SetCompilePackages(true);
+      // The full path: a path cut short would name no file (or another one),
+      // and the workbook would pass for published without a single component.
+      merger.LoadWorkbook(workbook.Path);
+      Merge(merger, workbook.Name, errors, start);
+      if (errors.empty()) Build(merger, workbook.Name, errors);
+    } catch (...) {
+      loadFailure = std::current_exception();
+    }
+    elapsed = TStageClock::now() - start;
+    NoteTime("Total completion time  = ", elapsed);
+    TLibrariesMerger::CleanWorkingFolder();
+  }
+  if (loadFailure) std::rethrow_exception(loadFailure);
+}
+
+void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name, std::vector<std::string>& errors,
+                               TStageClock::time_point start) const {
+  try {
+    merger.BuildComponents();
+    // Warnings are written too, so a workbook with any diagnostic is not built.
+    for (const auto& component : merger.Components()) component->WriteDiagnosticLines(errors);
+    NoteTime("Total Merge time  = ", TStageClock::now() - start);
+  } catch (const std::exception& e) {
+    errors.push_back("Exception occurred merging " + name + "(" + e.what() + ")");
+  }
+}
+
+void TWorkbookPublisher::Build(TLibrariesMerger& merger, const std::string& name,
+                               std::vector<std::string>& errors) const {
+  try {
+    const TStageClock::time_point start = TStageClock::now();
+    merger.ExportPackages(options_.TargetFolder, &errors);
+    NoteTime("Total Build time  = ", TStageClock::now() - start);
+  } catch (const std::exception& e) {
+    errors.push_back("Exception occurred building " + name + "(" + e.what() + ")");
+  }
+}
+
+void TWorkbookPublisher::AddOutcome(const std::string& path, const std::vector<std::string>& errors,
+                                    TStageClock::duration elapsed) {
+  const std::string time = options_.ReportTimes ? "(" + FormatElapsed(elapsed) + ") " : std::string();
+  if (errors.empty()) {
+    successLines_.push_back(time + path);
+    return;
+  }
+  errorLines_.push_back("Errors Occurred processing " + time + path);
+  errorLines_.insert(errorLines_.end(), errors.begin(), errors.end());
+  errorLines_.emplace_back();
+}
+
+void TWorkbookPublisher::NoteTime(const std::string& text, TStageClock::duration elapsed) const {
+  if (options_.ReportTimes) LogNote(text + FormatElapsed(elapsed));
+}
+
+void TWorkbookPublisher::WriteLogs() {
+  CreateTargetFolder(options_.TargetFolder);
+  DeleteFile(options_.TargetFolder + cErrorLog);
+  DeleteFile(options_.TargetFolder + cSuccessLog);
+  if (!errorLines_.empty()) {
+    errorLines_.push_back(options_.ErrorsClosingLine);
+    WriteLog(cErrorLog, errorLines_);
+  } else {
+    successLines_.push_back(options_.SuccessClosingLine);
+  }
+  if (!successLines_.empty()) WriteLog(cSuccessLog, successLines_);
+}
+
+void TWorkbookPublisher::WriteLog(const std::string& fileName, const std::vector<std::string>& lines) const {
+  const std::string path = options_.TargetFolder + fileName;
+  WriteLines(path, lines);
+  if (options_.LogWritten) options_.LogWritten(path);
+}
+
+}  // namespace quor
