@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
@@ -36,8 +37,13 @@ bool NameMatches(const std::string& pattern, const std::string& name) {
 std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-       it.increment(error)) {
+  const std::string listed = folder.empty() ? "." : folder;
+  // A folder that is missing holds no workbook; one that cannot be read is
+  // an error, never an empty and therefore successful run.
+  if (!fs::exists(listed, error)) return names;
+  fs::directory_iterator it(listed, error);
+  if (error) throw std::runtime_error("Cannot read the folder \"" + listed + "\": " + error.message());
+  for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
     const std::string name = it->path().filename().string();
@@ -99,6 +105,9 @@ TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(const std::vector<std::string>& w
 
 void TTestSuiteLibraryMaker::Run() {
   if (!valid_) return;
+  // Refused before anything is written: the workbooks' logs would land in
+  // the current folder.
+  if (Trim(Settings().PublishedFolder).empty()) throw std::runtime_error("No TargetDirectory was given");
   std::vector<TWorkbookToPublish> workbooks;
   // Exception lines name a workbook by its full path, as every other line does.
   for (const std::string& path : workbooks_) workbooks.push_back({path, path});

@@ -1,8 +1,10 @@
 #include "frontend/WorkbookPublisher.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "components/QuorComponent.h"
@@ -29,11 +31,29 @@ void DeleteFile(const std::string& path) {
   fs::remove(path, error);
 }
 
+// A log is written beside its final name first: a full disk fails with the
+// system's reason and leaves the earlier logs as they were.
+std::string BuildingPath(const std::string& path) { return path + ".building"; }
+
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) file << line << '\n';
-  file.flush();
-  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\"");
+  const std::string building = BuildingPath(path);
+  std::FILE* file = std::fopen(building.c_str(), "wb");
+  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\": " + std::strerror(errno));
+  bool written = true;
+  for (const std::string& line : lines)
+    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputc('\n', file) != EOF;
+  written = std::fflush(file) == 0 && written;
+  const std::string why = std::strerror(errno);
+  if (std::fclose(file) != 0 || !written) {
+    DeleteFile(building);
+    throw std::runtime_error("Cannot write file \"" + path + "\": " + why);
+  }
+}
+
+void ReplaceWithBuilt(const std::string& path) {
+  std::error_code error;
+  fs::rename(BuildingPath(path), path, error);
+  if (error) throw std::runtime_error("Cannot create file \"" + path + "\": " + error.message());
 }
 
 }  // namespace
@@ -84,7 +104,7 @@ void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::
   const TStageClock::time_point start = TStageClock::now();
   std::exception_ptr loadFailure;
   {
-    TLibrariesMerger merger;
+    TLibrariesMerger merger(options_.Spreadsheet);
     try {
       merger.SetIsFpga(options_.IsFpgaRecord);
       merger.SetUsePackageRefCodes(options_.UseMfrPkgCodes);
@@ -93,6 +113,7 @@ void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::
       // The full path: a path cut short would name no file (or another one),
       // and the workbook would pass for published without a single component.
       merger.LoadWorkbook(workbook.Path);
+      CheckReading(merger, errors);
       Merge(merger, workbook.Name, errors, start);
       if (errors.empty()) Build(merger, workbook.Name, errors);
     } catch (...) {
@@ -103,6 +124,14 @@ void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::
     TLibrariesMerger::CleanWorkingFolder();
   }
   if (loadFailure) std::rethrow_exception(loadFailure);
+}
+
+// A workbook read only in part, or whose rows would collapse into one
+// component, is never published as if it were whole.
+void TWorkbookPublisher::CheckReading(TLibrariesMerger& merger, std::vector<std::string>& errors) const {
+  const TReadReport& report = merger.RecordSheet().Report();
+  if (!report.Failure.empty()) errors.push_back("ERROR: Reading stopped at " + report.Failure);
+  for (const std::string& duplicate : report.DuplicateNames) errors.push_back("ERROR: " + duplicate);
 }
 
 void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name, std::vector<std::string>& errors,
@@ -146,20 +175,23 @@ void TWorkbookPublisher::NoteTime(const std::string& text, TStageClock::duration
 
 void TWorkbookPublisher::WriteLogs() {
   CreateTargetFolder(options_.TargetFolder);
-  DeleteFile(options_.TargetFolder + cErrorLog);
-  DeleteFile(options_.TargetFolder + cSuccessLog);
-  if (!errorLines_.empty()) {
+  if (!errorLines_.empty())
     errorLines_.push_back(options_.ErrorsClosingLine);
-    WriteLog(cErrorLog, errorLines_);
-  } else {
+  else
     successLines_.push_back(options_.SuccessClosingLine);
-  }
-  if (!successLines_.empty()) WriteLog(cSuccessLog, successLines_);
+  const std::string errorLog = options_.TargetFolder + cErrorLog;
+  const std::string successLog = options_.TargetFolder + cSuccessLog;
+  // Both new logs are complete before the old ones go.
+  if (!errorLines_.empty()) WriteLines(errorLog, errorLines_);
+  if (!successLines_.empty()) WriteLines(successLog, successLines_);
+  DeleteFile(errorLog);
+  DeleteFile(successLog);
+  if (!errorLines_.empty()) PlaceLog(errorLog);
+  if (!successLines_.empty()) PlaceLog(successLog);
 }
 
-void TWorkbookPublisher::WriteLog(const std::string& fileName, const std::vector<std::string>& lines) const {
-  const std::string path = options_.TargetFolder + fileName;
-  WriteLines(path, lines);
+void TWorkbookPublisher::PlaceLog(const std::string& path) const {
+  ReplaceWithBuilt(path);
   if (options_.LogWritten) options_.LogWritten(path);
 }
 

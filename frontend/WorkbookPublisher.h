@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "records/RecordSheet.h"
+
 namespace quor {
 
 class TLibrariesMerger;
@@ -33,6 +35,8 @@ struct TPublishOptions {
   std::string SuccessClosingLine;
   // Called with each log file once it is written.
   std::function<void(const std::string& path)> LogWritten;
+  // The spreadsheet application that reads the workbooks.
+  TSpreadsheetFactory Spreadsheet = HostSpreadsheetApplication;
 };
 
 // A workbook to publish: its full path, and how exception lines name it.
@@ -56,13 +60,14 @@ class TWorkbookPublisher {
   void Publish(const TWorkbookToPublish& workbook);
   void MergeAndBuild(const TWorkbookToPublish& workbook, std::vector<std::string>& errors,
                      TStageClock::duration& elapsed) const;
+  void CheckReading(TLibrariesMerger& merger, std::vector<std::string>& errors) const;
   void Merge(TLibrariesMerger& merger, const std::string& name, std::vector<std::string>& errors,
              TStageClock::time_point start) const;
   void Build(TLibrariesMerger& merger, const std::string& name, std::vector<std::string>& errors) const;
   void AddOutcome(const std::string& path, const std::vector<std::string>& errors, TStageClock::duration elapsed);
   void NoteTime(const std::string& text, TStageClock::duration elapsed) const;
   void WriteLogs();
-  void WriteLog(const std::string& fileName, const std::vector<std::string>& lines) const;
+  void PlaceLog(const std::string& path) const;
 
   TPublishOptions options_;
   std::vector<std::string> errorLines_;

@@ -35,6 +35,8 @@ struct TRecord {
 
   bool UsePackageRefCodes = false;
   std::string ComponentName;
+  // The worksheet row the record was read from (1 = the first row).
+  int SheetRow = 0;
   std::string ComponentDescription;
   std::string ManufacturerAbbrev;
   std::string ClassAbbrev;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "host/Exports.h"
 #include "records/CellText.h"
@@ -172,6 +173,7 @@ class TRecordSheet::TReader {
     const std::string name = ValueText(NameColumn(), row_);
     if (name.empty()) return false;
     auto record = std::make_unique<TRecord>(CutTo(name));
+    record->SheetRow = row_;
     record->RecordKind = sheet_.RecordKind;
     record->UsePackageRefCodes = sheet_.UsePackageRefCodes;
     for (const TColumnRule& rule : ColumnRules()) rule.Field(*record) = RuleText(rule);
@@ -243,8 +245,27 @@ void TRecordSheet::Load(const std::string& path) {
   workbookPath_ = path;
   workbookName_ = WorkbookNameOf(path);
   ReadWorkbook();
+  FindDuplicateNames();
   BuildPackageCodes();
   BuildFootprintInfo();
+}
+
+void TRecordSheet::FindDuplicateNames() {
+  std::map<std::string, std::vector<int>> rows;  // by upper-cased name
+  std::vector<const TRecord*> firsts;
+  for (const auto& [name, record] : records_) {
+    auto& list = rows[UpperCase(record->ComponentName)];
+    if (list.empty()) firsts.push_back(record.get());
+    list.push_back(record->SheetRow);
+  }
+  for (const TRecord* first : firsts) {
+    const std::vector<int>& list = rows[UpperCase(first->ComponentName)];
+    if (list.size() < 2) continue;
+    std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
+    for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
+    report_.DuplicateNames.push_back(text);
+    LogMessage("Warning", cSourceName, workbookName_ + ": " + text, true, false);
+  }
 }
 
 void TRecordSheet::ReadWorkbook() {

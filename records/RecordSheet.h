@@ -35,6 +35,9 @@ struct TReadReport {
   std::vector<int> SkippedRows;  // rows left out for their font colour
   int EndRow = 0;                // the row that ended the loop (0: none read)
   std::string Failure;           // message of the row failure that stopped a PCB workbook
+  // One text per component name used on several rows (letter case ignored),
+  // naming the rows: such rows would become one component.
+  std::vector<std::string> DuplicateNames;
 };
 
 class TRecordSheet {
@@ -72,6 +75,7 @@ class TRecordSheet {
   class TReader;
 
   void ReadWorkbook();
+  void FindDuplicateNames();
   void BuildPackageCodes();
   void AddPackageCode(const std::string& pcbName, const std::string& code);
   void BuildFootprintInfo();

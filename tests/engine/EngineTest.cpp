@@ -1,6 +1,7 @@
 // The run engine and test mode against the standalone host, with workbooks
 // held in an in-memory spreadsheet.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frontend/LibraryMaker_TestSuite.h"
+#include "frontend/WorkbookPublisher.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"
@@ -193,6 +195,34 @@ TEST_F(EngineTest, TwoSpellingsOfOneLibraryOpenItOnce) {
     EXPECT_EQ(component->Footprint()->Name(), "SOT23");
     ASSERT_NE(component->Symbol(), nullptr) << component->Name();
   }
+}
+
+TEST_F(EngineTest, WorkbooksReadInPartOrWithCollapsingRowsAreNotPublished) {
+  quortest::WriteFile(root_ + "Schematic/S.SchLib", SchLibText({{"OPAMP", {}}}));
+  Row(5, "U1", "OPAMP", "S.SchLib");
+  Row(6, "u1", "OPAMP", "S.SchLib");  // the same component name in other letters
+  Row(7, "U2", "OPAMP", "S.SchLib");
+  book_->SetError(7, cCode, 7);  // reading stops here: U3 is never read
+  Row(8, "U3", "OPAMP", "S.SchLib");
+  quor::TPublishOptions options;
+  options.TargetFolder = root_ + "Published/";
+  options.ErrorsClosingLine = "ERRORS";
+  options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
+  quor::TWorkbookPublisher publisher(options);
+  publisher.Run({{Workbook(), "Parts"}});
+
+  const std::vector<std::string>& errors = publisher.ErrorLines();
+  ASSERT_GE(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "Errors Occurred processing " + Workbook());
+  EXPECT_EQ(errors[1].rfind("ERROR: Reading stopped at Parts, row 7: ", 0), 0u) << errors[1];
+  EXPECT_EQ(errors[2], "ERROR: Component name \"U1\" is used on rows 5, 6");
+  EXPECT_TRUE(publisher.SuccessLines().empty());
+  EXPECT_FALSE(fs::exists(root_ + "Published/ACME"));
+  EXPECT_NE(quortest::ReadFile(root_ + "Published/Error Log.txt").find("is used on rows 5, 6"), std::string::npos);
+  const std::vector<std::string> warnings = Panel("Warning");
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "Parts: Component name \"U1\" is used on rows 5, 6"),
+            warnings.end());
 }
 
 TEST_F(EngineTest, BuildMatchesExportsAndReleasesWithItsMessages) {
@@ -395,9 +425,39 @@ TEST_F(TestModeTest, AnUnreadableWorkbookStopsTheRunButIsLogged) {
   EXPECT_FALSE(fs::exists(root_ + "out/Success Log.txt"));
 }
 
-TEST_F(TestModeTest, AnEmptyTargetFailsWhenTheLogsAreWritten) {
-  EXPECT_ANY_THROW(Run("SchLibSourcePath=" + root_ + "Schematic/|PcbLibSourcePath=" + root_ +
-                       "Footprint/|SimSourcePath=" + root_ + "SIM Model/|Pcb3dSourcePath=" + root_ + "PCB3D/"));
+TEST_F(TestModeTest, AnEmptyTargetIsRefusedBeforeAnythingIsWritten) {
+  quortest::WriteFile(root_ + "Empty Target.xls", "not read");
+  try {
+    Run("FileName=" + root_ + "Empty Target.xls|SchLibSourcePath=" + root_ + "Schematic/|PcbLibSourcePath=" + root_ +
+        "Footprint/|SimSourcePath=" + root_ + "SIM Model/|Pcb3dSourcePath=" + root_ + "PCB3D/");
+    ADD_FAILURE() << "an empty target folder was taken";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "No TargetDirectory was given");
+  }
+  EXPECT_FALSE(fs::exists("Empty Target.log"));
+}
+
+TEST_F(TestModeTest, AnUnreadableRecordsFolderIsAnError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  fs::create_directories(root_ + "locked");
+  quortest::WriteFile(root_ + "locked/A.xls", "");
+  fs::permissions(root_ + "locked", fs::perms::none);
+  EXPECT_ANY_THROW(Run(Parameters(root_ + "locked/*.xls")));
+  fs::permissions(root_ + "locked", fs::perms::owner_all);
+}
+
+TEST_F(TestModeTest, LogsThatCannotBeWrittenKeepTheEarlierOnes) {
+  quortest::WriteFile(root_ + "out/Success Log.txt", "earlier");
+  // The new log is made beside its final name; a folder standing there
+  // makes that fail.
+  fs::create_directories(root_ + "out/Success Log.txt.building");
+  try {
+    Run(Parameters(""));
+    ADD_FAILURE() << "the log was taken as written";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Success Log.txt\": Is a directory"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(quortest::ReadFile(root_ + "out/Success Log.txt"), "earlier");
 }
 
 }  // namespace
