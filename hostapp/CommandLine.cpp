@@ -13,6 +13,7 @@ const char* UsageText() {
          "  quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
          "  quorhost records WORKBOOK [--fpga] [--package-codes] [--components]\n"
          "  quorhost show FILE\n"
+         "  quorhost gui [FILE...]\n"
          "  quorhost --help | --version\n";
 }
 
@@ -45,7 +46,8 @@ struct TVerb {
 };
 
 constexpr TVerb cVerbs[] = {
-    {"run", VerbRun}, {"publish", VerbPublish}, {"records", VerbRecords}, {"show", VerbShow}};
+    {"run", VerbRun}, {"publish", VerbPublish}, {"records", VerbRecords}, {"show", VerbShow},
+    {"gui", VerbGui}};
 
 int Dispatch(int argc, char** argv) {
   TGlobalOptions options;
