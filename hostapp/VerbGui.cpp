@@ -65,17 +65,12 @@ int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args)
   TMainWindow window(TheHost().Workspace().Messages(),
                      {[&loader](const std::string& command) { return loader.Launch(command, ""); }});
   // The plug-in asks for its dialogs' owner when it is loaded: the window comes first.
-  THostClient& client = TheHost().Client();
-  client.SetMainWindowHandle(static_cast<QWidget*>(&window));
-  client.SetDocumentViewer([&window](host::IServerDocument& document) { return window.ShowDocument(document); });
+  window.AttachTo(TheHost().Client());
   window.RestoreGeometry();
   window.show();
   for (const std::string& file : gui.Files) window.OpenFile(QString::fromStdString(file));
   if (const std::string error = loader.Load(options.PluginPath); !error.empty()) ReportLoadFailure(window, error);
-  const int status = QApplication::exec();
-  client.SetDocumentViewer({});
-  client.SetMainWindowHandle(nullptr);
-  return status;
+  return QApplication::exec();
 }
 
 }  // namespace qh

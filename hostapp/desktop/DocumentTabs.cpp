@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/PcbLibDocument.h"
@@ -17,6 +19,8 @@
 namespace qh {
 
 namespace {
+
+constexpr int cNameColumnWidth = 220;
 
 // ---- lenient reads: details show what a file holds, whatever its types ----
 
@@ -44,11 +48,13 @@ const TJson& ListAt(const TJson& object, const char* key) {
 }
 
 // PCB lengths are in 1/10000 mil; details show millimetres.
-QString Mm(long long coord) {
+QString MmNumber(long long coord) {
   QString text = QString::number(static_cast<double>(coord) * 0.0254 / 10000.0, 'f', 4);
   while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) text.chop(1);
-  return text + QStringLiteral(" mm");
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
+
+QString Mm(long long coord) { return MmNumber(coord) + QStringLiteral(" mm"); }
 
 // ---- the details tree ----
 
@@ -145,9 +151,9 @@ void AddFootprintDetails(QTreeWidget* tree, const TJson& footprint) {
   const TJson& pads = ListAt(footprint, "pads");
   section = Section(tree, QStringLiteral("Pads"), static_cast<int>(pads.size()));
   for (const TJson& pad : pads) {
-    QString value = QStringLiteral("%1 %2 x %3, %4, at %5, %6")
-                        .arg(TextAt(pad, "shape"), Mm(IntegerAt(pad, "sizeX")), Mm(IntegerAt(pad, "sizeY")),
-                             TextAt(pad, "layer"), Mm(IntegerAt(pad, "x")), Mm(IntegerAt(pad, "y")));
+    QString value = QStringLiteral("%1 %2 x %3, %4, at (%5, %6) mm")
+                        .arg(TextAt(pad, "shape"), MmNumber(IntegerAt(pad, "sizeX")), Mm(IntegerAt(pad, "sizeY")),
+                             TextAt(pad, "layer"), MmNumber(IntegerAt(pad, "x")), MmNumber(IntegerAt(pad, "y")));
     if (const long long hole = IntegerAt(pad, "hole"); hole > 0) value += QStringLiteral(", hole ") + Mm(hole);
     Row(section, TextAt(pad, "designator"), value);
   }
@@ -219,7 +225,6 @@ TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
   for (const TJson& item : content_.Items) list_->addItem(TextAt(item, "name"));
   details_ = new QTreeWidget;
   details_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-  details_->header()->resizeSection(0, 150);
   details_->setUniformRowHeights(true);
 
   QSplitter* splitter = Splitter(Qt::Horizontal);
@@ -266,6 +271,8 @@ void TLibraryTab::ShowItem(int row) {
     AddSymbolDetails(details_, item);
   else
     AddFootprintDetails(details_, item);
+  details_->resizeColumnToContents(0);
+  details_->setColumnWidth(0, std::min(details_->columnWidth(0), cNameColumnWidth));
 }
 
 TTextTab::TTextTab(QString path, const QString& text) : TDocumentTab(std::move(path), QStringLiteral("TEXT")) {

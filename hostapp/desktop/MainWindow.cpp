@@ -79,6 +79,18 @@ TMainWindow::TMainWindow(TMessagesPanel& messages, TMainWindowOptions options) :
   resize(1200, 800);
 }
 
+TMainWindow::~TMainWindow() {
+  if (!client_) return;
+  client_->SetDocumentViewer({});
+  client_->SetMainWindowHandle(nullptr);
+}
+
+void TMainWindow::AttachTo(THostClient& client) {
+  client_ = &client;
+  client.SetMainWindowHandle(static_cast<QWidget*>(this));
+  client.SetDocumentViewer([this](host::IServerDocument& document) { return ShowDocument(document); });
+}
+
 void TMainWindow::MakeFileMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->addAction(QStringLiteral("&Open..."), QKeySequence::Open, this, [this] { ChooseFiles(); });

@@ -17,6 +17,7 @@ class IServerDocument;
 namespace qh {
 
 class TDocumentTab;
+class THostClient;
 class TMessageDock;
 class TMessagesPanel;
 
@@ -28,6 +29,11 @@ struct TMainWindowOptions {
 class TMainWindow final : public QMainWindow {
  public:
   TMainWindow(TMessagesPanel& messages, TMainWindowOptions options);
+  ~TMainWindow() override;
+
+  // Becomes the client's main window (the owner of plug-in dialogs) and its
+  // viewer of shown TEXT documents, until destroyed.
+  void AttachTo(THostClient& client);
 
   // Opens a file in a tab (or brings its open tab forward); a file that
   // cannot be read is named in a message box. Returns the tab or nullptr.
@@ -59,6 +65,7 @@ class TMainWindow final : public QMainWindow {
   void CloseTab(int index);
 
   TMainWindowOptions options_;
+  THostClient* client_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   TMessageDock* dock_ = nullptr;
   QMenu* commandsMenu_ = nullptr;
