@@ -194,11 +194,10 @@ TDocumentTab* PcbLibTab(const QString& path, const std::string& text) {
   return new TLibraryTab(path, QStringLiteral("PcbLib"), {EPreviewKind::Footprint, std::move(root["footprints"]), {}});
 }
 
-TDocumentTab* IntLibTab(const QString& path, const std::string&) {
-  TJson root = ReadLibraryJson(path.toStdString(), "quorhost.IntLib", "components");
-  TJson footprints = ObjectsOf(root, "footprints", {});
+TDocumentTab* IntLibTab(const QString& path, const std::string& text) {
+  const TJson root = ParseLibraryJson(text, "quorhost.IntLib").Root;
   return new TLibraryTab(path, QStringLiteral("IntegratedLibrary"),
-                         {EPreviewKind::Symbol, std::move(root["components"]), std::move(footprints)});
+                         {EPreviewKind::Symbol, ObjectsOf(root, "components", {}), ObjectsOf(root, "footprints", {})});
 }
 
 TDocumentTab* TextTab(const QString& path, const std::string& text) {
