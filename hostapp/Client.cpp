@@ -90,9 +90,10 @@ host::HResult THostClient::OpenDocument(const std::string& kind, const std::stri
 
 host::HResult THostClient::ShowDocument(host::IServerDocument* document) {
   if (!document) return host::E_Fail;
-  // A terminal run has no window to bring forward: a text document (a log
-  // the user is meant to read) is named; libraries and packages stay quiet.
+  // A text document is a log the user is meant to read: the desktop host
+  // opens it in a tab; a terminal run names it. Libraries and packages stay quiet.
   if (quor::SameText(document->Kind(), "TEXT")) {
+    if (documentViewer_ && documentViewer_(*document)) return host::S_Ok;
     std::printf("%s\n", document->FileName().c_str());
     std::fflush(stdout);
   }

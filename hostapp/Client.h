@@ -16,6 +16,10 @@ namespace qh {
 using TDocumentFactory = std::function<host::HResult(
     const std::string& path, host::Ref<host::IServerDocument>& document, std::string& error)>;
 
+// Shows a document in a window (the desktop host's tabs); false when it has
+// no window for the document, which is then shown as in a terminal run.
+using TDocumentViewer = std::function<bool(host::IServerDocument& document)>;
+
 class TStatusBar final : public host::Object<host::IStatusBar> {
  public:
   host::HResult SetPanelText(int panel, const std::string& text) override;
@@ -42,7 +46,9 @@ class THostClient final : public host::Object<host::IClient> {
 
   void RegisterDocumentKind(const std::string& kind, TDocumentFactory factory);
   void RegisterServerModule(const std::string& name, host::Ref<host::IInterface> module);
+  // The desktop host's main window (a QWidget*): plug-in dialogs are owned by it.
   void SetMainWindowHandle(void* handle) { mainWindow_ = handle; }
+  void SetDocumentViewer(TDocumentViewer viewer) { documentViewer_ = std::move(viewer); }
   void SetCurrentObject(host::Ref<host::IHostObject> object) { currentObject_ = std::move(object); }
   void SetEventPump(std::function<void()> pump) { eventPump_ = std::move(pump); }
 
@@ -64,6 +70,7 @@ class THostClient final : public host::Object<host::IClient> {
   host::Ref<TStatusBar> statusBar_;
   host::Ref<host::IHostObject> currentObject_;
   std::function<void()> eventPump_;
+  TDocumentViewer documentViewer_;
   std::vector<std::pair<std::string, std::string>> processes_;
   std::string lastError_;
 };

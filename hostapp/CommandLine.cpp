@@ -14,6 +14,7 @@ const char* UsageText() {
          "  quorhost records WORKBOOK [--fpga] [--package-codes] [--components]\n"
          "  quorhost show FILE\n"
          "  quorhost render FILE [NAME] -o OUT [--size WxH]\n"
+         "  quorhost gui [FILE...]\n"
          "  quorhost --help | --version\n";
 }
 
@@ -47,7 +48,7 @@ struct TVerb {
 
 constexpr TVerb cVerbs[] = {
     {"run", VerbRun}, {"publish", VerbPublish}, {"records", VerbRecords}, {"show", VerbShow},
-    {"render", VerbRender}};
+    {"render", VerbRender}, {"gui", VerbGui}};
 
 int Dispatch(int argc, char** argv) {
   TGlobalOptions options;

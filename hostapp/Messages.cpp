@@ -16,11 +16,13 @@ host::HResult TMessagesPanel::AddMessage(const std::string& messageClass, const 
                                          const std::string&, const std::string&) {
   messages_.push_back({messageClass, text, source, progress});
   if (echo_) Print(messages_.back());
+  if (observer_.Added) observer_.Added(messages_.back());
   return host::S_Ok;
 }
 
 host::HResult TMessagesPanel::ClearMessages() {
   messages_.clear();
+  if (observer_.Cleared) observer_.Cleared();
   return host::S_Ok;
 }
 
@@ -64,14 +66,20 @@ void TMessagesPanel::Print(const TMessage& m) {
     std::fprintf(stderr, "%s: %s\n", m.Class.c_str(), m.Text.c_str());
 }
 
-std::string ProgressBar(const std::string& text, int width) {
+std::optional<double> ProgressFraction(const std::string& text) {
   static const std::regex countPattern(R"((\d+) of (\d+))");
   std::smatch match;
-  if (!std::regex_search(text, match, countPattern)) return {};
+  if (!std::regex_search(text, match, countPattern)) return std::nullopt;
   const double done = std::strtod(match[1].str().c_str(), nullptr);
   const double total = std::strtod(match[2].str().c_str(), nullptr);
-  if (total <= 0) return {};
-  const int filled = static_cast<int>(std::min(1.0, done / total) * width + 0.5);
+  if (total <= 0) return std::nullopt;
+  return std::min(1.0, done / total);
+}
+
+std::string ProgressBar(const std::string& text, int width) {
+  const std::optional<double> fraction = ProgressFraction(text);
+  if (!fraction) return {};
+  const int filled = static_cast<int>(*fraction * width + 0.5);
   return "[" + std::string(static_cast<std::size_t>(filled), '#') +
          std::string(static_cast<std::size_t>(width - filled), ' ') + "]";
 }

@@ -2,6 +2,8 @@
 // The workspace's message panel: keeps the messages and prints them on
 // standard error as "Class: text", with one live progress line on a terminal.
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ struct TMessage {
   std::string Text;
   std::string Source;
   bool Progress = false;
+};
+
+// Told of every change of the panel (the desktop's message dock).
+struct TMessagesObserver {
+  std::function<void(const TMessage&)> Added;
+  std::function<void()> Cleared;
 };
 
 class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
@@ -33,6 +41,8 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
   void SetEcho(bool echo) { echo_ = echo; }
   // Ends a pending progress line (before other output).
   void FinishProgressLine();
+  // One observer at a time; an empty one detaches.
+  void SetObserver(TMessagesObserver observer) { observer_ = std::move(observer); }
 
  private:
   void Print(const TMessage& message);
@@ -41,8 +51,11 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
   bool quiet_ = false;
   bool echo_ = true;
   bool progressLineOpen_ = false;
+  TMessagesObserver observer_;
 };
 
+// N / M (at most 1) for a text holding "N of M" with M > 0.
+std::optional<double> ProgressFraction(const std::string& text);
 // "[#####     ]" for a text holding "N of M", or "" when it has none.
 std::string ProgressBar(const std::string& text, int width = 20);
 

@@ -20,6 +20,7 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
 int VerbRecords(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbShow(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbRender(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args);
 
 // Shared by the verbs that launch plug-in commands: loads the plug-in and
 // launches command; prints the failure message and returns 3 on failure.

@@ -1,0 +1,318 @@
+#include "hostapp/desktop/DocumentTabs.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "hostapp/Ini.h"
+#include "hostapp/IntLibSources.h"
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchLibDocument.h"
+#include "shell/Text.h"
+
+namespace qh {
+
+namespace {
+
+constexpr int cNameColumnWidth = 220;
+
+// ---- lenient reads: details show what a file holds, whatever its types ----
+
+QString TextAt(const TJson& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  return QString::fromStdString(it->dump());
+}
+
+long long IntegerAt(const TJson& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number() ? it->get<long long>() : 0;
+}
+
+bool FlagAt(const TJson& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+const TJson& ListAt(const TJson& object, const char* key) {
+  static const TJson empty = TJson::array();
+  const auto it = object.find(key);
+  return it != object.end() && it->is_array() ? *it : empty;
+}
+
+// PCB lengths are in 1/10000 mil; details show millimetres.
+QString MmNumber(long long coord) {
+  QString text = QString::number(static_cast<double>(coord) * 0.0254 / 10000.0, 'f', 4);
+  while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) text.chop(1);
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+QString Mm(long long coord) { return MmNumber(coord) + QStringLiteral(" mm"); }
+
+// ---- the details tree ----
+
+QTreeWidgetItem* Section(QTreeWidget* tree, const QString& title, int count = -1) {
+  auto* item = new QTreeWidgetItem(tree, {count < 0 ? title : QStringLiteral("%1 (%2)").arg(title).arg(count)});
+  QFont font = item->font(0);
+  font.setBold(true);
+  item->setFont(0, font);
+  item->setExpanded(true);
+  return item;
+}
+
+QTreeWidgetItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& value) {
+  return new QTreeWidgetItem(parent, {name, value});
+}
+
+void AddParameters(QTreeWidgetItem* parent, const TJson& owner) {
+  for (const TJson& parameter : ListAt(owner, "parameters")) {
+    const QString hidden = FlagAt(parameter, "hidden") ? QStringLiteral("  (hidden)") : QString();
+    Row(parent, TextAt(parameter, "name"), TextAt(parameter, "text") + hidden);
+  }
+}
+
+void AddComponentRows(QTreeWidget* tree, const TJson& component) {
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Component"));
+  Row(section, QStringLiteral("Name"), TextAt(component, "name"));
+  if (const QString library = TextAt(component, "library"); !library.isEmpty())
+    Row(section, QStringLiteral("Library"), library);
+  QStringList aliases;
+  for (const TJson& alias : ListAt(component, "aliases"))
+    aliases << (alias.is_string() ? QString::fromStdString(alias.get<std::string>()) : QString());
+  if (!aliases.isEmpty()) Row(section, QStringLiteral("Aliases"), aliases.join(QStringLiteral(", ")));
+  Row(section, QStringLiteral("Description"), TextAt(component, "description"));
+  const TJson empty = TJson::object();
+  const auto designator = component.find("designator");
+  Row(section, QStringLiteral("Designator"),
+      TextAt(designator != component.end() && designator->is_object() ? *designator : empty, "text"));
+  const auto comment = component.find("comment");
+  Row(section, QStringLiteral("Comment"), TextAt(comment != component.end() && comment->is_object() ? *comment : empty, "text"));
+}
+
+void AddPinRows(QTreeWidget* tree, const TJson& component) {
+  const TJson& pins = ListAt(component, "pins");
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Pins"), static_cast<int>(pins.size()));
+  for (const TJson& pin : pins) {
+    QTreeWidgetItem* row = Row(section, TextAt(pin, "designator"),
+                               QStringLiteral("%1 (%2)").arg(TextAt(pin, "name"), TextAt(pin, "electrical")));
+    AddParameters(row, pin);
+  }
+}
+
+void AddImplementationRows(QTreeWidget* tree, const TJson& component) {
+  const TJson& implementations = ListAt(component, "implementations");
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Models"), static_cast<int>(implementations.size()));
+  for (const TJson& model : implementations) {
+    QString value = TextAt(model, "modelName");
+    if (const QString description = TextAt(model, "description"); !description.isEmpty())
+      value += QStringLiteral(" - ") + description;
+    QTreeWidgetItem* row = Row(section, TextAt(model, "modelType"), value);
+    AddParameters(row, model);
+    for (const TJson& link : ListAt(model, "dataFileLinks"))
+      Row(row, QStringLiteral("Data file"), TextAt(link, "location"));
+  }
+}
+
+// An integrated library's models, each with the library it resolved to.
+void AddResolvedModelRows(QTreeWidget* tree, const TJson& component) {
+  const TJson& models = ListAt(component, "models");
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Models"), static_cast<int>(models.size()));
+  for (const TJson& model : models) {
+    const QString resolved = TextAt(model, "resolved");
+    Row(section, TextAt(model, "modelType"),
+        TextAt(model, "modelName") + QStringLiteral("  \u2192  ") +
+            (resolved.isEmpty() ? QStringLiteral("not resolved") : resolved));
+  }
+}
+
+void AddSymbolDetails(QTreeWidget* tree, const TJson& component) {
+  AddComponentRows(tree, component);
+  const TJson& parameters = ListAt(component, "parameters");
+  AddParameters(Section(tree, QStringLiteral("Parameters"), static_cast<int>(parameters.size())), component);
+  AddPinRows(tree, component);
+  if (component.contains("models"))
+    AddResolvedModelRows(tree, component);
+  else
+    AddImplementationRows(tree, component);
+}
+
+void AddFootprintDetails(QTreeWidget* tree, const TJson& footprint) {
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Footprint"));
+  Row(section, QStringLiteral("Name"), TextAt(footprint, "name"));
+  Row(section, QStringLiteral("Description"), TextAt(footprint, "description"));
+  Row(section, QStringLiteral("Height"), Mm(IntegerAt(footprint, "height")));
+  const TJson& pads = ListAt(footprint, "pads");
+  section = Section(tree, QStringLiteral("Pads"), static_cast<int>(pads.size()));
+  for (const TJson& pad : pads) {
+    QString value = QStringLiteral("%1 %2 x %3, %4, at (%5, %6) mm")
+                        .arg(TextAt(pad, "shape"), MmNumber(IntegerAt(pad, "sizeX")), Mm(IntegerAt(pad, "sizeY")),
+                             TextAt(pad, "layer"), MmNumber(IntegerAt(pad, "x")), MmNumber(IntegerAt(pad, "y")));
+    if (const long long hole = IntegerAt(pad, "hole"); hole > 0) value += QStringLiteral(", hole ") + Mm(hole);
+    Row(section, TextAt(pad, "designator"), value);
+  }
+  const TJson& bodies = ListAt(footprint, "bodies");
+  section = Section(tree, QStringLiteral("3D bodies"), static_cast<int>(bodies.size()));
+  for (const TJson& body : bodies)
+    Row(section, TextAt(body, "identifier"),
+        QStringLiteral("height %1, standoff %2").arg(Mm(IntegerAt(body, "height")), Mm(IntegerAt(body, "standoff"))));
+}
+
+// The footprint an integrated library's component resolved its first PCB model to.
+TJson ResolvedFootprint(const TJson& component, const TJson& footprints) {
+  for (const TJson& model : ListAt(component, "models")) {
+    if (!quor::SameText(TextAt(model, "modelType").toStdString(), "PCBLIB") || TextAt(model, "resolved").isEmpty())
+      continue;
+    const std::string name = TextAt(model, "modelName").toStdString();
+    for (const TJson& footprint : footprints)
+      if (footprint.is_object() && quor::SameText(TextAt(footprint, "name").toStdString(), name)) return footprint;
+  }
+  return nullptr;
+}
+
+QSplitter* Splitter(Qt::Orientation orientation) {
+  auto* splitter = new QSplitter(orientation);
+  splitter->setChildrenCollapsible(false);
+  return splitter;
+}
+
+// ---- reading files ----
+
+TDocumentTab* SchLibTab(const QString& path, const std::string& text) {
+  TJson root = TSchLibDocument::Load(path.toStdString(), text)->ToJson();
+  return new TLibraryTab(path, QStringLiteral("SchLib"), {EPreviewKind::Symbol, std::move(root["components"]), {}});
+}
+
+TDocumentTab* PcbLibTab(const QString& path, const std::string& text) {
+  TJson root = TPcbLibDocument::Load(path.toStdString(), text)->ToJson();
+  return new TLibraryTab(path, QStringLiteral("PcbLib"), {EPreviewKind::Footprint, std::move(root["footprints"]), {}});
+}
+
+TDocumentTab* IntLibTab(const QString& path, const std::string& text) {
+  const TJson root = ParseLibraryJson(text, "quorhost.IntLib").Root;
+  return new TLibraryTab(path, QStringLiteral("IntegratedLibrary"),
+                         {EPreviewKind::Symbol, ObjectsOf(root, "components", {}), ObjectsOf(root, "footprints", {})});
+}
+
+TDocumentTab* TextTab(const QString& path, const std::string& text) {
+  return new TTextTab(path, QString::fromStdString(text));
+}
+
+using TTabReader = TDocumentTab* (*)(const QString& path, const std::string& text);
+
+struct TFileKind {
+  const char* Extension;
+  TTabReader Read;
+};
+
+constexpr TFileKind cFileKinds[] = {
+    {".SchLib", SchLibTab}, {".PcbLib", PcbLibTab}, {".IntLib", IntLibTab},
+    {".txt", TextTab},      {".log", TextTab},      {".csv", TextTab},
+};
+
+}  // namespace
+
+TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
+    : TDocumentTab(std::move(path), std::move(kind)), content_(std::move(content)) {
+  list_ = new QListWidget;
+  for (const TJson& item : content_.Items) list_->addItem(TextAt(item, "name"));
+  details_ = new QTreeWidget;
+  details_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+  details_->setUniformRowHeights(true);
+
+  QSplitter* splitter = Splitter(Qt::Horizontal);
+  splitter->addWidget(list_);
+  splitter->addWidget(MakePreviews());
+  splitter->addWidget(details_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 3);
+  splitter->setStretchFactor(2, 2);
+  splitter->setSizes({180, 480, 360});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { ShowItem(row); });
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+QWidget* TLibraryTab::MakePreviews() {
+  preview_ = new TPreviewWidget(content_.ItemKind);
+  if (content_.Footprints.is_null()) return preview_;
+  footprintPreview_ = new TPreviewWidget(EPreviewKind::Footprint);
+  QSplitter* previews = Splitter(Qt::Vertical);
+  previews->addWidget(preview_);
+  previews->addWidget(footprintPreview_);
+  return previews;
+}
+
+bool TLibraryTab::Select(const QString& name) {
+  const QList<QListWidgetItem*> found = list_->findItems(name, Qt::MatchFixedString);
+  if (found.isEmpty()) return false;
+  list_->setCurrentItem(found.front());
+  return true;
+}
+
+void TLibraryTab::ShowItem(int row) {
+  details_->clear();
+  const bool valid = row >= 0 && static_cast<std::size_t>(row) < content_.Items.size();
+  const TJson item = valid ? content_.Items[static_cast<std::size_t>(row)] : TJson();
+  preview_->SetItem(item);
+  if (footprintPreview_) footprintPreview_->SetItem(valid ? ResolvedFootprint(item, content_.Footprints) : TJson());
+  if (!valid) return;
+  if (content_.ItemKind == EPreviewKind::Symbol)
+    AddSymbolDetails(details_, item);
+  else
+    AddFootprintDetails(details_, item);
+  details_->resizeColumnToContents(0);
+  details_->setColumnWidth(0, std::min(details_->columnWidth(0), cNameColumnWidth));
+}
+
+TTextTab::TTextTab(QString path, const QString& text) : TDocumentTab(std::move(path), QStringLiteral("TEXT")) {
+  editor_ = new QPlainTextEdit;
+  editor_->setReadOnly(true);
+  editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(editor_);
+  SetText(text);
+}
+
+void TTextTab::SetText(const QString& text) { editor_->setPlainText(text); }
+
+TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
+  const std::string file = path.toStdString();
+  const std::string extension = quor::ExtractFileExt(file);
+  for (const TFileKind& kind : cFileKinds) {
+    if (!quor::SameText(extension, kind.Extension)) continue;
+    std::string text;
+    if (!ReadFileText(file, text)) {
+      error = path + QStringLiteral(": cannot be read");
+      return nullptr;
+    }
+    try {
+      return kind.Read(path, text);
+    } catch (const std::exception& e) {
+      error = path + QStringLiteral(": ") + QString::fromStdString(e.what());
+      return nullptr;
+    }
+  }
+  error = path + QStringLiteral(": not a SchLib, PcbLib, IntLib or text file (.txt, .log, .csv)");
+  return nullptr;
+}
+
+QString OpenFileFilter() {
+  return QStringLiteral(
+      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.txt *.log *.csv);;"
+      "Schematic libraries (*.SchLib);;PCB libraries (*.PcbLib);;Integrated libraries (*.IntLib);;"
+      "Text files (*.txt *.log *.csv);;All files (*)");
+}
+
+}  // namespace qh

@@ -1,0 +1,76 @@
+#pragma once
+// The main window's document tabs: a schematic or PCB library (its items in
+// a list, the painter's preview and the selected item's details), an
+// integrated library (its components with their resolved models) and a
+// read-only TEXT document.
+#include <QWidget>
+
+#include "hostapp/Json.h"
+#include "hostapp/desktop/PreviewWidget.h"
+
+class QListWidget;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace qh {
+
+class TDocumentTab : public QWidget {
+ public:
+  TDocumentTab(QString path, QString kind) : path_(std::move(path)), kind_(std::move(kind)) {}
+  const QString& Path() const { return path_; }
+  // "SchLib", "PcbLib", "IntegratedLibrary" or "TEXT".
+  const QString& Kind() const { return kind_; }
+
+ private:
+  QString path_;
+  QString kind_;
+};
+
+struct TLibraryContent {
+  EPreviewKind ItemKind = EPreviewKind::Symbol;
+  // The library's components or footprints (objects).
+  TJson Items = TJson::array();
+  // An integrated library's footprints, previewed beside each component.
+  TJson Footprints;
+};
+
+class TLibraryTab final : public TDocumentTab {
+ public:
+  TLibraryTab(QString path, QString kind, TLibraryContent content);
+
+  QListWidget* ItemList() const { return list_; }
+  TPreviewWidget* Preview() const { return preview_; }
+  // The resolved footprint of an integrated library's component; else nullptr.
+  TPreviewWidget* FootprintPreview() const { return footprintPreview_; }
+  QTreeWidget* Details() const { return details_; }
+  // Selects the item of that name; false when there is none.
+  bool Select(const QString& name);
+
+ private:
+  QWidget* MakePreviews();
+  void ShowItem(int row);
+
+  TLibraryContent content_;
+  QListWidget* list_ = nullptr;
+  TPreviewWidget* preview_ = nullptr;
+  TPreviewWidget* footprintPreview_ = nullptr;
+  QTreeWidget* details_ = nullptr;
+};
+
+class TTextTab final : public TDocumentTab {
+ public:
+  TTextTab(QString path, const QString& text);
+  void SetText(const QString& text);
+  QPlainTextEdit* Editor() const { return editor_; }
+
+ private:
+  QPlainTextEdit* editor_ = nullptr;
+};
+
+// The file's document as a new tab, chosen by its extension; nullptr with
+// error naming the file and the problem when it cannot be read.
+TDocumentTab* MakeDocumentTab(const QString& path, QString& error);
+// The file dialog's filter for the files MakeDocumentTab reads.
+QString OpenFileFilter();
+
+}  // namespace qh
