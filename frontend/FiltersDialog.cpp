@@ -20,10 +20,15 @@ int ItemKind(const QListWidgetItem& item) {
   return cKindNotFound;
 }
 
-QListWidgetItem* NewItem(const std::string& text, bool ticked) {
+// Room for the tick box and the margins beside the text.
+constexpr int cTickBoxWidth = 40;
+
+QListWidgetItem* NewItem(const std::string& text, bool ticked, const QFontMetrics& metrics) {
   auto* item = new QListWidgetItem(QString::fromStdString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  // Long names scroll instead of being cut short.
+  item->setSizeHint(QSize(metrics.horizontalAdvance(item->text()) + cTickBoxWidth, metrics.height() + 4));
   return item;
 }
 
@@ -53,8 +58,8 @@ void TFilterDialog::LoadItems() {
   updating_ = true;
   list->clear();
   for (DiagnosticKind kind = 0; kind < cDiagnosticKindCount; ++kind)
-    list->addItem(NewItem(KindName(kind), filter_.Kinds.test(kind)));
-  list->addItem(NewItem(cCleanItemText, filter_.IncludeClean));
+    list->addItem(NewItem(KindName(kind), filter_.Kinds.test(kind), list->fontMetrics()));
+  list->addItem(NewItem(cCleanItemText, filter_.IncludeClean, list->fontMetrics()));
   updating_ = false;
   list->setCurrentRow(0);
   RefreshSummary();

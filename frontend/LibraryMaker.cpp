@@ -37,7 +37,7 @@ constexpr const char* cNotRequired = "Not Required";
 // Component columns of the list.
 enum EColumn { cNameColumn, cLibRefColumn, cSchLibColumn, cFootprintColumn, cPcbLibColumn, cPcb3dModelColumn,
                cPcb3dLibColumn, cSimModelColumn };
-constexpr int cColumnWidths[] = {150, 110, 120, 90, 110, 80, 90};
+constexpr int cColumnWidths[] = {125, 110, 120, 75, 125, 80, 85};
 // What a list item carries: its component, a diagnostics item its diagnostic.
 constexpr int cObjectRole = Qt::UserRole;
 
@@ -217,7 +217,13 @@ void TLibraryMakerForm::CreateControls() {
                    palette.color(QPalette::Active, QPalette::HighlightedText));
   list->setPalette(palette);
   list->installEventFilter(this);
-  ui_->Components_Splitter->setSizes({680, 260});
+  ui_->Components_Splitter->setSizes({700, 230});
+  // Previews are drawn on paper.
+  for (QWidget* panel : {static_cast<QWidget*>(ui_->Symbol_Panel), static_cast<QWidget*>(ui_->Footprint_Panel)}) {
+    QPalette paper = panel->palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(paper);
+  }
   ui_->Components_Splitter->setStretchFactor(0, 1);
   workbookFilter_ = "Excel Workbooks (*.xls)";
 }

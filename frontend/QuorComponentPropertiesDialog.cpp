@@ -9,7 +9,6 @@ namespace quor {
 namespace {
 
 constexpr int cFieldWidth = 150;
-constexpr int cPropertyWidth = 248;
 
 QTableWidgetItem* NewCell(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(CutTo(text))); }
 
@@ -22,8 +21,8 @@ TQuorComponentProperties_Form::TQuorComponentProperties_Form(QWidget* owner, con
   SetClientSize(420, 361);
   CentreOnScreen();
   QTableWidget* list = ui_->ComponentDetails_ListView;
+  // The property column takes the rest of the width.
   list->setColumnWidth(0, cFieldWidth);
-  list->setColumnWidth(1, cPropertyWidth);
   list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
   connect(ui_->Close_Button, &QPushButton::clicked, this, &QDialog::reject);
 }
