@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QKeyEvent>
+#include <QShowEvent>
 #include <QThread>
 
 #include <exception>
@@ -257,7 +257,8 @@ void TLibraryMakerForm::SaveSettings() {
 
 void TLibraryMakerForm::ConnectControls() {
   const auto click = [this](QAbstractButton* button, void (TLibraryMakerForm::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
   click(ui_->RefreshAndBuild_Button, &TLibraryMakerForm::RefreshAndBuildClicked);
   click(ui_->RefreshComponents_Button, &TLibraryMakerForm::RefreshComponentsClicked);
@@ -310,7 +311,8 @@ void TLibraryMakerForm::Prepare() {
 }
 
 void TLibraryMakerForm::showEvent(QShowEvent* event) {
-  if (!foldersValid_) ui_->Pages->setCurrentWidget(ui_->Folders_Tab);
+  // Only when the dialog opens, not when its window is restored.
+  if (!event->spontaneous() && !foldersValid_) ui_->Pages->setCurrentWidget(ui_->Folders_Tab);
   host::TServerDialog::showEvent(event);
 }
 

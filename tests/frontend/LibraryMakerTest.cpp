@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,7 +78,8 @@ class LibraryMakerTest : public testing::Test {
   }
   static TTexts ListedNames(TLibraryMakerForm& form) {
     TTexts names;
-    for (int row = 0; row < List(form).rowCount(); ++row) names.push_back(List(form).item(row, 0)->text().toStdString());
+    for (int row = 0; row < List(form).rowCount(); ++row)
+      names.push_back(List(form).item(row, 0)->text().toStdString());
     return names;
   }
   static TTexts CheckedNames(TLibraryMakerForm& form) {
@@ -146,7 +149,8 @@ TEST_F(LibraryMakerTest, FreshInstallationOpensWithEmptyEditsAndTheInitialContro
   for (int i = 0; i < pages.count(); ++i) tabs.push_back(pages.tabText(i).toStdString());
   EXPECT_EQ(tabs, (TTexts{"General", "Components", "Configure Folders", "Auto View Parameters"}));
   EXPECT_EQ(CurrentTab(*form), "General");
-  for (const char* edit : {"Workbook_Edit", "Target_Edit", "SchLib_Edit", "PcbLib_Edit", "SimModels_Edit", "Pcb3dLib_Edit"})
+  for (const char* edit :
+       {"Workbook_Edit", "Target_Edit", "SchLib_Edit", "PcbLib_Edit", "SimModels_Edit", "Pcb3dLib_Edit"})
     EXPECT_EQ(Edit(*form, edit).text(), "") << edit;
   const struct {
     const char* Name;
@@ -164,10 +168,13 @@ TEST_F(LibraryMakerTest, FreshInstallationOpensWithEmptyEditsAndTheInitialContro
     const char* Name;
     const char* Text;
     bool Enabled;
-  } buttons[] = {{"Build_Button", "&Build LIBs", false},           {"Cancel_Button", "Cancel", true},
+  } buttons[] = {{"Build_Button", "&Build LIBs", false},
+                 {"Cancel_Button", "Cancel", true},
                  {"RefreshAndBuild_Button", "Refresh and Build Libraries", true},
-                 {"Properties_Button", "Properties...", false},    {"RefreshComponents_Button", "Refresh Components", true},
-                 {"Filter_Button", "Filter...", true},             {"AllOn_Button", "All On", true},
+                 {"Properties_Button", "Properties...", false},
+                 {"RefreshComponents_Button", "Refresh Components", true},
+                 {"Filter_Button", "Filter...", true},
+                 {"AllOn_Button", "All On", true},
                  {"AllOff_Button", "All Off", true}};
   for (const auto& b : buttons) {
     EXPECT_EQ(Button(*form, b.Name).text(), b.Text);
@@ -213,7 +220,17 @@ TEST_F(LibraryMakerTest, SettingsComeFromTheOptionsStoreAndGoBackWhenTheDialogCl
   EXPECT_EQ(Edit(*form, "Pcb3dLib_Edit").text().toStdString(), system_ + "PCB3D/");
   EXPECT_EQ(Edit(*form, "Target_Edit").text().toStdString(), target_);
 
-  Edit(*form, "Workbook_Edit").setText(QString::fromStdString(Workbook(cObsolete)));
+  // The workbook browse starts in the edit's folder and offers workbooks only.
+  WhenModal<QFileDialog>([this](QFileDialog& browse) {
+    EXPECT_EQ(browse.windowTitle(), "Open source workbook to publish");
+    EXPECT_EQ(browse.nameFilters(), QStringList{"Excel Workbooks (*.xls)"});
+    EXPECT_EQ(browse.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(browse.directory().absolutePath().toStdString() + "/", system_ + "Component Record/");
+    browse.selectFile(QString::fromStdString(Workbook(cObsolete)));
+    static_cast<QDialog&>(browse).accept();
+  });
+  Child<QToolButton>(*form, "Workbook_Browse").click();
+  EXPECT_EQ(Edit(*form, "Workbook_Edit").text().toStdString(), Workbook(cObsolete));
   Edit(*form, "Target_Edit").setText(QString::fromStdString(root_ + "Elsewhere"));
   WhenModal<TLibraryMakerForm>([](TLibraryMakerForm& shown) {
     EXPECT_EQ(CurrentTab(shown), "General");  // every source folder exists
