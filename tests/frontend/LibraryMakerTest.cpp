@@ -277,6 +277,18 @@ TEST_F(LibraryMakerTest, RefreshListsEveryComponentWithItsSourcesAndDiagnostics)
   EXPECT_FALSE(Button(*form, "RefreshComponents_Button").isEnabled());  // for the rest of the dialog's life
 }
 
+TEST_F(LibraryMakerTest, AWorkbookPathLongerThan255CharactersIsLoadedWhole) {
+  std::string folder = root_;
+  while (folder.size() <= 255) folder += std::string(40, 'd') + "/";
+  fs::create_directories(folder);
+  fs::copy_file(Workbook(cIcs), folder + cIcs);
+  const auto form = Open(folder + cIcs);
+  form->Refresh();
+  EXPECT_TRUE(session_.Boxes().empty());
+  EXPECT_TRUE(form->MergeResult());
+  EXPECT_EQ(ListedNames(*form).size(), 10u);
+}
+
 TEST_F(LibraryMakerTest, ColumnsTellUndefinedSourcesFromOnesNotRequired) {
   const struct {
     const char* Workbook;
