@@ -53,6 +53,15 @@ bool IsFile(const std::string& path) {
 
 std::string Text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
+// For the dialog's destruction, which must not raise.
+void LogQuietly(const std::string& messageClass, const std::string& text) noexcept {
+  try {
+    LogMessage(messageClass, cSourceName, text, true, false);
+  } catch (...) {
+    // The session ends whether or not the message reaches the log.
+  }
+}
+
 std::string Elapsed(TClock::time_point start) {
   return StageTimeText(std::chrono::duration_cast<std::chrono::seconds>(TClock::now() - start));
 }
@@ -184,15 +193,11 @@ TLibraryMakerForm::TLibraryMakerForm(QWidget* owner)
 TLibraryMakerForm::~TLibraryMakerForm() {
   const TScreenCursor cursor;
   closing_ = true;
-  try {
-    LogNote("Finished publishing \"" + ExtractFileName(WorkbookText()) + "\", cleaning up memory...");
-  } catch (const std::exception&) {
-    // The session ends whether or not the note reaches the log.
-  }
+  LogQuietly("Note", "Finished publishing \"" + ExtractFileName(WorkbookText()) + "\", cleaning up memory...");
   try {
     merger_.reset();
   } catch (const std::exception& e) {
-    LogError(e.what());
+    LogQuietly("Error", e.what());
   }
   delete footprintPreview_;
   footprintPreview_ = nullptr;
@@ -251,7 +256,7 @@ void TLibraryMakerForm::SaveSettings() {
   try {
     SaveDialogFolders(folders);
   } catch (const std::exception& e) {
-    LogError(e.what());
+    LogQuietly("Error", e.what());
   }
 }
 
@@ -547,7 +552,8 @@ void TLibraryMakerForm::ItemChanged(QTableWidgetItem* item) {
 }
 
 void TLibraryMakerForm::ItemClicked(int row) {
-  TQuorComponent* component = ItemComponent(row);
+  // While closing, the listed components are being freed.
+  TQuorComponent* component = closing_ ? nullptr : ItemComponent(row);
   if (!component) return;
   ShowDiagnostics(*component);
   if (component->Symbol()) {
