@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"
@@ -104,6 +105,13 @@ class LibraryMakerTest : public testing::Test {
   static bool Logged(const std::string& messageClass, const std::string& text) {
     const TTexts texts = Panel(messageClass);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  // A note of prefix followed by a stage time.
+  static bool LoggedTime(const std::string& prefix) {
+    static const std::regex time("[0-9]{2}:[0-5][0-9]:[0-5][0-9]");
+    for (const std::string& text : Panel("Note"))
+      if (text.rfind(prefix, 0) == 0 && std::regex_match(text.substr(prefix.size()), time)) return true;
+    return false;
   }
   // Published library files below folder, relative, sorted.
   static TTexts Tree(const std::string& folder) {
@@ -259,7 +267,7 @@ TEST_F(LibraryMakerTest, RefreshListsEveryComponentWithItsSourcesAndDiagnostics)
   EXPECT_EQ(quor::Settings().PublishedFolder, root_ + "Out/");
   EXPECT_EQ(quor::Settings().AutoViewParameterNames, (TTexts{"value", "Tolerance"}));
   EXPECT_EQ(quor::Settings().ComponentParameterNames, TTexts{"set position"});
-  EXPECT_TRUE(Logged("Note", "Merge Stage Completed in 00:00:00"));
+  EXPECT_TRUE(LoggedTime("Merge Stage Completed in "));
 
   EXPECT_EQ(ListedNames(*form), (TTexts{"BZX84-C3V3", "LM1117MPX-3.3"}));
   EXPECT_EQ(Label(*form, "Count_Label"), "Total : 2, Filtered: 2");
@@ -464,8 +472,8 @@ TEST_F(LibraryMakerTest, RefreshAndBuildPublishesWhatTheCommandLinePublishes) {
   EXPECT_EQ(form->windowTitle(), "Done");
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(form->Stage(), TLibraryMakerForm::cBuilding);
-  EXPECT_TRUE(Logged("Note", "Build Stage Completed in 00:00:00"));
-  EXPECT_TRUE(Logged("Note", "Total completion time  = 00:00:00"));
+  EXPECT_TRUE(LoggedTime("Build Stage Completed in "));
+  EXPECT_TRUE(LoggedTime("Total completion time  = "));
 
   const std::string published = root_ + "ByCommand/";
   const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
