@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "hostapp/Host.h"
+#include "hostapp/Messages.h"
 #include "shell/Text.h"
 
 namespace qh {
@@ -27,6 +28,15 @@ char* gArgv[] = {gProgramName, nullptr};
 TMessageBoxHook& Hook() {
   static TMessageBoxHook hook;
   return hook;
+}
+
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt's note that no runtime folder is set says nothing a user can act on.
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  if (gQtHandler) return gQtHandler(type, context, message);
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 QMessageBox::Icon BoxIcon(int icon) {
@@ -49,6 +59,7 @@ bool HasDisplay() {
 bool EnsureWidgetsApplication() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
   if (QCoreApplication::instance() || !HasDisplay()) return false;
+  gQtHandler = qInstallMessageHandler(FilterQtMessage);
   new QApplication(gArgc, gArgv);  // lives as long as the process
   QApplication::setApplicationName(QStringLiteral("quorhost"));
   return true;
@@ -69,7 +80,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text, int ico
   if (!DesktopMode()) {
     // No window in a terminal run: the box is printed and taken as confirmed.
     TheHost().Workspace().Messages().FinishProgressLine();
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", TerminalSafe(caption).c_str(), TerminalSafe(text).c_str());
     return;
   }
   QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),

@@ -53,7 +53,7 @@ void TMessagesPanel::Print(const TMessage& m) {
   if (m.Progress && isatty(fileno(stderr))) {
     const std::string bar = ProgressBar(m.Text);
     std::fprintf(stderr, "\r\033[K%s%s%s: %s", bar.c_str(), bar.empty() ? "" : " ", m.Class.c_str(),
-                 m.Text.c_str());
+                 TerminalSafe(m.Text).c_str());
     std::fflush(stderr);
     progressLineOpen_ = true;
     return;
@@ -61,9 +61,26 @@ void TMessagesPanel::Print(const TMessage& m) {
   FinishProgressLine();
   // Messages of the host's own (a compile's) name their object.
   if (!m.Source.empty() && m.Source != "QuorLibMaker")
-    std::fprintf(stderr, "%s: %s: %s\n", m.Class.c_str(), m.Source.c_str(), m.Text.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", TerminalSafe(m.Class).c_str(), TerminalSafe(m.Source).c_str(),
+                 TerminalSafe(m.Text).c_str());
   else
-    std::fprintf(stderr, "%s: %s\n", m.Class.c_str(), m.Text.c_str());
+    std::fprintf(stderr, "%s: %s\n", TerminalSafe(m.Class).c_str(), TerminalSafe(m.Text).c_str());
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\t' || (byte >= 0x20 && byte != 0x7F)) {
+      out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += quor::Format("\\x%02x", byte);
+    }
+  }
+  return out;
 }
 
 std::optional<double> ProgressFraction(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Workspace.h"
@@ -56,6 +57,11 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
 
 // N / M (at most 1) for a text holding "N of M" with M > 0.
 std::optional<double> ProgressFraction(const std::string& text);
+// text with its control characters (but line breaks and tabs) written as
+// escapes ("\r", "\x1b"), so that cell values can neither overwrite nor
+// colour the terminal.
+std::string TerminalSafe(std::string_view text);
+
 // "[#####     ]" for a text holding "N of M", or "" when it has none.
 std::string ProgressBar(const std::string& text, int width = 20);
 

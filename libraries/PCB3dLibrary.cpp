@@ -101,7 +101,9 @@ void TPCB3DLibrary::Export(const std::string& folder) {
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
   std::filesystem::copy_file(sourcePath_, path_, std::filesystem::copy_options::overwrite_existing, error);
   if (error)
-    HostMessageBox("Error", "failed to copy:\r " + path_ + "\r" + "error code = " + std::to_string(error.value()),
+    HostMessageBox("Error",
+                   "failed to copy:\r " + path_ + "\r" + "error code = " + std::to_string(error.value()) + " (" +
+                       error.message() + ")",
                    host::eBoxError);
 }
 

@@ -99,7 +99,9 @@ TEST_F(PCB3dLibraryTest, ExportCopiesTheFileOrShowsTheErrorBox) {
   testing::internal::CaptureStderr();
   lib.Export(folder_ + "missing/folder");
   const std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(box, "Error: failed to copy:\r " + folder_ + "missing/folder/M.PCB3DLib\rerror code = 2\n");
+  // On a terminal the box's line breaks show as "\r", and the system says why.
+  EXPECT_EQ(box, "Error: failed to copy:\\r " + folder_ +
+                     "missing/folder/M.PCB3DLib\\rerror code = 2 (No such file or directory)\n");
 
   quor::TPCB3DLibrary absent;
   absent.SetFileName("X.PCB3DLib");
