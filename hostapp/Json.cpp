@@ -220,10 +220,10 @@ TJsonReader TJsonReader::Child(const char* key) const {
 
 TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {
   TJson extra = TJson::object();
-  for (const auto& [key, value] : object_.items()) {
-    const bool isKnown = std::any_of(known.begin(), known.end(),
-                                     [&](const char* k) { return key == k; });
-    if (!isKnown) extra[key] = value;
+  for (const auto& item : object_.items()) {
+    const std::string& key = item.key();
+    const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+    if (!isKnown) extra[key] = item.value();
   }
   return extra;
 }
