@@ -224,7 +224,7 @@ class ContentHandler final : public xml::Handler {
 
   void Text(std::string_view text) override {
     if (!inBody_) return styles_.Text(text);
-    if (inCell_ && paragraphDepth_ > 0 && annotationDepth_ == 0) Append(text);
+    if (inCell_ && wantsText_ && paragraphDepth_ > 0 && annotationDepth_ == 0) Append(text);
   }
 
  private:
@@ -242,7 +242,10 @@ class ContentHandler final : public xml::Handler {
 
   std::uint16_t XfOf(const xml::Attributes& a, std::string_view attribute) {
     const std::string_view style = a.Get(attribute);
-    return style.empty() ? CellStore::kNoXf : styles_.XfOf(std::string(style));
+    if (style.empty()) return CellStore::kNoXf;
+    // Neighbouring cells mostly share their style.
+    if (style != lastStyle_) lastStyle_.assign(style), lastXf_ = styles_.XfOf(lastStyle_);
+    return lastXf_;
   }
 
   void Column(const xml::Attributes& a) {
@@ -303,7 +306,9 @@ class ContentHandler final : public xml::Handler {
     if (xf == CellStore::kNoXf) xf = rowXf_;
     if (xf == CellStore::kNoXf && cell.column < CellStore::kColumns) xf = columnXfs_[cell.column];
     cell.xf = xf == CellStore::kNoXf ? 0 : xf;
-    valueType_ = a.Get("office:value-type");
+    valueType_.assign(a.Get("office:value-type"));
+    // The text of a number, date or truth value is only its display.
+    wantsText_ = valueType_.empty() || valueType_ == "string";
     isError_ = a.Get("calcext:value-type") == "error";
     SetValue(cell, a);
     pending_ = cell;
@@ -407,11 +412,13 @@ class ContentHandler final : public xml::Handler {
   int tableDepth_ = 0;
   std::uint64_t row_ = 0, rowRepeat_ = 1, column_ = 0, nextColumn_ = 0;
   std::uint64_t repeatedCells_ = 0;
+  std::string lastStyle_;
+  std::uint16_t lastXf_ = CellStore::kNoXf;
   std::uint16_t rowXf_ = CellStore::kNoXf;
   std::array<std::uint16_t, CellStore::kColumns> columnXfs_ = MakeNoXfs();
   std::vector<PendingCell> rowCells_;
   // The cell being read.
-  bool inCell_ = false, isError_ = false, hasStringValue_ = false;
+  bool inCell_ = false, isError_ = false, hasStringValue_ = false, wantsText_ = false;
   std::string valueType_;
   PendingCell pending_;
   std::string text_;

@@ -50,9 +50,15 @@ void Canonical(const char* raw, std::string& out) {
     return;
   }
   const std::string_view uri = name.substr(0, cut);
+  // Names of one part come mostly from one namespace.
+  thread_local const Namespace* last = nullptr;
   std::string_view prefix = "?";
-  for (const Namespace& ns : kNamespaces)
-    if (ns.uri == uri) prefix = ns.prefix;
+  if (last && last->uri == uri) {
+    prefix = last->prefix;
+  } else {
+    for (const Namespace& ns : kNamespaces)
+      if (ns.uri == uri) prefix = ns.prefix, last = &ns;
+  }
   if (!prefix.empty()) out.append(prefix).push_back(':');
   out.append(name.substr(cut + 1));
 }
