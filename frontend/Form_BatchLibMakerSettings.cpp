@@ -17,14 +17,16 @@ std::string FolderText(const std::string& text) { return WithTrailingSeparator(N
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-// Every entry of folder whose name matches "*.xls" (letter case ignored),
+// Every entry of folder whose name matches "*.xls", "*.xlsx" or "*.ods"
+// (letter case ignored),
 // files and folders alike, in the file system's order.
 std::vector<std::string> WorkbookNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (EndsWithText(name, ".xls")) names.push_back(name);
+    if (EndsWithText(name, ".xls") || EndsWithText(name, ".xlsx") || EndsWithText(name, ".ods"))
+      names.push_back(name);
   }
   return names;
 }

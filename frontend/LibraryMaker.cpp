@@ -230,7 +230,7 @@ void TLibraryMakerForm::CreateControls() {
     panel->setPalette(paper);
   }
   ui_->Components_Splitter->setStretchFactor(0, 1);
-  workbookFilter_ = "Excel Workbooks (*.xls)";
+  workbookFilter_ = "Record Workbooks (*.xls *.xlsx *.ods)";
 }
 
 void TLibraryMakerForm::LoadSettings() {

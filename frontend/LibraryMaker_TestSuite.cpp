@@ -47,7 +47,9 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
     const std::string name = it->path().filename().string();
-    if (NameMatches(pattern, name) && UpperCase(ExtractFileExt(name)) == ".XLS") names.push_back(name);
+    const std::string extension = UpperCase(ExtractFileExt(name));
+    const bool workbook = extension == ".XLS" || extension == ".XLSX" || extension == ".ODS";
+    if (NameMatches(pattern, name) && workbook) names.push_back(name);
   }
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });

@@ -104,9 +104,11 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
     std::fprintf(stderr, "quorhost: no workbook or folder %s\n", publish.Records.c_str());
     return 2;
   }
-  // Test mode takes only ".xls" files; another file would pass for an empty run.
-  if (!IsFolder(publish.Records) && !quor::SameText(quor::ExtractFileExt(publish.Records), ".xls")) {
-    std::fprintf(stderr, "quorhost: %s is not an .xls workbook\n", publish.Records.c_str());
+  // Test mode takes only workbook files; another file would pass for an empty run.
+  const std::string extension = quor::ExtractFileExt(publish.Records);
+  if (!IsFolder(publish.Records) && !quor::SameText(extension, ".xls") &&
+      !quor::SameText(extension, ".xlsx") && !quor::SameText(extension, ".ods")) {
+    std::fprintf(stderr, "quorhost: %s is not an .xls, .xlsx or .ods workbook\n", publish.Records.c_str());
     return 2;
   }
   if (!CheckComponentSystem(Folder(publish.ComponentSystem))) return 2;

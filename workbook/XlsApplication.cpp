@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "workbook/XlsDocument.h"
+#include "workbook/WorkbookFile.h"
 #include "workbook/sheet/CellReference.h"
 
 namespace workbook {
@@ -62,7 +62,7 @@ class XlsApplication final : public host::Object<host::ISpreadsheetApplication> 
       return host::E_Fail;
     }
     try {
-      workbook = host::MakeRef<XlsWorkbook>(XlsDocument::Open(fileName));
+      workbook = host::MakeRef<XlsWorkbook>(OpenWorkbookFile(fileName));
       return host::S_Ok;
     } catch (const std::bad_alloc&) {
       message = "Cannot open workbook \"" + fileName + "\": there is not enough memory to read it";

@@ -60,6 +60,21 @@ std::unique_ptr<XlsDocument> XlsDocument::Open(const std::string& path) {
   return FromStream(stream.bytes, stream.versionHint);
 }
 
+std::unique_ptr<XlsDocument> XlsDocument::FromContents(SheetContents contents) {
+  std::unique_ptr<XlsDocument> document(new XlsDocument());
+  document->strings_ = std::move(contents.strings);
+  document->richTexts_ = std::move(contents.richTexts);
+  document->styles_ = std::move(contents.styles);
+  document->cells_ = std::move(contents.cells);
+  document->date1904_ = contents.date1904;
+  document->sheetName_ = std::move(contents.sheetName);
+  document->styles_.Finish();
+  document->cells_.Finish();
+  document->richTexts_.Finish();
+  document->strings_.ShrinkToFit();
+  return document;
+}
+
 std::unique_ptr<XlsDocument> XlsDocument::FromStream(biff::Bytes stream, int versionHint) {
   std::unique_ptr<XlsDocument> document(new XlsDocument());
   document->Parse(stream, versionHint);
@@ -148,9 +163,12 @@ std::int32_t XlsDocument::TextColour(const Cell& cell, std::int32_t cellColour) 
   const RichTexts::Entry* rich = richTexts_.Find(cell.payload);
   if (!rich) return cellColour;
   const auto fonts = richTexts_.Fonts(*rich);
-  const std::int32_t colour = rich->startsInCellFont ? cellColour : styles_.FontColour(fonts[0]);
+  auto colourOf = [&](std::uint16_t font) {
+    return font == RichTexts::kCellFont ? cellColour : styles_.FontColour(font);
+  };
+  const std::int32_t colour = rich->startsInCellFont ? cellColour : colourOf(fonts[0]);
   for (std::uint16_t font : fonts)
-    if (styles_.FontColour(font) != colour) return kMixedFontColours;
+    if (colourOf(font) != colour) return kMixedFontColours;
   return colour;
 }
 

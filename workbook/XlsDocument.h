@@ -11,6 +11,7 @@
 #include "workbook/biff/RecordStream.h"
 #include "workbook/sheet/CellStore.h"
 #include "workbook/sheet/RichTexts.h"
+#include "workbook/sheet/SheetContents.h"
 #include "workbook/sheet/StringPool.h"
 #include "workbook/sheet/Styles.h"
 
@@ -27,6 +28,8 @@ class XlsDocument {
   // A workbook stream as the compound file holds it; versionHint is the
   // BIFF version (5 or 8) its stream name suggests.
   static std::unique_ptr<XlsDocument> FromStream(biff::Bytes stream, int versionHint = 8);
+  // A sheet that a reader of another workbook kind filled in.
+  static std::unique_ptr<XlsDocument> FromContents(SheetContents contents);
 
   // Rows and columns count from 0. values gets one entry per column of
   // firstColumn..lastColumn.

@@ -11,26 +11,32 @@
 #include <string>
 
 #include "LargeWorkbookWriter.h"
+#include "LargeZipWorkbookWriter.h"
 #include "workbook/XlsApplication.h"
 
 namespace {
 
 constexpr int kRows = 20000;
 
+using Writer = std::uint64_t (*)(const std::string&, const xlsbench::LargeWorkbookShape&);
+
 struct GeneratedWorkbook {
   std::string path;
   std::uint64_t size = 0;
-  GeneratedWorkbook() {
-    path = "/tmp/quor-workbook-bench-" + std::to_string(getpid()) + ".xls";
-    size = xlsbench::WriteLargeWorkbook(path, {kRows, 100, 10});
+  GeneratedWorkbook(const char* extension, Writer write) {
+    path = "/tmp/quor-workbook-bench-" + std::to_string(getpid()) + extension;
+    size = write(path, {kRows, 100, 10});
     malloc_trim(0);
   }
   ~GeneratedWorkbook() { std::remove(path.c_str()); }
 };
 
-const GeneratedWorkbook& Workbook() {
-  static const GeneratedWorkbook workbook;
-  return workbook;
+// The same records as .xls (0), .xlsx (1) and .ods (2).
+const GeneratedWorkbook& Workbook(int kind) {
+  static const GeneratedWorkbook xls(".xls", xlsbench::WriteLargeWorkbook);
+  static const GeneratedWorkbook xlsx(".xlsx", xlsbench::WriteLargeXlsx);
+  static const GeneratedWorkbook ods(".ods", xlsbench::WriteLargeOds);
+  return kind == 0 ? xls : kind == 1 ? xlsx : ods;
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
@@ -69,7 +75,7 @@ int ReadLikeTheRecordReader(const std::string& path) {
 }
 
 void BM_ReadRecordWorkbook(benchmark::State& state) {
-  const GeneratedWorkbook& workbook = Workbook();
+  const GeneratedWorkbook& workbook = Workbook(static_cast<int>(state.range(0)));
   long peakKb = 0;
   for (auto _ : state) {
     malloc_trim(0);
@@ -85,7 +91,8 @@ void BM_ReadRecordWorkbook(benchmark::State& state) {
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["peak_per_file_size"] = peakKb / 1024.0 / fileMb;
 }
-BENCHMARK(BM_ReadRecordWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument: 0 .xls, 1 .xlsx, 2 .ods.
+BENCHMARK(BM_ReadRecordWorkbook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

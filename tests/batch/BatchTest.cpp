@@ -171,7 +171,7 @@ class BatchTest : public ::testing::Test {
 
 TEST_F(BatchTest, SettingsDialogListsMovesAndReadsBack) {
   const std::string records = quortest::MakeTempFolder("records");
-  for (const char* name : {"b.XLS", "A.xls", "c.xlsx", "d.txt", "Z.xls"}) quortest::WriteFile(records + name, "");
+  for (const char* name : {"b.XLS", "A.xls", "c.xlsb", "d.txt", "Z.xls"}) quortest::WriteFile(records + name, "");
   fs::create_directories(records + "e.xls");
   const std::string target = quortest::MakeTempFolder("target") + "batchpublish";
   quor::TLibMakerSettingsForm form(nullptr, {"/cs", quor::ExcludeTrailingPathDelimiter(records), target});

@@ -242,11 +242,11 @@ TEST(PublishFailures, UsageAndFolderProblemsAreNamed) {
   EXPECT_EQ(noRecords.Status, 2);
 
   const std::string good = CopyOfExample();
-  quortest::WriteFile(good + "Parts.xlsx", "");
-  const TRun xlsx = Publish(Quoted(good + "Parts.xlsx") + " --component-system " + Quoted(good) + " --target " +
-                            Quoted(quortest::MakeTempFolder("t")));
-  EXPECT_EQ(xlsx.Status, 2);
-  EXPECT_NE(xlsx.Err.find("not an .xls workbook"), std::string::npos) << xlsx.Err;
+  quortest::WriteFile(good + "Parts.csv", "");
+  const TRun csv = Publish(Quoted(good + "Parts.csv") + " --component-system " + Quoted(good) + " --target " +
+                           Quoted(quortest::MakeTempFolder("t")));
+  EXPECT_EQ(csv.Status, 2);
+  EXPECT_NE(csv.Err.find("not an .xls, .xlsx or .ods workbook"), std::string::npos) << csv.Err;
   const std::string blocker = quortest::MakeTempFolder("t") + "file";
   quortest::WriteFile(blocker, "");
   EXPECT_EQ(Publish(PublishArgs(good, blocker + "/out")).Status, 3);

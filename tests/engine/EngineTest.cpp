@@ -344,7 +344,8 @@ TEST(EngineFolders, WorkingCopiesStayInTheScratchFolder) {
 
 TEST(TestModeWorkbooks, FileNamePatterns) {
   const std::string folder = quortest::MakeTempFolder("rec");
-  for (const char* name : {"b.xls", "A.XLS", "c.xlsx", "d.txt", "e.Xls"}) quortest::WriteFile(folder + name, "");
+  for (const char* name : {"b.xls", "A.XLS", "c.xlsx", "d.txt", "e.Xls", "g.ODS", "h.xlsb"})
+    quortest::WriteFile(folder + name, "");
   fs::create_directories(folder + "f.xls");
   const std::string dir = quor::ExcludeTrailingPathDelimiter(folder);
   struct Case {
@@ -352,10 +353,11 @@ TEST(TestModeWorkbooks, FileNamePatterns) {
     std::vector<std::string> Expected;
   };
   const Case cases[] = {
-      {folder, {dir + "/A.XLS", dir + "/b.xls", dir + "/e.Xls"}},
+      {folder, {dir + "/A.XLS", dir + "/b.xls", dir + "/c.xlsx", dir + "/e.Xls", dir + "/g.ODS"}},
       {folder + "*.xls", {dir + "/A.XLS", dir + "/b.xls", dir + "/e.Xls"}},
       {folder + "b.xls", {dir + "/b.xls"}},
-      {folder + "c.xlsx", {}},
+      {folder + "c.xlsx", {dir + "/c.xlsx"}},
+      {folder + "*.ods", {dir + "/g.ODS"}},
       {folder + "*.txt", {}},
       {folder + "nothing.xls", {}},
       {quor::ReplaceAll(folder, "/", "\\") + "?.xls", {dir + "/A.XLS", dir + "/b.xls", dir + "/e.Xls"}},

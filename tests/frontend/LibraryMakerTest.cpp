@@ -231,7 +231,7 @@ TEST_F(LibraryMakerTest, SettingsComeFromTheOptionsStoreAndGoBackWhenTheDialogCl
   // The workbook browse starts in the edit's folder and offers workbooks only.
   WhenModal<QFileDialog>([this](QFileDialog& browse) {
     EXPECT_EQ(browse.windowTitle(), "Open source workbook to publish");
-    EXPECT_EQ(browse.nameFilters(), QStringList{"Excel Workbooks (*.xls)"});
+    EXPECT_EQ(browse.nameFilters(), QStringList{"Record Workbooks (*.xls *.xlsx *.ods)"});
     EXPECT_EQ(browse.fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(browse.directory().absolutePath().toStdString() + "/", system_ + "Component Record/");
     browse.selectFile(QString::fromStdString(Workbook(cObsolete)));

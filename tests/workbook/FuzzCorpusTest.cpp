@@ -23,4 +23,18 @@ TEST(FuzzCorpusTest, EveryInputParsesOrFailsCleanly) {
   EXPECT_GT(parsed, 0);  // the seeds are good workbooks
 }
 
+// The same for the zip packages (.xlsx, .ods) of the second fuzzer.
+TEST(FuzzCorpusTest, EveryZipInputParsesOrFailsCleanly) {
+  const std::filesystem::path corpus = quortest::SourceDir() + "workbook/fuzz/zip-corpus";
+  int inputs = 0, parsed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const xlstest::Bytes bytes = xlstest::ReadBytes(entry.path().string());
+    SCOPED_TRACE(entry.path().filename().string());
+    ++inputs;
+    parsed += workbook::FuzzOneZipInput(bytes.data(), bytes.size());
+  }
+  EXPECT_GT(inputs, 0);
+  EXPECT_GT(parsed, 0);
+}
+
 }  // namespace

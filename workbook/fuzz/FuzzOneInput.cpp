@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "workbook/WorkbookFile.h"
 #include "workbook/XlsDocument.h"
 #include "workbook/XlsError.h"
 
@@ -27,6 +28,16 @@ void ReadLikeTheRecordReader(const XlsDocument& document) {
 bool FuzzOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const auto document = XlsDocument::FromStream(biff::Bytes(data, size));
+    ReadLikeTheRecordReader(*document);
+    return true;
+  } catch (const XlsError&) {
+    return false;
+  }
+}
+
+bool FuzzOneZipInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    const auto document = OpenZipWorkbook(zip::Bytes(data, size));
     ReadLikeTheRecordReader(*document);
     return true;
   } catch (const XlsError&) {

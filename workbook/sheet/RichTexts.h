@@ -15,6 +15,9 @@ struct FontRun {
 
 class RichTexts {
  public:
+  // The font of a run that keeps the cell's own font.
+  static constexpr std::uint16_t kCellFont = 0xFFFF;
+
   struct Entry {
     std::uint32_t text = 0;        // index in the string pool
     std::uint32_t fontsBegin = 0;  // in fonts_

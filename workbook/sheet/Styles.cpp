@@ -35,7 +35,13 @@ Styles::Styles() {
   formats_.emplace_back("General");
 }
 
-void Styles::AddFont(std::uint16_t colourIndex) { fontColourIndexes_.push_back(colourIndex); }
+void Styles::AddFont(std::uint16_t colourIndex) { fonts_.push_back({colourIndex, -1}); }
+
+void Styles::AddFontRgb(std::int32_t colour) { fonts_.push_back({0, colour & 0xFFFFFF}); }
+
+std::uint16_t Styles::FontIndexOfNth(std::size_t n) {
+  return static_cast<std::uint16_t>(std::min<std::size_t>(n < 4 ? n : n + 1, 0xFFFE));
+}
 
 void Styles::AddXf(std::uint16_t font, std::uint16_t format) { xfs_.push_back({font, format}); }
 
@@ -56,8 +62,9 @@ std::int32_t Styles::ColourOfIndex(std::uint16_t index) const {
 std::int32_t Styles::FontColour(std::uint16_t font) const {
   // Font index 4 does not exist: the fifth FONT record is font 5.
   const std::size_t record = font < 4 ? font : font - 1;
-  if (font == 4 || record >= fontColourIndexes_.size()) return 0;
-  return ColourOfIndex(fontColourIndexes_[record]);
+  if (font == 4 || record >= fonts_.size()) return 0;
+  const Font& f = fonts_[record];
+  return f.rgb >= 0 ? f.rgb : ColourOfIndex(f.colourIndex);
 }
 
 void Styles::Finish() {
@@ -100,6 +107,7 @@ host::CellKind Styles::XfNumberKind(std::uint16_t xf) const {
 }
 
 std::uint16_t Styles::DefaultXf() const {
+  if (defaultXf_ >= 0) return static_cast<std::uint16_t>(defaultXf_);
   return xfs_.size() > kNormalStyleCellXf ? kNormalStyleCellXf : 0;
 }
 

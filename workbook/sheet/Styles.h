@@ -17,6 +17,11 @@ class Styles {
   Styles();
 
   void AddFont(std::uint16_t colourIndex);
+  // A font whose colour is given as RGB (0x00BBGGRR), as newer formats do.
+  void AddFontRgb(std::int32_t colour);
+  // The font index that the n-th font added (from 0) has: font 4 does not
+  // exist, so fonts from the fifth on count from 5.
+  static std::uint16_t FontIndexOfNth(std::size_t n);
   void AddXf(std::uint16_t font, std::uint16_t format);
   void AddFormat(std::uint16_t index, std::string code);
   // PALETTE: the colour of index 8 + i, as red, green and blue.
@@ -33,6 +38,8 @@ class Styles {
   // The cell format of cells never written: the "Normal" style's cell
   // format (15), or the first one there is.
   std::uint16_t DefaultXf() const;
+  // Cells never written take cell format xf (not the "Normal" style's).
+  void SetDefaultXf(std::uint16_t xf) { defaultXf_ = xf; }
 
  private:
   struct Xf {
@@ -46,7 +53,12 @@ class Styles {
   const Xf* FindXf(std::uint16_t xf) const { return xf < xfs_.size() ? &xfs_[xf] : nullptr; }
 
   std::array<std::int32_t, 64> palette_;
-  std::vector<std::uint16_t> fontColourIndexes_;
+  struct Font {
+    std::uint16_t colourIndex = 0;
+    std::int32_t rgb = -1;  // the colour itself, when it is not a palette index
+  };
+  std::vector<Font> fonts_;
+  int defaultXf_ = -1;
   std::vector<Xf> xfs_;
   std::vector<std::pair<std::uint16_t, std::string>> formatCodes_;
   std::vector<NumberFormat> formats_;  // slot 0 is General

@@ -1,0 +1,339 @@
+// .xlsx and .ods workbooks (written by openpyxl and by
+// tests/fixtures/workbooks/make_zip_workbooks.py) read as the record reader
+// reads them: cell for cell what the same workbook as .xls gives, and the
+// cases only these formats have.
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <string>
+#include <vector>
+
+#include "BiffBuilder.h"
+#include "tests/support/TestSupport.h"
+#include "workbook/XlsApplication.h"
+
+namespace {
+
+using host::CellKind;
+using host::CellValue;
+using Workbook = host::Ref<host::ISpreadsheetWorkbook>;
+
+constexpr std::int32_t kRed = 0x0000FF;  // 0x00BBGGRR
+constexpr std::int32_t kBlue = 0xFF0000;
+
+std::string Cell(int column, int row) {
+  std::string letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
+class ZipWorkbooksTest : public testing::Test {
+ protected:
+  Workbook Open(const std::string& path) {
+    Workbook workbook;
+    std::string message;
+    EXPECT_EQ(app_->OpenWorkbook(path, {}, workbook, message), host::S_Ok) << path << ": " << message;
+    return workbook;
+  }
+  std::string OpenMessage(const std::string& path) {
+    Workbook workbook;
+    std::string message;
+    if (app_->OpenWorkbook(path, {}, workbook, message) == host::S_Ok) return {};
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    return message;
+  }
+  static CellValue Value(host::ISpreadsheetWorkbook& wb, const std::string& cell) {
+    std::vector<CellValue> values;
+    EXPECT_EQ(wb.ReadRange(cell, cell, values), host::S_Ok);
+    return values.empty() ? CellValue{} : values[0];
+  }
+  static std::string Text(host::ISpreadsheetWorkbook& wb, const std::string& cell) {
+    std::string text;
+    EXPECT_EQ(wb.GetCellText(cell, text), host::S_Ok);
+    return text;
+  }
+  static std::int32_t Colour(host::ISpreadsheetWorkbook& wb, const std::string& cell) {
+    std::int32_t colour = 12345;
+    EXPECT_EQ(wb.GetCellFontColor(cell, colour), host::S_Ok);
+    return colour;
+  }
+
+  // Every cell of the first rows: same value, same displayed text, and the
+  // same font colour where the cell holds something.
+  void ExpectSameCells(const std::string& xls, const std::string& other, int rows,
+                       const std::vector<std::string>& skip = {}) {
+    Workbook a = Open(xls), b = Open(other);
+    ASSERT_TRUE(a && b);
+    for (int row = 1; row <= rows; ++row) {
+      std::vector<CellValue> va, vb;
+      ASSERT_EQ(a->ReadRange(Cell(0, row), Cell(255, row), va), host::S_Ok);
+      ASSERT_EQ(b->ReadRange(Cell(0, row), Cell(255, row), vb), host::S_Ok);
+      for (int column = 0; column < 256; ++column) {
+        const std::string at = Cell(column, row);
+        if (std::find(skip.begin(), skip.end(), at) != skip.end()) continue;
+        SCOPED_TRACE(other + " " + at);
+        EXPECT_EQ(va[column].kind, vb[column].kind);
+        EXPECT_EQ(va[column].text, vb[column].text);
+        EXPECT_DOUBLE_EQ(va[column].number, vb[column].number);
+        EXPECT_EQ(va[column].boolean, vb[column].boolean);
+        EXPECT_EQ(va[column].errorCode, vb[column].errorCode);
+        EXPECT_EQ(Text(*a, at), Text(*b, at));
+        if (va[column].kind != CellKind::Empty) {
+          EXPECT_EQ(Colour(*a, at), Colour(*b, at));
+        }
+      }
+    }
+  }
+
+  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateXlsApplication();
+};
+
+TEST_F(ZipWorkbooksTest, XlsxTwinsReadAsTheXlsOriginals) {
+  auto fixture = [](const char* name) { return xlstest::FixturePath(name); };
+  // K2 is a formula without a value in the .xls only; N2:U2 blanks only there.
+  ExpectSameCells(fixture("types.xls"), fixture("types.xlsx"), 4,
+                  {"K2", "N2", "O2", "P2", "Q2", "R2", "S2", "T2", "U2"});
+  ExpectSameCells(fixture("dates1900.xls"), fixture("dates1900.xlsx"), 3);
+  ExpectSameCells(fixture("dates1904.xls"), fixture("dates1904.xlsx"), 3);
+  ExpectSameCells(fixture("active_sheet.xls"), fixture("active_sheet.xlsx"), 3);
+}
+
+TEST_F(ZipWorkbooksTest, TheExampleRecordWorkbooksReadAlikeInAllThreeKinds) {
+  const std::string xls = quortest::SourceDir() + "examples/component-system/Component Record/";
+  const std::string zip = quortest::SourceDir() + "tests/fixtures/workbooks/example/";
+  for (const std::string name : {"Discretes Component Record", "ICs Component Record",
+                                 "Obsolete Parts Component Record"}) {
+    ExpectSameCells(xls + name + ".xls", zip + name + ".xlsx", 40);
+    ExpectSameCells(xls + name + ".xls", zip + name + ".ods", 40);
+  }
+  const std::string fpga = "Lattice iCE40 Component Record";
+  ExpectSameCells(xls + "FPGA/" + fpga + ".xls", zip + fpga + ".xlsx", 20);
+  ExpectSameCells(xls + "FPGA/" + fpga + ".xls", zip + fpga + ".ods", 20);
+}
+
+// Column A holds a number in a format, column B the text the .xls shows.
+TEST_F(ZipWorkbooksTest, NumberFormatsShowAsInTheXls) {
+  for (const char* name : {"formats.xlsx", "formats.ods"}) {
+    Workbook wb = Open(xlstest::FixturePath(name));
+    ASSERT_TRUE(wb);
+    for (int row = 1; row <= 20; ++row) {
+      const std::string expected = Value(*wb, Cell(1, row)).text;
+      if (expected.empty()) continue;
+      EXPECT_EQ(Text(*wb, Cell(0, row)), expected) << name << " row " << row;
+    }
+  }
+}
+
+TEST_F(ZipWorkbooksTest, TypesAsOds) {
+  ExpectSameCells(xlstest::FixturePath("types.xls"), xlstest::FixturePath("types.ods"), 4,
+                  {"K2", "N2", "O2", "P2", "Q2", "R2", "S2", "T2", "U2"});
+}
+
+struct Expected {
+  const char* cell;
+  CellKind kind;
+  const char* text;  // the value's text, or the displayed text of numbers
+  std::int32_t colour;
+};
+
+void ExpectCells(host::ISpreadsheetWorkbook& wb, const std::vector<Expected>& cases) {
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.cell);
+    std::vector<CellValue> values;
+    ASSERT_EQ(wb.ReadRange(e.cell, e.cell, values), host::S_Ok);
+    EXPECT_EQ(values[0].kind, e.kind);
+    std::string shown;
+    wb.GetCellText(e.cell, shown);
+    EXPECT_EQ(e.kind == CellKind::Text ? values[0].text : shown, e.text);
+    std::int32_t colour = 0;
+    wb.GetCellFontColor(e.cell, colour);
+    EXPECT_EQ(colour, e.colour);
+  }
+}
+
+constexpr std::int32_t kMixed = -1;
+constexpr std::int32_t kDarkAccent = 0x604020;  // theme accent 4080C0 darkened by half
+constexpr std::int32_t kPaletteEight = 0x563412;
+
+TEST_F(ZipWorkbooksTest, XlsxEdgeCases) {
+  Workbook wb = Open(xlstest::FixturePath("edge.xlsx"));
+  ASSERT_TRUE(wb);
+  ExpectCells(*wb, {
+      {"A1", CellKind::Text, "Inline", 0},  // the active tab, a row without reference
+      {"B1", CellKind::Number, "1.5", 0},
+      {"C1", CellKind::Boolean, "TRUE", 0},
+      {"B3", CellKind::Text, "Black and red", kMixed},
+      {"C3", CellKind::Text, "All red", kRed},
+      {"D3", CellKind::Text, "Kanji", 0},  // the phonetic run is no text
+      {"E3", CellKind::Text, "  spaced & escaped  ", 0},
+      {"F3", CellKind::Text, "Plain shared", 0},
+      {"A4", CellKind::Text, "Cell font blue", kMixed},
+      {"B4", CellKind::Text, "formula text", 0},
+      {"C4", CellKind::Number, "7", 0},
+      {"D4", CellKind::Error, "#N/A", 0},
+      {"E4", CellKind::Date, "3/14/2011", kDarkAccent},
+      {"F4", CellKind::Number, "2.500", 0},
+      {"G4", CellKind::Number, "3", kRed},
+      {"H4", CellKind::Number, "4", kPaletteEight},
+      {"I4", CellKind::Empty, "", 0},  // a formula without a value
+      {"J4", CellKind::Date, "1/1/1900 0:00", 0},
+      {"K4", CellKind::Error, "#VALUE!", 0},
+      {"L4", CellKind::Boolean, "FALSE", 0},
+      {"A5", CellKind::Text, "Merged", 0},
+      {"B5", CellKind::Empty, "", kRed},
+      {"IV6", CellKind::Number, "256", 0},
+      {"IU6", CellKind::Empty, "", kRed},  // the row's format
+  });
+  EXPECT_EQ(Value(*wb, "A2").kind, CellKind::Empty);
+  std::vector<CellValue> values;
+  EXPECT_EQ(wb->ReadRange("A65536", "IV65536", values), host::S_Ok);
+}
+
+TEST_F(ZipWorkbooksTest, OdsEdgeCases) {
+  Workbook wb = Open(xlstest::FixturePath("edge.ods"));
+  ASSERT_TRUE(wb);
+  ExpectCells(*wb, {
+      {"A1", CellKind::Text, "Active table", 0},
+      {"A2", CellKind::Text, "Black and red", kMixed},
+      {"B2", CellKind::Text, "All red", kRed},
+      {"C2", CellKind::Text, "Bold still black", 0},
+      {"D2", CellKind::Text, "red in blue", kRed},
+      {"E2", CellKind::Text, "x", kRed},  // colour of the parent style
+      {"A3", CellKind::Text, "a   b\tc\nd", 0},
+      {"B3", CellKind::Text, "one\ntwo", 0},  // the note is no text
+      {"C3", CellKind::Text, "attribute", 0},
+      {"D3", CellKind::Empty, "", kBlue},     // covered; the column's format
+      {"E3", CellKind::Number, "2.5", 0},
+      {"G3", CellKind::Number, "2.5", 0},
+      {"H3", CellKind::Text, "after", 0},
+      {"A4", CellKind::Text, "same row", 0},
+      {"B6", CellKind::Number, "7", 0},  // the third of three repeated rows
+      {"A7", CellKind::Empty, "", 0},
+      {"D9", CellKind::Empty, "", kBlue},
+  });
+  // No settings: the first table; an active table that is not there: the
+  // first table too. The file's name does not decide its kind.
+  for (const char* name : {"no_settings.ods", "ods_named.xls"}) {
+    Workbook first = Open(xlstest::FixturePath(name));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Value(*first, "A1").text, "Not active") << name;
+  }
+}
+
+TEST_F(ZipWorkbooksTest, KindByContentNotByName) {
+  Workbook wb = Open(xlstest::FixturePath("xlsx_named.xls"));
+  ASSERT_TRUE(wb);
+  // 39154 in the 1904 date system, and the same day as an ISO date.
+  EXPECT_EQ(Text(*wb, "A1"), "3/14/2011");
+  EXPECT_EQ(Text(*wb, "B1"), "3/14/2011");
+  EXPECT_EQ(Value(*wb, "A1").number, Value(*wb, "B1").number);
+}
+
+// A zip archive of the given entries, written with libzip.
+std::string WriteZip(const std::string& path,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_TRUE(archive);
+  std::vector<std::string> keep;
+  keep.reserve(entries.size());
+  for (const auto& [name, text] : entries) {
+    keep.push_back(text);
+    zip_source_t* source = zip_source_buffer(archive, keep.back().data(), keep.back().size(), 0);
+    zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+  }
+  EXPECT_EQ(zip_close(archive), 0);
+  return path;
+}
+
+const std::string kContentTypes = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+const std::string kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+std::vector<std::pair<std::string, std::string>> XlsxWithSheet(const std::string& sheet) {
+  return {{"[Content_Types].xml", kContentTypes},
+          {"xl/workbook.xml",
+           "<workbook " + kMain + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<sheets><sheet name=\"S\" r:id=\"r1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels",
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+           "Target=\"s.xml\"/></Relationships>"},
+          {"xl/s.xml", sheet}};
+}
+
+#define EXPECT_CONTAINS(text, part) EXPECT_NE((text).find(part), std::string::npos) << (text)
+
+TEST_F(ZipWorkbooksTest, BrokenPackagesFailWithAMessage) {
+  const std::string folder = quortest::MakeTempFolder("zipwb");
+  auto open = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    return OpenMessage(WriteZip(folder + name, entries));
+  };
+  EXPECT_CONTAINS(open("other.zip", {{"readme.txt", "hello"}}), "neither an .xlsx nor an .ods");
+  EXPECT_CONTAINS(open("text.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                    {"content.xml", "<x/>"}}),
+                  "another kind");
+  EXPECT_CONTAINS(open("bad.xlsx", XlsxWithSheet("<worksheet " + kMain + "><sheetData><row>")),
+                  "not well-formed");
+  const std::string laughs =
+      "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+      "<worksheet " + kMain + "><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row>"
+      "</sheetData></worksheet>";
+  EXPECT_CONTAINS(open("laughs.xlsx", XlsxWithSheet(laughs)), "document type");
+  std::string deep = "<worksheet " + kMain + ">";
+  for (int i = 0; i < 1000; ++i) deep += "<x>";
+  EXPECT_CONTAINS(open("deep.xlsx", XlsxWithSheet(deep)), "nest too deeply");
+  EXPECT_CONTAINS(open("ref.xlsx", XlsxWithSheet("<worksheet " + kMain + "><sheetData><row>"
+                                                 "<c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
+                  "A1048577");
+  EXPECT_CONTAINS(open("sst.xlsx", XlsxWithSheet("<worksheet " + kMain + "><sheetData><row>"
+                                                 "<c t=\"s\"><v>3</v></c></row></sheetData></worksheet>")),
+                  "shared string 3");
+  // 100 MB of one character compress to a few hundred kilobytes.
+  EXPECT_CONTAINS(open("bomb.xlsx", XlsxWithSheet(std::string(100 << 20, ' '))), "zip bomb");
+  auto rows = XlsxWithSheet("");
+  rows.pop_back();
+  EXPECT_CONTAINS(open("nosheet.xlsx", rows), "missing");
+  // A row of values repeated a million times is laid out only where cells
+  // can be asked for, and not beyond a bound of copies.
+  const std::string ods =
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"1048576\">"
+      "<table:table-cell office:value-type=\"float\" office:value=\"1\" table:number-columns-repeated=\"%d\"/>"
+      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+  auto odsWith = [&](int columns) {
+    std::string content = ods;
+    content.replace(content.find("%d"), 2, std::to_string(columns));
+    return std::vector<std::pair<std::string, std::string>>{
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}};
+  };
+  EXPECT_EQ(open("rows.ods", odsWith(2)), "");
+  Workbook many = Open(folder + "rows.ods");
+  ASSERT_TRUE(many);
+  EXPECT_EQ(Value(*many, "B65536").number, 1);
+  EXPECT_CONTAINS(open("copies.ods", odsWith(1024)), "repeats its cells");
+}
+
+TEST_F(ZipWorkbooksTest, TruncatedAndDamagedArchives) {
+  const std::string folder = quortest::MakeTempFolder("zipcut");
+  for (const char* name : {"types.xlsx", "edge.ods", "edge.xlsx"}) {
+    const xlstest::Bytes file = xlstest::ReadBytes(xlstest::FixturePath(name));
+    for (std::size_t length : {std::size_t{4}, std::size_t{100}, file.size() / 2, file.size() - 1}) {
+      SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length));
+      xlstest::WriteBytes(folder + "cut", xlstest::Bytes(file.begin(), file.begin() + length));
+      EXPECT_FALSE(OpenMessage(folder + "cut").empty());
+    }
+    for (std::size_t at = 30; at < file.size(); at += 97) {
+      xlstest::Bytes damaged = file;
+      damaged[at] ^= 0x5A;
+      xlstest::WriteBytes(folder + "damaged", damaged);
+      Workbook wb;
+      std::string message;
+      if (app_->OpenWorkbook(folder + "damaged", {}, wb, message) == host::S_Ok) Value(*wb, "A1");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+#include "workbook/ods/OdsReader.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "workbook/XlsError.h"
+#include "workbook/format/NumberFormat.h"
+#include "workbook/ods/OdsDataStyles.h"
+#include "workbook/xml/Values.h"
+#include "workbook/xml/XmlParser.h"
+
+namespace workbook::ods {
+
+namespace {
+
+constexpr std::uint8_t kErrorNum = 0x24;
+// Rows and columns of the largest tables a spreadsheet program writes.
+constexpr std::uint64_t kMaxRepeat = 1 << 20;
+// Copies of cells that repeated rows make: far more than any record sheet
+// holds, far less than the memory.
+constexpr std::uint64_t kMaxRepeatedCells = 4'000'000;
+constexpr std::uint16_t kDateXfFormat = 14;  // built-in m/d/yyyy
+constexpr std::uint16_t kTimeXfFormat = 21;  // built-in h:mm:ss
+constexpr std::uint16_t kFirstOwnFormat = 164;
+constexpr std::size_t kMaxSpaces = 1024;
+constexpr int kMaxParentDepth = 16;
+
+struct CellStyle {
+  std::string parent;
+  std::string dataStyle;
+  std::optional<std::int32_t> colour;
+};
+
+// Cell and text styles of styles.xml and content.xml, and what the cells
+// need of them: one cell format per cell style used.
+class StyleSheet {
+ public:
+  explicit StyleSheet(Styles& styles) : styles_(styles) {
+    styles_.AddFontRgb(0);
+    styles_.AddXf(0, 0);
+    styles_.SetDefaultXf(0);
+  }
+
+  void Start(std::string_view name, const xml::Attributes& a) {
+    dataStyles_.Start(name, a);
+    if (name == "style:style" || name == "style:default-style") {
+      const std::string_view family = a.Get("style:family");
+      current_ = nullptr;
+      if (family == "table-cell") {
+        const std::string key = name == "style:default-style" ? std::string() :
+                                                                std::string(a.Get("style:name"));
+        current_ = &cellStyles_[key];
+        current_->parent = a.Get("style:parent-style-name");
+        current_->dataStyle = a.Get("style:data-style-name");
+      } else if (family == "text") {
+        current_ = &textStyles_[std::string(a.Get("style:name"))];
+      }
+    } else if (name == "style:text-properties" && current_) {
+      const std::string_view colour = a.Get("fo:color");
+      if (colour == "transparent") current_->colour = 0;
+      else if (const auto rgb = xml::ParseHexColour(colour)) current_->colour = *rgb;
+    }
+  }
+  void End(std::string_view name) {
+    dataStyles_.End(name);
+    if (name == "style:style" || name == "style:default-style") current_ = nullptr;
+  }
+  void Text(std::string_view text) { dataStyles_.Text(text); }
+
+  // The cell format of a cell style ("" for none).
+  std::uint16_t XfOf(const std::string& name) {
+    const auto known = xfs_.find(name);
+    if (known != xfs_.end()) return known->second;
+    std::optional<std::int32_t> colour;
+    std::string dataStyle;
+    const CellStyle* style = Find(cellStyles_, name);
+    for (int depth = 0; style && depth < kMaxParentDepth; ++depth) {
+      if (!colour) colour = style->colour;
+      if (dataStyle.empty()) dataStyle = style->dataStyle;
+      style = style->parent.empty() ? nullptr : Find(cellStyles_, style->parent);
+    }
+    if (const CellStyle* fallback = Find(cellStyles_, "")) {
+      if (!colour) colour = fallback->colour;
+      if (dataStyle.empty()) dataStyle = fallback->dataStyle;
+    }
+    const std::uint16_t format = FormatOf(dataStyle.empty() ? "General" : dataStyles_.CodeOf(dataStyle));
+    return xfs_[name] = AddXf(FontOf(colour.value_or(0)), format);
+  }
+
+  // The cell format of a date or time whose style shows no date: the
+  // cell's colour with the short date (or time) format.
+  std::uint16_t DatedXf(std::uint16_t xf, bool time) {
+    const auto key = std::make_pair(xf, time);
+    const auto known = datedXfs_.find(key);
+    if (known != datedXfs_.end()) return known->second;
+    return datedXfs_[key] = AddXf(xfFonts_[xf], time ? kTimeXfFormat : kDateXfFormat);
+  }
+  bool IsDateXf(std::uint16_t xf) const { return xfDates_[xf]; }
+
+  // The font of a text span's style; kCellFont when it sets no colour.
+  std::uint16_t SpanFont(const std::string& name) {
+    const CellStyle* style = Find(textStyles_, name);
+    return style && style->colour ? FontOf(*style->colour) : RichTexts::kCellFont;
+  }
+
+ private:
+  static const CellStyle* Find(const std::map<std::string, CellStyle>& styles,
+                               const std::string& name) {
+    const auto it = styles.find(name);
+    return it == styles.end() ? nullptr : &it->second;
+  }
+
+  std::uint16_t FontOf(std::int32_t colour) {
+    const auto known = fonts_.find(colour);
+    if (known != fonts_.end()) return known->second;
+    styles_.AddFontRgb(colour);
+    return fonts_[colour] = Styles::FontIndexOfNth(fontCount_++);
+  }
+
+  std::uint16_t FormatOf(const std::string& code) {
+    if (code == "General") return 0;
+    const auto known = formats_.find(code);
+    if (known != formats_.end()) return known->second;
+    const auto id = static_cast<std::uint16_t>(kFirstOwnFormat + formats_.size());
+    styles_.AddFormat(id, code);
+    formatIsDate_[id] = NumberFormat(code).IsDate();
+    return formats_[code] = id;
+  }
+
+  std::uint16_t AddXf(std::uint16_t font, std::uint16_t format) {
+    if (xfFonts_.size() >= 0xFFF0) return 0;  // more cell formats than any sheet uses
+    styles_.AddXf(font, format);
+    xfFonts_.push_back(font);
+    xfDates_.push_back(format == kDateXfFormat || format == kTimeXfFormat || formatIsDate_[format]);
+    return static_cast<std::uint16_t>(xfFonts_.size() - 1);
+  }
+
+  Styles& styles_;
+  DataStyles dataStyles_;
+  std::map<std::string, CellStyle> cellStyles_, textStyles_;
+  CellStyle* current_ = nullptr;
+  std::map<std::string, std::uint16_t> xfs_;
+  std::map<std::pair<std::uint16_t, bool>, std::uint16_t> datedXfs_;
+  std::map<std::int32_t, std::uint16_t> fonts_{{0, 0}};
+  std::size_t fontCount_ = 1;
+  std::map<std::string, std::uint16_t> formats_;
+  std::map<std::uint16_t, bool> formatIsDate_;
+  std::vector<std::uint16_t> xfFonts_{0};  // of each cell format
+  std::vector<bool> xfDates_{false};
+};
+
+// Styles of styles.xml (and those of content.xml before the body).
+class StylesHandler final : public xml::Handler {
+ public:
+  explicit StylesHandler(StyleSheet& sheet) : sheet_(sheet) {}
+  void Start(std::string_view name, const xml::Attributes& a) override { sheet_.Start(name, a); }
+  void End(std::string_view name) override { sheet_.End(name); }
+  void Text(std::string_view text) override { sheet_.Text(text); }
+
+ private:
+  StyleSheet& sheet_;
+};
+
+// settings.xml: the name of the table on display when the file was saved.
+class SettingsHandler final : public xml::Handler {
+ public:
+  explicit SettingsHandler(std::string& active) : active_(active) {}
+  void Start(std::string_view name, const xml::Attributes& a) override {
+    inActive_ = name == "config:config-item" && a.Get("config:name") == "ActiveTable" && !found_;
+  }
+  void End(std::string_view name) override {
+    if (name == "config:config-item" && inActive_) inActive_ = false, found_ = true;
+  }
+  void Text(std::string_view text) override {
+    if (inActive_ && active_.size() < 1024) active_.append(text);
+  }
+
+ private:
+  std::string& active_;
+  bool inActive_ = false, found_ = false;
+};
+
+// One cell as read, before its repetitions are laid out.
+struct PendingCell {
+  std::uint16_t column = 0;
+  std::uint16_t repeat = 1;  // columns, within the sheet
+  std::uint16_t xf = 0;
+  CellType type = CellType::Blank;
+  std::uint32_t payload = 0;
+  double number = 0;
+};
+
+// content.xml: the styles before the body, then the chosen table.
+class ContentHandler final : public xml::Handler {
+ public:
+  ContentHandler(SheetContents& out, StyleSheet& styles, std::string wanted)
+      : out_(out), styles_(styles), wanted_(std::move(wanted)) {}
+
+  bool Found() const { return found_; }
+
+  void Start(std::string_view name, const xml::Attributes& a) override {
+    if (name == "office:body") inBody_ = true;
+    if (!inBody_) return styles_.Start(name, a);
+    if (name == "table:table") return Table(a);
+    if (!reading_ || tableDepth_ != 1) return;
+    if (inCell_) return CellChild(name, a);
+    if (name == "table:table-column") Column(a);
+    else if (name == "table:table-row") Row(a);
+    else if (name == "table:table-cell" || name == "table:covered-table-cell") Cell(a);
+  }
+
+  void End(std::string_view name) override {
+    if (!inBody_) return styles_.End(name);
+    if (name == "table:table") {
+      if (--tableDepth_ == 0 && reading_) reading_ = false, done_ = true;
+      return;
+    }
+    if (!reading_ || tableDepth_ != 1) return;
+    if (inCell_) return CellChildEnd(name);
+    if (name == "table:table-row") FinishRow();
+  }
+
+  void Text(std::string_view text) override {
+    if (!inBody_) return styles_.Text(text);
+    if (inCell_ && wantsText_ && paragraphDepth_ > 0 && annotationDepth_ == 0) Append(text);
+  }
+
+ private:
+  void Table(const xml::Attributes& a) {
+    if (++tableDepth_ != 1 || done_) return;
+    const std::string_view name = a.Get("table:name");
+    if (!wanted_.empty() ? name != wanted_ : found_) return;
+    found_ = reading_ = true;
+    out_.sheetName = name;
+  }
+
+  static std::uint64_t Repeat(const xml::Attributes& a, std::string_view attribute) {
+    return std::max<std::uint64_t>(xml::ParseCount(a.Get(attribute), kMaxRepeat).value_or(1), 1);
+  }
+
+  std::uint16_t XfOf(const xml::Attributes& a, std::string_view attribute) {
+    const std::string_view style = a.Get(attribute);
+    if (style.empty()) return CellStore::kNoXf;
+    // Neighbouring cells mostly share their style.
+    if (style != lastStyle_) lastStyle_.assign(style), lastXf_ = styles_.XfOf(lastStyle_);
+    return lastXf_;
+  }
+
+  void Column(const xml::Attributes& a) {
+    const std::uint64_t repeat = Repeat(a, "table:number-columns-repeated");
+    const std::uint16_t xf = XfOf(a, "table:default-cell-style-name");
+    const std::uint64_t first = nextColumn_;
+    for (std::uint64_t i = 0; i < repeat && nextColumn_ < CellStore::kColumns; ++i, ++nextColumn_)
+      columnXfs_[nextColumn_] = xf;
+    if (xf != CellStore::kNoXf && nextColumn_ > first)
+      out_.cells.SetColumnXf(static_cast<int>(first), static_cast<int>(nextColumn_ - 1), xf);
+  }
+
+  void Row(const xml::Attributes& a) {
+    rowRepeat_ = Repeat(a, "table:number-rows-repeated");
+    rowXf_ = XfOf(a, "table:default-cell-style-name");
+    column_ = 0;
+    rowCells_.clear();
+  }
+
+  void FinishRow() {
+    const std::uint64_t rows = std::min<std::uint64_t>(rowRepeat_, row_ < CellStore::kRows ? CellStore::kRows - row_ : 0);
+    bool values = false;
+    for (const PendingCell& c : rowCells_) values |= c.type != CellType::Blank;
+    // Rows of empty cells repeated are what a spreadsheet writes for the
+    // unused rest of a table: only their formats are kept, as row formats.
+    for (std::uint64_t i = 0; i < rows; ++i) {
+      const auto row = static_cast<std::uint16_t>(row_ + i);
+      if (rowXf_ != CellStore::kNoXf) out_.cells.SetRowXf(row, rowXf_);
+      if (i > 0 && !values) continue;
+      for (const PendingCell& c : rowCells_) Lay(row, c, i > 0);
+    }
+    row_ += rowRepeat_;
+  }
+
+  void Lay(std::uint16_t row, const PendingCell& c, bool copy) {
+    for (std::uint16_t k = 0; k < c.repeat; ++k) {
+      if (copy || k > 0) {
+        if (c.type == CellType::Blank && c.repeat > 1) return;
+        if (++repeatedCells_ > kMaxRepeatedCells)
+          throw XlsError("the table \"" + out_.sheetName +
+                         "\" repeats its cells more often than any workbook does (the file is "
+                         "corrupt)");
+      }
+      const auto column = static_cast<std::uint8_t>(c.column + k);
+      if (c.type == CellType::Number) out_.cells.AddNumber(row, column, c.xf, c.number);
+      else out_.cells.Add(row, column, c.xf, c.type, c.payload);
+    }
+  }
+
+  void Cell(const xml::Attributes& a) {
+    const std::uint64_t repeat = Repeat(a, "table:number-columns-repeated");
+    PendingCell cell;
+    cell.column = static_cast<std::uint16_t>(std::min<std::uint64_t>(column_, 0xFFFF));
+    cell.repeat = static_cast<std::uint16_t>(
+        column_ < CellStore::kColumns ? std::min<std::uint64_t>(repeat, CellStore::kColumns - column_) : 0);
+    column_ += repeat;
+    std::uint16_t xf = XfOf(a, "table:style-name");
+    if (xf == CellStore::kNoXf) xf = rowXf_;
+    if (xf == CellStore::kNoXf && cell.column < CellStore::kColumns) xf = columnXfs_[cell.column];
+    cell.xf = xf == CellStore::kNoXf ? 0 : xf;
+    valueType_.assign(a.Get("office:value-type"));
+    // The text of a number, date or truth value is only its display.
+    wantsText_ = valueType_.empty() || valueType_ == "string";
+    isError_ = a.Get("calcext:value-type") == "error";
+    SetValue(cell, a);
+    pending_ = cell;
+    hasStringValue_ = a.Has("office:string-value");
+    if (hasStringValue_) text_.assign(a.Get("office:string-value"));
+    else text_.clear();
+    runs_.clear();
+    spans_.clear();
+    textLength_ = 0;
+    paragraphs_ = 0;
+    inCell_ = true;
+  }
+
+  void SetValue(PendingCell& cell, const xml::Attributes& a) {
+    std::optional<double> number;
+    if (valueType_ == "float" || valueType_ == "percentage" || valueType_ == "currency") {
+      number = xml::ParseDouble(a.Get("office:value"));
+    } else if (valueType_ == "date") {
+      number = xml::ParseIsoDateTime(a.Get("office:date-value"));
+      if (number) number = xml::AutomationDateToSerial(*number);
+      if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, false);
+    } else if (valueType_ == "time") {
+      number = xml::ParseIsoDuration(a.Get("office:time-value"));
+      if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, true);
+    } else if (valueType_ == "boolean") {
+      const std::string_view b = a.Get("office:boolean-value");
+      cell.type = CellType::Boolean;
+      cell.payload = b == "true" || b == "1";
+      return;
+    } else {
+      return;  // texts and empty cells wait for their text
+    }
+    if (number && std::isfinite(*number)) {
+      cell.type = CellType::Number;
+      cell.number = *number;
+    } else {
+      cell.type = CellType::Error;
+      cell.payload = kErrorNum;
+    }
+  }
+
+  void CellChild(std::string_view name, const xml::Attributes& a) {
+    if (name == "table:table") ++tableDepth_;
+    if (name == "office:annotation") ++annotationDepth_;
+    if (annotationDepth_ > 0) return;
+    if (name == "text:p" || name == "text:h") {
+      if (paragraphDepth_++ == 0 && paragraphs_++ > 0) Append("\n");
+    } else if (name == "text:span") {
+      spans_.push_back(styles_.SpanFont(std::string(a.Get("text:style-name"))));
+    } else if (name == "text:s" && paragraphDepth_ > 0) {
+      const auto count = xml::ParseCount(a.Get("text:c"), kMaxSpaces).value_or(1);
+      Append(std::string(static_cast<std::size_t>(count), ' '));
+    } else if (name == "text:tab" && paragraphDepth_ > 0) {
+      Append("\t");
+    } else if (name == "text:line-break" && paragraphDepth_ > 0) {
+      Append("\n");
+    }
+  }
+
+  void CellChildEnd(std::string_view name) {
+    if (name == "table:table-cell" || name == "table:covered-table-cell") return FinishCell();
+    if (name == "office:annotation") --annotationDepth_;
+    if (annotationDepth_ > 0) return;
+    if (name == "text:p" || name == "text:h") --paragraphDepth_;
+    else if (name == "text:span" && !spans_.empty()) spans_.pop_back();
+  }
+
+  void Append(std::string_view text) {
+    if (hasStringValue_ || text.empty()) return;
+    const std::uint16_t font = spans_.empty() ? RichTexts::kCellFont : spans_.back();
+    if (runs_.empty() || runs_.back().font != font)
+      runs_.push_back({static_cast<std::uint16_t>(std::min<std::size_t>(textLength_, 0xFFFE)), font});
+    text_.append(text);
+    for (char c : text) textLength_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+
+  void FinishCell() {
+    inCell_ = false;
+    paragraphDepth_ = annotationDepth_ = 0;
+    PendingCell cell = pending_;
+    const bool isText = valueType_ == "string" || (valueType_.empty() && !text_.empty());
+    if (isText && isError_) {
+      cell.type = CellType::Error;
+      cell.payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
+    } else if (isText) {
+      cell.type = CellType::String;
+      cell.payload = out_.strings.Add(text_);
+      bool ownFonts = false;
+      for (const FontRun& r : runs_) ownFonts |= r.font != RichTexts::kCellFont;
+      if (ownFonts) out_.richTexts.Add(cell.payload, runs_);
+    }
+    if (cell.repeat == 0) return;
+    if (cell.type == CellType::Blank && cell.xf == 0) return;  // nothing to keep
+    rowCells_.push_back(cell);
+  }
+
+  SheetContents& out_;
+  StyleSheet& styles_;
+  const std::string wanted_;
+  bool inBody_ = false, reading_ = false, found_ = false, done_ = false;
+  int tableDepth_ = 0;
+  std::uint64_t row_ = 0, rowRepeat_ = 1, column_ = 0, nextColumn_ = 0;
+  std::uint64_t repeatedCells_ = 0;
+  std::string lastStyle_;
+  std::uint16_t lastXf_ = CellStore::kNoXf;
+  std::uint16_t rowXf_ = CellStore::kNoXf;
+  std::array<std::uint16_t, CellStore::kColumns> columnXfs_ = MakeNoXfs();
+  std::vector<PendingCell> rowCells_;
+  // The cell being read.
+  bool inCell_ = false, isError_ = false, hasStringValue_ = false, wantsText_ = false;
+  std::string valueType_;
+  PendingCell pending_;
+  std::string text_;
+  std::vector<FontRun> runs_;
+  std::vector<std::uint16_t> spans_;
+  std::size_t textLength_ = 0;
+  int paragraphDepth_ = 0, annotationDepth_ = 0, paragraphs_ = 0;
+
+  static std::array<std::uint16_t, CellStore::kColumns> MakeNoXfs() {
+    std::array<std::uint16_t, CellStore::kColumns> xfs;
+    xfs.fill(CellStore::kNoXf);
+    return xfs;
+  }
+};
+
+std::string ActiveTable(zip::ZipArchive& archive) {
+  std::string active;
+  if (!archive.Has("settings.xml")) return active;
+  SettingsHandler handler(active);
+  xml::ParseArchivePart(archive, "settings.xml", handler);
+  return active;
+}
+
+SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, bool& found) {
+  SheetContents out;
+  StyleSheet styles(out.styles);
+  if (archive.Has("styles.xml")) {
+    StylesHandler handler(styles);
+    xml::ParseArchivePart(archive, "styles.xml", handler);
+  }
+  ContentHandler content(out, styles, wanted);
+  xml::ParseArchivePart(archive, "content.xml", content);
+  found = content.Found();
+  return out;
+}
+
+}  // namespace
+
+SheetContents ReadOds(zip::ZipArchive& archive) {
+  if (!archive.Has("content.xml"))
+    throw XlsError("the OpenDocument file holds no content part (\"content.xml\")");
+  const std::string active = ActiveTable(archive);
+  bool found = false;
+  SheetContents out = ReadTable(archive, active, found);
+  if (!found && !active.empty()) out = ReadTable(archive, {}, found);
+  if (!found) throw XlsError("the workbook holds no table");
+  return out;
+}
+
+}  // namespace workbook::ods

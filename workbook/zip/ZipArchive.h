@@ -1,0 +1,43 @@
+#pragma once
+// The zip container of .xlsx and .ods files (libzip), read from memory.
+// Every entry read counts against a budget of expanded bytes relative to
+// the archive's size, so a zip bomb fails with an error instead of filling
+// the memory; an entry that expands to more than it declares, or whose
+// checksum is wrong, fails too.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+struct zip;
+
+namespace workbook::zip {
+
+using Bytes = std::span<const std::uint8_t>;
+
+class ZipArchive {
+ public:
+  // bytes must outlive the archive. Throws XlsError when they are no zip
+  // archive or a damaged one.
+  explicit ZipArchive(Bytes bytes);
+  ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  // Names compare without regard to letter case, as package part names do.
+  bool Has(const std::string& name) const;
+  // Hands the entry's bytes to sink piece by piece; throws XlsError when it
+  // is missing, damaged or too large.
+  void Read(const std::string& name,
+            const std::function<void(const char* data, std::size_t size)>& sink);
+  // The whole entry, for small ones (at most maxSize bytes).
+  std::string ReadSmall(const std::string& name, std::size_t maxSize);
+
+ private:
+  std::int64_t Locate(const std::string& name) const;
+
+  ::zip* archive_ = nullptr;
+  std::uint64_t budget_ = 0;  // expanded bytes still allowed
+};
+
+}  // namespace workbook::zip
