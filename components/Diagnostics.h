@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quor {
 
@@ -78,6 +79,9 @@ class TError : public TWarning {
 
 // The kind's display name ("" for a kind outside the catalogue).
 std::string KindName(DiagnosticKind kind);
+// The workbook columns (their header texts) the kind concerns; empty for a
+// kind outside the catalogue.
+std::vector<std::string> KindColumns(DiagnosticKind kind);
 // The kind's message with subject filled in, without a prefix.
 std::string DiagnosticText(DiagnosticKind kind, std::string_view subject);
 // The message as the user sees it: prefixed by its kind's class, at most

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
 #include "hostapp/PluginLoader.h"
 #include "hostapp/Verbs.h"
@@ -9,28 +11,47 @@ namespace qh {
 
 const char* UsageText() {
   return "usage:\n"
-         "  quorhost [--quiet] [--plugin PATH] run COMMAND [PARAMETER-TEXT]\n"
+         "  quorhost run COMMAND [PARAMETER-TEXT]\n"
          "  quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
-         "  quorhost records WORKBOOK [--fpga] [--package-codes] [--components]\n"
-         "  quorhost show FILE\n"
+         "  quorhost check RECORDS --component-system DIR [--fpga] [--footprint-names] [--json]\n"
+         "  quorhost records WORKBOOK [--fpga] [--footprint-names] [--components]\n"
+         "  quorhost show FILE [--details]\n"
          "  quorhost render FILE [NAME] -o OUT [--size WxH]\n"
          "  quorhost gui [FILE...]\n"
-         "  quorhost --help | --version\n";
+         "  quorhost VERB --help | --help | --version\n"
+         "global options (before or after the verb): -q, --quiet  -v, --verbose  --plugin PATH\n"
+         "exit status: 0 done, 1 findings (publish: error log written; check: diagnostics),\n"
+         "2 wrong usage, 3 failure (a missing or unreadable input, a failed command)\n";
 }
+
+const char* const cRunHelp =
+    "usage: quorhost run COMMAND [PARAMETER-TEXT]\n"
+    "\n"
+    "Launches a command of the plug-in by name, as the design environment would, with\n"
+    "its parameter text (\"Name=Value|Name=Value\").\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   this text\n"
+    "\n"
+    "exit status: 0 the command succeeded, 2 wrong usage, 3 the command failed (its message\n"
+    "on standard error) or the plug-in cannot be loaded.\n"
+    "\n"
+    "example:\n"
+    "  quorhost run RunTestMode \"FileName=/cs/Component Record/|SchLibSourcePath=/cs/Schematic/|...\"\n";
 
 int LaunchPluginCommand(const TGlobalOptions& options, const std::string& command,
                         const std::string& parameters) {
   TPluginLoader loader;
   if (const std::string error = loader.Load(options.PluginPath); !error.empty()) {
     std::fprintf(stderr, "quorhost: %s\n", error.c_str());
-    return 3;
+    return cExitFailure;
   }
   const host::HResult status = loader.Launch(command, parameters);
   TheHost().Workspace().Messages().FinishProgressLine();
-  if (host::Succeeded(status)) return 0;
+  if (host::Succeeded(status)) return cExitOk;
   const std::string& why = TheHost().ErrorDescription();
   std::fprintf(stderr, "Error: %s\n", why.empty() ? "the command failed" : why.c_str());
-  return 3;
+  return cExitFailure;
 }
 
 int VerbRun(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -43,42 +64,115 @@ namespace {
 
 struct TVerb {
   const char* Name;
+  const char* const* Help;
   int (*Run)(const TGlobalOptions&, const std::vector<std::string>&);
 };
 
-constexpr TVerb cVerbs[] = {
-    {"run", VerbRun}, {"publish", VerbPublish}, {"records", VerbRecords}, {"show", VerbShow},
-    {"render", VerbRender}, {"gui", VerbGui}};
+const TVerb cVerbs[] = {
+    {"run", &cRunHelp, VerbRun},          {"publish", &cPublishHelp, VerbPublish},
+    {"check", &cCheckHelp, VerbCheck},    {"records", &cRecordsHelp, VerbRecords},
+    {"show", &cShowHelp, VerbShow},       {"render", &cRenderHelp, VerbRender},
+    {"gui", &cGuiHelp, VerbGui}};
 
-int Dispatch(int argc, char** argv) {
-  TGlobalOptions options;
-  int i = 1;
-  for (; i < argc && argv[i][0] == '-'; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(UsageText(), stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("quorhost %s\n", QUOR_VERSION);
-      return 0;
-    }
-    if (arg == "--quiet") {
-      options.Quiet = true;
-    } else if (arg == "--plugin") {
-      if (++i >= argc) throw EUsage{"--plugin needs a PATH"};
-      options.PluginPath = argv[i];
-    } else {
-      throw EUsage{"unknown option " + arg};
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
     }
   }
-  if (i >= argc) throw EUsage{"missing verb"};
-  const std::string verb = argv[i];
-  const std::vector<std::string> args(argv + i + 1, argv + argc);
-  TheHost().Workspace().Messages().SetQuiet(options.Quiet);
+  return row[b.size()];
+}
+
+std::string UnknownVerb(const std::string& verb) {
+  const TVerb* closest = nullptr;
+  std::size_t best = 3;  // at most two slips
+  for (const TVerb& v : cVerbs) {
+    const std::size_t distance = EditDistance(verb, v.Name);
+    if (distance < best) {
+      best = distance;
+      closest = &v;
+    }
+  }
+  std::string reason = "unknown verb " + verb;
+  if (closest) reason += "; did you mean " + std::string(closest->Name) + "?";
+  return reason;
+}
+
+const TVerb& FindVerb(const std::string& verb) {
   for (const TVerb& v : cVerbs)
-    if (verb == v.Name) return v.Run(options, args);
-  throw EUsage{"unknown verb " + verb};
+    if (verb == v.Name) return v;
+  throw EUsage{UnknownVerb(verb)};
+}
+
+struct TCommandLine {
+  TGlobalOptions Options;
+  std::string Verb;
+  std::vector<std::string> Args;
+  bool Help = false;
+  bool Version = false;
+};
+
+// Takes a global option at args[i] (and its value); false for any other argument.
+bool TakeGlobalOption(const std::vector<std::string>& args, std::size_t& i, TCommandLine& line) {
+  const std::string& arg = args[i];
+  if (arg == "--quiet" || arg == "-q") {
+    line.Options.Quiet = true;
+  } else if (arg == "--verbose" || arg == "-v") {
+    line.Options.Verbose = true;
+  } else if (arg == "--plugin") {
+    if (++i >= args.size()) throw EUsage{"--plugin needs a PATH"};
+    line.Options.PluginPath = args[i];
+  } else if (arg == "--help" || arg == "-h") {
+    line.Help = true;
+  } else if (arg == "--version" && line.Verb.empty()) {
+    line.Version = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (TakeGlobalOption(args, i, line)) continue;
+    if (!line.Verb.empty()) {
+      line.Args.push_back(args[i]);
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      throw EUsage{"unknown option " + args[i]};
+    } else {
+      line.Verb = args[i];
+    }
+  }
+  if (line.Options.Quiet && line.Options.Verbose) throw EUsage{"--quiet and --verbose exclude each other"};
+  return line;
+}
+
+int Dispatch(int argc, char** argv) {
+  const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.Version) {
+    std::printf("quorhost %s\n", QUOR_VERSION);
+    return cExitOk;
+  }
+  if (line.Verb.empty()) {
+    if (!line.Help) throw EUsage{"missing verb"};
+    std::fputs(UsageText(), stdout);
+    return cExitOk;
+  }
+  const TVerb& verb = FindVerb(line.Verb);
+  if (line.Help) {
+    std::fputs(*verb.Help, stdout);
+    return cExitOk;
+  }
+  TheHost().Workspace().Messages().SetQuiet(line.Options.Quiet);
+  TheHost().Workspace().Messages().SetVerbose(line.Options.Verbose);
+  return verb.Run(line.Options, line.Args);
 }
 
 }  // namespace
@@ -88,10 +182,10 @@ int QuorHostMain(int argc, char** argv) {
     return Dispatch(argc, argv);
   } catch (const EUsage& usage) {
     std::fprintf(stderr, "quorhost: %s\n%s", usage.Reason.c_str(), UsageText());
-    return 2;
+    return cExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s\n", e.what());
-    return 3;
+    return cExitFailure;
   }
 }
 

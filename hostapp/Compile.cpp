@@ -200,11 +200,13 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
     compilation.Report(targetName, "The integrated library is in use by the library manager and was not replaced");
     return false;
   }
-  if (const std::string error = WriteFileAtomically(target, DumpOrderedJson(compilation.Build())); !error.empty()) {
+  const TOrderedJson built = compilation.Build();
+  if (const std::string error = WriteFileAtomically(target, DumpOrderedJson(built)); !error.empty()) {
     compilation.Report(targetName, error);
     return false;
   }
   libraries_.TakeHold(target);
+  componentCount_ = built["components"].size();
   return true;
 }
 

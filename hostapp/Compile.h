@@ -17,10 +17,13 @@ class TPackageCompiler {
   // Writes the integrated library even when links do not resolve; false when
   // none could be written (package unreadable, library held, write failed).
   bool Compile(const std::string& packagePath);
+  // Components in the integrated library the last successful Compile wrote.
+  std::size_t ComponentCount() const { return componentCount_; }
 
  private:
   host::IMessagesPanel& panel_;
   TLibraryManager& libraries_;
+  std::size_t componentCount_ = 0;
 };
 
 }  // namespace qh

@@ -1,11 +1,19 @@
 #pragma once
 // The standalone host's process-wide object model.
 #include <string>
+#include <vector>
 
 #include "hostapp/Client.h"
 #include "hostapp/Workspace.h"
 
 namespace qh {
+
+// One compile of a library package during this process.
+struct TCompileOutcome {
+  std::string Package;
+  bool Written = false;       // the integrated library was written
+  std::size_t Components = 0;  // components it holds
+};
 
 class THost {
  public:
@@ -23,12 +31,17 @@ class THost {
   const std::string& ErrorSource() const { return errorSource_; }
   void ClearErrorInfo();
 
+  // Every package compiled, in order (the publish summary counts them).
+  void NoteCompile(TCompileOutcome outcome) { compiles_.push_back(std::move(outcome)); }
+  const std::vector<TCompileOutcome>& Compiles() const { return compiles_; }
+
  private:
   host::Ref<THostClient> client_;
   host::Ref<TWorkspace> workspace_;
   host::Ref<TLibraryManager> libraryManager_;
   std::string errorSource_;
   std::string errorDescription_;
+  std::vector<TCompileOutcome> compiles_;
 };
 
 THost& TheHost();

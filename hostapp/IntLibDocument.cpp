@@ -9,7 +9,9 @@ namespace qh {
 
 host::HResult TPackageProject::Compile() {
   TPackageCompiler compiler(TheHost().Workspace().Messages(), TheHost().LibraryManager());
-  return compiler.Compile(path_) ? host::S_Ok : host::E_Fail;
+  const bool written = compiler.Compile(path_);
+  TheHost().NoteCompile({path_, written, compiler.ComponentCount()});
+  return written ? host::S_Ok : host::E_Fail;
 }
 
 TPackageDocument::TPackageDocument(std::string path, std::string text)

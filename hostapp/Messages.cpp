@@ -50,12 +50,8 @@ void TMessagesPanel::FinishProgressLine() {
 void TMessagesPanel::Print(const TMessage& m) {
   const bool important = quor::SameText(m.Class, "Warning") || quor::SameText(m.Class, "Error");
   if (quiet_ && !important) return;
-  if (m.Progress && isatty(fileno(stderr))) {
-    const std::string bar = ProgressBar(m.Text);
-    std::fprintf(stderr, "\r\033[K%s%s%s: %s", bar.c_str(), bar.empty() ? "" : " ", m.Class.c_str(),
-                 TerminalSafe(m.Text).c_str());
-    std::fflush(stderr);
-    progressLineOpen_ = true;
+  if (m.Progress && !verbose_) {
+    if (isatty(fileno(stderr))) RedrawProgressLine(m);
     return;
   }
   FinishProgressLine();
@@ -81,6 +77,14 @@ std::string TerminalSafe(std::string_view text) {
     }
   }
   return out;
+}
+
+void TMessagesPanel::RedrawProgressLine(const TMessage& m) {
+  const std::string bar = ProgressBar(m.Text);
+  std::fprintf(stderr, "\r\033[K%s%s%s: %s", bar.c_str(), bar.empty() ? "" : " ", m.Class.c_str(),
+               TerminalSafe(m.Text).c_str());
+  std::fflush(stderr);
+  progressLineOpen_ = true;
 }
 
 std::optional<double> ProgressFraction(const std::string& text) {

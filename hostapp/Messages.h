@@ -38,7 +38,10 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
                            std::string& text) override;
 
   const std::vector<TMessage>& Messages() const { return messages_; }
+  // Quiet: only warnings and errors. Verbose: every status line as a line
+  // of its own; otherwise they only redraw the progress line on a terminal.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  void SetVerbose(bool verbose) { verbose_ = verbose; }
   void SetEcho(bool echo) { echo_ = echo; }
   // Ends a pending progress line (before other output).
   void FinishProgressLine();
@@ -47,9 +50,11 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
 
  private:
   void Print(const TMessage& message);
+  void RedrawProgressLine(const TMessage& message);
 
   std::vector<TMessage> messages_;
   bool quiet_ = false;
+  bool verbose_ = false;
   bool echo_ = true;
   bool progressLineOpen_ = false;
   TMessagesObserver observer_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "hostapp/ExitStatus.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/Package.h"
 #include "shell/Text.h"
@@ -12,7 +13,7 @@ namespace {
 
 int CannotShow(const std::string& path, const std::string& problem) {
   std::fprintf(stderr, "quorhost: %s: %s\n", path.c_str(), problem.c_str());
-  return 1;
+  return cExitFailure;
 }
 
 std::string PackageSummary(const TPackageFile& package) {
@@ -77,7 +78,7 @@ int ShowLibPkg(const std::string& path) {
   TPackageFile package;
   if (const std::string problem = ReadPackageFile(path, package); !problem.empty()) return CannotShow(path, problem);
   std::fputs(PackageSummary(package).c_str(), stdout);
-  return 0;
+  return cExitOk;
 }
 
 int ShowIntLib(const std::string& path) {
@@ -88,7 +89,7 @@ int ShowIntLib(const std::string& path) {
     return CannotShow(path, problem.what());
   }
   std::fputs(summary.c_str(), stdout);
-  return 0;
+  return cExitOk;
 }
 
 }  // namespace qh

@@ -1,7 +1,7 @@
 #pragma once
 // Summaries printed by "quorhost show" for library packages (".LibPkg")
 // and integrated libraries (".IntLib"). Each returns the exit status: 0, or
-// 1 when the file cannot be read (the reason on standard error).
+// 3 when the file cannot be read (the reason on standard error).
 #include <string>
 
 namespace qh {

@@ -11,19 +11,24 @@
 
 namespace qh {
 
-namespace {
-
-constexpr const char* cGuiHelp =
-    "usage: quorhost [--plugin PATH] gui [FILE...]\n"
+const char* const cGuiHelp =
+    "usage: quorhost gui [FILE...]\n"
     "\n"
     "The host window: the plug-in's commands in the QuorLibMaker menu, documents in\n"
     "tabs, the message panel at the bottom. Quit with Ctrl+Q.\n"
     "\n"
-    "  FILE   a .SchLib, .PcbLib, .IntLib or text file (.txt, .log, .csv) to open\n"
+    "  FILE         a .SchLib, .PcbLib, .IntLib or text file (.txt, .log, .csv) to open\n"
+    "  -h, --help   this text\n"
     "\n"
-    "Needs a display; without one, run it under a virtual X server:\n"
-    "  xvfb-run -a quorhost gui examples/component-system/Schematic/Analog.SchLib\n"
-    "Exit status: 0 when the window was closed, 3 when there is no display.\n";
+    "Needs a display; without one, run it under a virtual X server.\n"
+    "\n"
+    "exit status: 0 the window was closed, 3 there is no display.\n"
+    "\n"
+    "example:\n"
+    "  xvfb-run -a quorhost gui examples/component-system/Schematic/Analog.SchLib\n";
+
+namespace {
+
 
 struct TGuiOptions {
   std::vector<std::string> Files;

@@ -2,24 +2,47 @@
 // with every folder spelled out for the command.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "hostapp/ComponentSystem.h"
+#include "hostapp/ExitStatus.h"
+#include "hostapp/Host.h"
 #include "hostapp/Verbs.h"
 #include "shell/Text.h"
 
 namespace qh {
+
+const char* const cPublishHelp =
+    "usage: quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
+    "\n"
+    "Publishes every workbook of RECORDS (an .xls workbook or a folder of them) against the\n"
+    "component system DIR: each workbook without diagnostics becomes integrated libraries,\n"
+    "one folder per manufacturer below the target; \"Error Log.txt\" names the refused ones,\n"
+    "\"Success Log.txt\" the published ones. Ends with a summary on standard output.\n"
+    "\n"
+    "options:\n"
+    "  --component-system DIR   the folder holding Schematic/, Footprint/, SIM Model/, PCB3D/\n"
+    "  --target DIR             where the libraries and logs go (created when missing)\n"
+    "  --fpga                   read the workbooks as FPGA record sheets\n"
+    "  --footprint-names        keep the PCB names instead of manufacturer package codes\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "exit status: 0 every workbook published, 1 \"Error Log.txt\" was written, 2 wrong usage or\n"
+    "a folder missing from the component system, 3 RECORDS missing, a target that cannot be\n"
+    "made, or the command failed (a workbook cannot be read).\n"
+    "\n"
+    "example:\n"
+    "  quorhost publish \"cs/Component Record/\" --component-system cs/ --target published/\n";
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct TPublishOptions {
-  std::string Records;
-  std::string ComponentSystem;
+  TSourceOptions Sources;
   std::string Target;
-  bool Fpga = false;
-  bool FootprintNames = false;
 };
 
 TPublishOptions ParsePublishArgs(const std::vector<std::string>& args) {
@@ -27,104 +50,127 @@ TPublishOptions ParsePublishArgs(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--fpga") {
-      options.Fpga = true;
+      options.Sources.Fpga = true;
     } else if (arg == "--footprint-names") {
-      options.FootprintNames = true;
+      options.Sources.FootprintNames = true;
     } else if (arg == "--component-system" || arg == "--target") {
       if (i + 1 >= args.size()) throw EUsage{arg + " needs a DIR"};
-      (arg == "--target" ? options.Target : options.ComponentSystem) = args[++i];
+      (arg == "--target" ? options.Target : options.Sources.ComponentSystem) = args[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       throw EUsage{"unknown option " + arg + " for publish"};
-    } else if (options.Records.empty()) {
-      options.Records = arg;
+    } else if (options.Sources.Records.empty()) {
+      options.Sources.Records = arg;
     } else {
       throw EUsage{"publish takes one RECORDS workbook or folder"};
     }
   }
-  if (options.Records.empty()) throw EUsage{"publish needs RECORDS"};
-  if (options.ComponentSystem.empty()) throw EUsage{"publish needs --component-system DIR"};
+  if (options.Sources.Records.empty()) throw EUsage{"publish needs RECORDS"};
+  if (options.Sources.ComponentSystem.empty()) throw EUsage{"publish needs --component-system DIR"};
   if (options.Target.empty()) throw EUsage{"publish needs --target DIR"};
+  for (const std::string* path : {&options.Sources.Records, &options.Sources.ComponentSystem, &options.Target})
+    RejectSeparator(*path);
   return options;
 }
 
-// Absolute, with "." and ".." resolved, so that the logs name full paths.
-std::string AbsolutePath(const std::string& path) {
+// The target folder, made when missing; "" (the reason printed) when it
+// cannot be.
+std::string MakeTarget(const std::string& path) {
+  const std::string target = FolderPath(path);
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return (error ? fs::path(path) : absolute).lexically_normal().string();
-}
-
-std::string Folder(const std::string& path) { return quor::IncludeTrailingPathDelimiter(AbsolutePath(path)); }
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-// The source folders a component system must have, each named when missing.
-bool CheckComponentSystem(const std::string& root) {
-  bool complete = true;
-  for (const char* name : {"Schematic", "Footprint", "SIM Model", "PCB3D"}) {
-    if (IsFolder(root + name)) continue;
-    std::fprintf(stderr, "quorhost: the component system has no folder %s%s/\n", root.c_str(), name);
-    complete = false;
+  if (fs::exists(path, error) && !IsFolder(path)) {
+    std::fprintf(stderr, "quorhost: the target %s is an existing file, not a folder\n", path.c_str());
+    return {};
   }
-  return complete;
+  fs::create_directories(target, error);
+  if (IsFolder(target)) return target;
+  std::fprintf(stderr, "quorhost: cannot create the target folder %s\n", target.c_str());
+  return {};
 }
 
-// The workbook itself, or the folder with a trailing separator so that
-// every workbook in it is taken.
-std::string RecordsValue(const std::string& records) {
-  const std::string path = AbsolutePath(records);
-  return IsFolder(path) ? quor::IncludeTrailingPathDelimiter(path) : path;
+// What a run did, read from its two logs and the host's compiles.
+struct TPublishSummary {
+  std::vector<std::string> Published;  // workbook paths
+  std::vector<std::string> Refused;
+  std::size_t BrokenComponents = 0;
+  std::size_t Packages = 0;
+  std::size_t IntLibs = 0;
+  std::size_t Components = 0;
+};
+
+std::vector<std::string> LogLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
 }
 
-std::string ParameterText(const TPublishOptions& options) {
-  const std::string root = Folder(options.ComponentSystem);
-  return "FileName=" + RecordsValue(options.Records) + "|SchLibSourcePath=" + root + "Schematic/" +
-         "|PcbLibSourcePath=" + root + "Footprint/" + "|SimSourcePath=" + root + "SIM Model/" +
-         "|Pcb3dSourcePath=" + root + "PCB3D/" + "|TargetDirectory=" + Folder(options.Target) +
-         "|IsFPGARecord=" + (options.Fpga ? "True" : "False") +
-         "|UseMfrPkgCodes=" + (options.FootprintNames ? "False" : "True");
+// The error log names each refused workbook, then each broken component
+// followed by its indented diagnostic lines.
+void ReadErrorLog(const std::string& path, TPublishSummary& summary) {
+  static const std::string refused = "Errors Occurred processing ";
+  const std::vector<std::string> lines = LogLines(path);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(refused, 0) == 0) summary.Refused.push_back(lines[i].substr(refused.size()));
+    const bool indentedNext = i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0;
+    if (!lines[i].empty() && lines[i][0] != ' ' && indentedNext) ++summary.BrokenComponents;
+  }
 }
 
-// A parameter text separates its entries with "|"; a path holding one
-// cannot be handed over.
-void RejectSeparator(const std::string& path) {
-  if (path.find('|') != std::string::npos) throw EUsage{"publish cannot take a path with \"|\": " + path};
+TPublishSummary Summarize(const std::string& target) {
+  TPublishSummary summary;
+  // Its workbook lines are full paths; the closing line is not.
+  for (const std::string& line : LogLines(target + "Success Log.txt"))
+    if (!line.empty() && line[0] == '/') summary.Published.push_back(line);
+  ReadErrorLog(target + "Error Log.txt", summary);
+  for (const TCompileOutcome& compile : TheHost().Compiles()) {
+    ++summary.Packages;
+    if (!compile.Written) continue;
+    ++summary.IntLibs;
+    summary.Components += compile.Components;
+  }
+  return summary;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
+  std::string line = "Published " + std::to_string(s.Published.size()) + " of " +
+                     Counted(s.Published.size() + s.Refused.size(), "workbook", "workbooks");
+  if (!s.Refused.empty()) {
+    line += " (refused:";
+    for (std::size_t i = 0; i < s.Refused.size(); ++i)
+      line += (i ? ", " : " ") + quor::ExtractFileName(s.Refused[i]);
+    line += ")";
+  }
+  return line + ": " + Counted(s.Components, "component", "components") + " in " +
+         Counted(s.Packages, "package", "packages") + ", " +
+         Counted(s.IntLibs, "integrated library", "integrated libraries") + "; " +
+         Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
 
 }  // namespace
 
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args) {
   const TPublishOptions publish = ParsePublishArgs(args);
-  for (const std::string* path : {&publish.Records, &publish.ComponentSystem, &publish.Target}) RejectSeparator(*path);
+  if (const std::string problem = RecordsProblem(publish.Sources.Records); !problem.empty()) {
+    std::fprintf(stderr, "quorhost: %s\n", problem.c_str());
+    return cExitFailure;
+  }
+  if (!CheckComponentSystem(FolderPath(publish.Sources.ComponentSystem))) return cExitUsage;
+  const std::string target = MakeTarget(publish.Target);
+  if (target.empty()) return cExitFailure;
+  const int status = LaunchPluginCommand(
+      options, "RunTestMode", SourceParameterText(publish.Sources) + "|TargetDirectory=" + target);
+  if (status != cExitOk) return status;
   std::error_code error;
-  if (!fs::exists(publish.Records, error)) {
-    std::fprintf(stderr, "quorhost: no workbook or folder %s\n", publish.Records.c_str());
-    return 2;
-  }
-  // Test mode takes only workbook files; another file would pass for an empty run.
-  const std::string extension = quor::ExtractFileExt(publish.Records);
-  if (!IsFolder(publish.Records) && !quor::SameText(extension, ".xls") &&
-      !quor::SameText(extension, ".xlsx") && !quor::SameText(extension, ".ods")) {
-    std::fprintf(stderr, "quorhost: %s is not an .xls, .xlsx or .ods workbook\n", publish.Records.c_str());
-    return 2;
-  }
-  if (!CheckComponentSystem(Folder(publish.ComponentSystem))) return 2;
-  const std::string target = Folder(publish.Target);
-  fs::create_directories(target, error);
-  if (!IsFolder(target)) {
-    std::fprintf(stderr, "quorhost: cannot create the target folder %s\n", target.c_str());
-    return 3;
-  }
-  const int status = LaunchPluginCommand(options, "RunTestMode", ParameterText(publish));
-  if (status != 0) return status;
   const bool errors = fs::exists(target + "Error Log.txt", error);
   std::printf("Output: %s\n", target.c_str());
   if (errors) std::printf("Errors: %sError Log.txt\n", target.c_str());
   if (fs::exists(target + "Success Log.txt", error)) std::printf("Published: %sSuccess Log.txt\n", target.c_str());
-  return errors ? 1 : 0;
+  std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
+  return errors ? cExitFindings : cExitOk;
 }
 
 }  // namespace qh

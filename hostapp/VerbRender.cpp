@@ -17,8 +17,6 @@
 
 namespace qh {
 
-namespace {
-
 const char* const cRenderHelp =
     "usage: quorhost render FILE [NAME] -o OUT [--size WxH]\n"
     "\n"
@@ -31,8 +29,14 @@ const char* const cRenderHelp =
     "  --size WxH         picture size in pixels (one item: 800x600; a sheet: 300x260 a cell)\n"
     "  -h, --help         this text\n"
     "\n"
+    "exit status: 0 written, 2 wrong usage, 3 an unknown NAME, an unreadable library or a\n"
+    "picture that cannot be written.\n"
+    "\n"
     "example:\n"
     "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.png --size 640x480\n";
+
+namespace {
+
 
 struct TRenderOptions {
   std::string File;

@@ -2,14 +2,31 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "hostapp/ExitStatus.h"
 #include "hostapp/Ini.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
+#include "hostapp/ShowDetails.h"
 #include "hostapp/ShowPackage.h"
 #include "hostapp/Verbs.h"
 #include "shell/Text.h"
 
 namespace qh {
+
+const char* const cShowHelp =
+    "usage: quorhost show FILE [--details]\n"
+    "\n"
+    "A short summary of a library file: .SchLib, .PcbLib, .PCB3DLib, .LibPkg or .IntLib.\n"
+    "\n"
+    "options:\n"
+    "  --details    every parameter with its value, pins, pads and model links\n"
+    "  -h, --help   this text\n"
+    "\n"
+    "exit status: 0 shown, 2 wrong usage or a kind of file show does not read, 3 the file is\n"
+    "missing or cannot be read.\n"
+    "\n"
+    "example:\n"
+    "  quorhost show cs/Footprint/ICs.PcbLib --details\n";
 
 namespace {
 
@@ -37,27 +54,66 @@ TPackageShower PackageShowerFor(const std::string& path) {
   return nullptr;
 }
 
-}  // namespace
+struct TShowOptions {
+  std::string File;
+  bool Details = false;
+};
 
-int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
-  if (args.size() != 1) throw EUsage{"show needs one FILE"};
-  const std::string& path = args[0];
+TShowOptions ParseShowArgs(const std::vector<std::string>& args) {
+  TShowOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--details")
+      options.Details = true;
+    else if (!arg.empty() && arg[0] == '-')
+      throw EUsage{"unknown option " + arg + " for show"};
+    else if (options.File.empty())
+      options.File = arg;
+    else
+      throw EUsage{"show takes one FILE"};
+  }
+  if (options.File.empty()) throw EUsage{"show needs one FILE"};
+  return options;
+}
+
+bool IsPcb3dLib(const std::string& path) { return quor::SameText(quor::ExtractFileExt(path), ".PCB3DLib"); }
+
+// The details come from the file's JSON, which the summary has already
+// found valid.
+int ShowDetails(const std::string& path) {
+  std::string text;
+  if (!ReadFileText(path, text)) return cExitFailure;
+  std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
+  return cExitOk;
+}
+
+int ShowSummary(const std::string& path) {
   if (const TPackageShower show = PackageShowerFor(path)) return show(path);
   const TSummarizer summarize = SummarizerFor(path);
-  if (!summarize) throw EUsage{"show reads .SchLib, .PcbLib, .LibPkg and .IntLib files, not " + path};
+  if (!summarize) throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg and .IntLib files, not " + path};
   std::string text;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error) || !ReadFileText(path, text)) {
     std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
-    return 1;
+    return cExitFailure;
   }
   try {
     std::fputs(summarize(path, text).c_str(), stdout);
-    return 0;
+    return cExitOk;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", path.c_str(), e.what());
-    return 1;
+    return cExitFailure;
   }
+}
+
+}  // namespace
+
+int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
+  const TShowOptions options = ParseShowArgs(args);
+  if (IsPcb3dLib(options.File)) return ShowPcb3dLib(options.File);
+  const int status = ShowSummary(options.File);
+  const bool parsed = !quor::SameText(quor::ExtractFileExt(options.File), ".LibPkg");
+  if (status != cExitOk || !options.Details || !parsed) return status;
+  return ShowDetails(options.File);
 }
 
 }  // namespace qh

@@ -1,13 +1,16 @@
 #pragma once
-// The verbs of the quorhost command line. Each returns the exit status.
+// The verbs of the quorhost command line. Each returns its exit status
+// (hostapp/ExitStatus.h) and has a help text beside its options.
 #include <string>
 #include <vector>
 
 namespace qh {
 
+// Accepted before or after the verb.
 struct TGlobalOptions {
   std::string PluginPath;
-  bool Quiet = false;
+  bool Quiet = false;    // only warnings and errors
+  bool Verbose = false;  // status lines too
 };
 
 // Raised for wrong usage; main prints the reason and the usage, exit 2.
@@ -17,10 +20,19 @@ struct EUsage {
 
 int VerbRun(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbCheck(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbRecords(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbShow(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbRender(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args);
+
+extern const char* const cRunHelp;
+extern const char* const cPublishHelp;
+extern const char* const cCheckHelp;
+extern const char* const cRecordsHelp;
+extern const char* const cShowHelp;
+extern const char* const cRenderHelp;
+extern const char* const cGuiHelp;
 
 // Shared by the verbs that launch plug-in commands: loads the plug-in and
 // launches command; prints the failure message and returns 3 on failure.

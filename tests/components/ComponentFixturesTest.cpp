@@ -21,7 +21,8 @@ json Components(const std::string& workbook, const std::string& options = "") {
   const std::string folder = quortest::MakeTempFolder("quorhost");
   // quorhost is built next to this test program.
   const std::string quorhost = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command = "'" + quorhost + "' records '" + Fixture(workbook) + "' --components " + options +
+  // The fixtures name their footprints by PCB name, not by package code.
+  const std::string command = "'" + quorhost + "' records '" + Fixture(workbook) + "' --components --footprint-names " + options +
                               " >'" + folder + "out' 2>'" + folder + "err'";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quortest::ReadFile(folder + "err");

@@ -239,7 +239,7 @@ TEST(PublishFailures, UsageAndFolderProblemsAreNamed) {
 
   const TRun noRecords = Publish(Quoted(system + "nowhere.xls") + " --component-system " + Quoted(system) +
                                  " --target " + Quoted(quortest::MakeTempFolder("t")));
-  EXPECT_EQ(noRecords.Status, 2);
+  EXPECT_EQ(noRecords.Status, 3);  // a missing input, as for every verb
 
   const std::string good = CopyOfExample();
   quortest::WriteFile(good + "Parts.csv", "");

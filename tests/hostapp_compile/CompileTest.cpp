@@ -179,7 +179,7 @@ TEST_F(CompileTest, ShowSummarizesPackageAndIntegratedLibrary) {
   EXPECT_NE(lib.find("Footprints: 2\n"), std::string::npos) << lib;
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(qh::ShowIntLib(folder_ + "Pcb/X.PcbLib"), 1);
+  EXPECT_EQ(qh::ShowIntLib(folder_ + "Pcb/X.PcbLib"), 3);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a quorhost.IntLib document"), std::string::npos);
 }
 

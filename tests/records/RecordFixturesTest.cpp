@@ -179,7 +179,7 @@ TRun RunQuorhost(const std::string& args) {
 }
 
 TEST(QuorhostRecords, PrintsRecordsAndTablesAsJson) {
-  const TRun run = RunQuorhost("records '" + Fixture("Diodes Component Record.xls") + "' --package-codes");
+  const TRun run = RunQuorhost("records '" + Fixture("Diodes Component Record.xls") + "'");
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto json = nlohmann::json::parse(run.Out);
   EXPECT_EQ(json["workbookName"], "Diodes");

@@ -1,0 +1,356 @@
+#include "frontend/CheckReport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "frontend/LibraryMaker_TestSuite.h"
+#include "libraries/LibMerger.h"
+#include "records/CellText.h"
+#include "records/QuorImplementations.h"
+#include "shell/ParameterList.h"
+#include "shell/Settings.h"
+#include "shell/Text.h"
+
+namespace quor {
+
+namespace {
+
+namespace fs = std::filesystem;
+using TJson = nlohmann::ordered_json;
+
+constexpr int cHeaderRow = 2;
+constexpr int cFirstDataRow = 5;
+// Rows after the one that stopped reading are looked at up to the last row
+// an .xls sheet can have.
+constexpr int cLastScannedRow = 65536;
+
+TJson Finding(int row, const char* type, const char* severity, const std::string& text) {
+  return {{"row", row}, {"type", type}, {"severity", severity}, {"text", text}};
+}
+
+// Where the names come from that a kind's subject may be a misspelling of.
+enum class ENameSource { Symbols, Footprints, SchLibFiles, PcbLibFiles, Pcb3dLibFiles };
+
+constexpr std::pair<DiagnosticKind, ENameSource> cNameSources[] = {
+    {cSymbolNotFound, ENameSource::Symbols},
+    {cFootprintNotFound, ENameSource::Footprints},
+    {cExtraFootprintNotFound, ENameSource::Footprints},
+    {cSymbolLibraryMissing, ENameSource::SchLibFiles},
+    {cFootprintLibraryMissing, ENameSource::PcbLibFiles},
+    {cExtraFootprintLibraryMissing, ENameSource::PcbLibFiles},
+    {cPcb3dLibraryMissing, ENameSource::Pcb3dLibFiles},
+};
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Library files below folder by their path relative to it ("Sub/X.SchLib").
+std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> files;
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return files;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && SameText(ExtractFileExt(it->path().string()), extension))
+      files.push_back(fs::relative(it->path(), folder, typeError).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The library file nearest to subject's file name; subject may be a full path.
+std::string ClosestFile(const std::string& subject, const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  for (const std::string& file : files) names.push_back(ExtractFileName(file));
+  const std::string name = ClosestName(ExtractFileName(NormalizePathDelims(subject)), names);
+  if (name.empty()) return {};
+  return files[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
+}
+
+bool IsEmptyRow(const std::vector<host::CellValue>& values) {
+  return std::all_of(values.begin(), values.end(), [](const host::CellValue& v) {
+    return v.kind == host::CellKind::Empty || (v.kind == host::CellKind::Text && Trim(v.text).empty());
+  });
+}
+
+class TWorkbookCheck {
+ public:
+  TWorkbookCheck(const TCheckOptions& options, const std::string& path) : options_(options), path_(path) {
+    merger_ = std::make_unique<TLibrariesMerger>(options.Spreadsheet);
+    merger_->SetIsFpga(options.IsFpgaRecord);
+    merger_->SetUsePackageRefCodes(options.UseMfrPkgCodes);
+  }
+  ~TWorkbookCheck() {
+    merger_.reset();
+    TLibrariesMerger::CleanWorkingFolder();
+  }
+
+  TJson Run() {
+    TJson json = {{"file", ExtractFileName(path_)}, {"path", path_}};
+    try {
+      merger_->LoadWorkbook(path_);
+    } catch (const std::exception& e) {
+      json["error"] = e.what();
+      return json;
+    }
+    const TRecordSheet& sheet = merger_->RecordSheet();
+    json["rowsRead"] = sheet.Records().size();
+    AddReading(sheet);
+    AddDuplicates(sheet);
+    AddDiagnostics();
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const TJson& a, const TJson& b) { return a["row"].get<int>() < b["row"].get<int>(); });
+    json["findings"] = findings_;
+    return json;
+  }
+
+ private:
+  void AddReading(const TRecordSheet& sheet) {
+    const TReadReport& report = sheet.Report();
+    if (!report.HeaderAccepted) {
+      findings_.push_back(Finding(cHeaderRow, "header", "error",
+                                  "The header row has no \"Component Name\" header where the name is read; "
+                                  "no row was read"));
+      return;
+    }
+    for (int row : report.SkippedRows)
+      findings_.push_back(Finding(row, "skipped", "note", "Row skipped: its first cell is in a coloured font"));
+    const int stop = StopRow(sheet);
+    if (!report.Failure.empty())
+      findings_.push_back(Finding(stop, "stop", "error", "Reading stopped at " + report.Failure));
+    else if (stop)
+      findings_.push_back(Finding(stop, "stop", "note", "Reading stopped: the row has no component name"));
+    if (stop) AddTrailingRows(stop);
+  }
+
+  // The row that ended reading: the empty name, or the row whose reading
+  // failed, which follows the last row read or skipped.
+  static int StopRow(const TRecordSheet& sheet) {
+    const TReadReport& report = sheet.Report();
+    if (report.Failure.empty()) return report.EndRow;
+    int last = cFirstDataRow - 1;
+    for (const auto& [name, record] : sheet.Records()) last = std::max(last, record->SheetRow);
+    for (int row : report.SkippedRows) last = std::max(last, row);
+    return last + 1;
+  }
+
+  // Rows with content after the stop row were never read: most often an
+  // empty row left in the middle of the sheet.
+  void AddTrailingRows(int stop) {
+    const std::vector<int> rows = NonEmptyRowsAfter(stop);
+    if (rows.empty()) return;
+    TJson finding = Finding(rows.front(), "trailing", "warning",
+                            Format("%zu non-empty row%s after row %d, where reading stopped, %s not read",
+                                   rows.size(), rows.size() == 1 ? "" : "s", stop,
+                                   rows.size() == 1 ? "was" : "were"));
+    finding["rows"] = rows;
+    findings_.push_back(finding);
+  }
+
+  std::vector<int> NonEmptyRowsAfter(int stop) const {
+    std::vector<int> rows;
+    auto application = options_.Spreadsheet ? options_.Spreadsheet() : host::Ref<host::ISpreadsheetApplication>();
+    if (!application) return rows;
+    host::Ref<host::ISpreadsheetWorkbook> workbook;
+    std::string why;
+    if (host::Succeeded(application->OpenWorkbook(path_, host::OpenWorkbookOptions(), workbook, why)) && workbook) {
+      std::vector<host::CellValue> values;
+      for (int row = stop + 1; row <= cLastScannedRow; ++row) {
+        if (host::Failed(workbook->ReadRange(CellReference(1, row), CellReference(cMaxColumn, row), values))) break;
+        if (!IsEmptyRow(values)) rows.push_back(row);
+      }
+      workbook->Close(false, path_, true);
+    }
+    application->Quit();
+    return rows;
+  }
+
+  void AddDuplicates(const TRecordSheet& sheet) {
+    std::map<std::string, std::vector<int>> rows;  // by upper-cased name
+    std::vector<const TRecord*> firsts;
+    for (const auto& [name, record] : sheet.Records()) {
+      std::vector<int>& list = rows[UpperCase(record->ComponentName)];
+      if (list.empty()) firsts.push_back(record.get());
+      list.push_back(record->SheetRow);
+    }
+    for (const TRecord* first : firsts) {
+      const std::vector<int>& list = rows[UpperCase(first->ComponentName)];
+      if (list.size() < 2) continue;
+      std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
+      for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
+      TJson finding = Finding(list.front(), "duplicate", "error", text + "; they would become one component");
+      finding["component"] = first->ComponentName;
+      finding["rows"] = list;
+      findings_.push_back(finding);
+    }
+  }
+
+  void AddDiagnostics() {
+    try {
+      merger_->BuildComponents();
+    } catch (const std::exception& e) {
+      findings_.push_back(Finding(0, "exception", "error", std::string("Building the components failed: ") + e.what()));
+      return;
+    }
+    for (const auto& component : merger_->Components()) {
+      for (const auto& error : component->Errors()) findings_.push_back(DiagnosticFinding(*error, "error"));
+      for (const auto& warning : component->Warnings()) findings_.push_back(DiagnosticFinding(*warning, "warning"));
+    }
+  }
+
+  TJson DiagnosticFinding(const TWarning& diagnostic, const char* severity) {
+    const TQuorComponent& component = diagnostic.Owner();
+    TJson finding = Finding(component.Record().SheetRow, "diagnostic", severity, Describe(diagnostic));
+    finding["component"] = component.Name();
+    finding["kind"] = diagnostic.Kind();
+    finding["name"] = KindName(diagnostic.Kind());
+    finding["subject"] = diagnostic.Subject();
+    finding["columns"] = KindColumns(diagnostic.Kind());
+    const std::string suggestion = Suggestion(diagnostic);
+    if (!suggestion.empty()) finding["suggestion"] = suggestion;
+    return finding;
+  }
+
+  std::string Suggestion(const TWarning& diagnostic) {
+    const auto source = std::find_if(std::begin(cNameSources), std::end(cNameSources),
+                                     [&](const auto& entry) { return entry.first == diagnostic.Kind(); });
+    if (source == std::end(cNameSources) || diagnostic.Subject().empty()) return {};
+    switch (source->second) {
+      case ENameSource::Symbols: return ClosestName(diagnostic.Subject(), SymbolNames());
+      case ENameSource::Footprints: return ClosestName(diagnostic.Subject(), FootprintNames());
+      case ENameSource::SchLibFiles:
+        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().SchematicSourceFolder, ".SchLib"));
+      case ENameSource::PcbLibFiles:
+        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().FootprintSourceFolder, ".PcbLib"));
+      case ENameSource::Pcb3dLibFiles:
+        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().Pcb3dSourceFolder, ".PCB3DLib"));
+    }
+    return {};
+  }
+
+  // Every symbol name and alias of the opened schematic libraries: the
+  // engine registers only the names the records ask for.
+  const std::vector<std::string>& SymbolNames() {
+    if (!symbolNames_.empty()) return symbolNames_;
+    for (const auto& [path, library] : merger_->SchematicLibraries()) {
+      if (!library->Lib()) continue;
+      for (const auto& component : SchChildren<host::ISch_Component>(*library->Lib(), host::eSchComponent)) {
+        std::string name;
+        if (host::Succeeded(component->GetLibReference(name))) symbolNames_.push_back(name);
+        int count = 0;
+        if (host::Failed(component->GetAliasCount(count))) continue;
+        for (int i = 0; i < count; ++i)
+          if (host::Succeeded(component->GetAlias(i, name))) symbolNames_.push_back(name);
+      }
+    }
+    return symbolNames_;
+  }
+
+  std::vector<std::string> FootprintNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, footprint] : merger_->Footprints()) names.push_back(name);
+    return names;
+  }
+
+  const TCheckOptions& options_;
+  const std::string path_;
+  std::unique_ptr<TLibrariesMerger> merger_;
+  std::vector<TJson> findings_;
+  std::vector<std::string> symbolNames_;
+};
+
+TJson Totals(const TJson& workbooks) {
+  int rows = 0, errors = 0, warnings = 0, notes = 0, unreadable = 0;
+  std::vector<std::string> components;
+  for (const TJson& workbook : workbooks) {
+    if (workbook.contains("error")) ++unreadable;
+    rows += workbook.value("rowsRead", 0);
+    for (const TJson& finding : workbook.value("findings", TJson::array())) {
+      const std::string severity = finding["severity"];
+      (severity == "error" ? errors : severity == "warning" ? warnings : notes)++;
+      if (finding["type"] == "diagnostic") components.push_back(workbook["path"].get<std::string>() + "|" +
+                                                                std::to_string(finding["row"].get<int>()));
+    }
+  }
+  std::sort(components.begin(), components.end());
+  const auto distinct = std::unique(components.begin(), components.end()) - components.begin();
+  return {{"workbooks", workbooks.size()}, {"unreadable", unreadable}, {"rowsRead", rows},
+          {"componentsWithDiagnostics", distinct}, {"errors", errors}, {"warnings", warnings}, {"notes", notes}};
+}
+
+std::string FolderValue(const TParameterList& parameters, const char* name) {
+  std::string value;
+  parameters.FindValue(name, value);
+  return IncludeTrailingPathDelimiter(NormalizePathDelims(value));
+}
+
+void UseSourceFolders(const TParameterList& parameters) {
+  TSettings& settings = Settings();
+  settings.SchematicSourceFolder = FolderValue(parameters, "SchLibSourcePath");
+  settings.FootprintSourceFolder = FolderValue(parameters, "PcbLibSourcePath");
+  settings.SimModelSourceFolder = FolderValue(parameters, "SimSourcePath");
+  settings.Pcb3dSourceFolder = FolderValue(parameters, "Pcb3dSourcePath");
+}
+
+}  // namespace
+
+std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates) {
+  const std::string wanted = UpperCase(name);
+  // About one typing slip in three characters still reads as the same name.
+  std::size_t best = std::max<std::size_t>(1, wanted.size() / 3) + 1;
+  std::string closest;
+  for (const std::string& candidate : candidates) {
+    const std::size_t distance = EditDistance(wanted, UpperCase(candidate));
+    if (distance < best) {
+      best = distance;
+      closest = candidate;
+    }
+  }
+  return closest;
+}
+
+TJson CheckWorkbooks(const TCheckOptions& options) {
+  TJson workbooks = TJson::array();
+  for (const std::string& path : options.Workbooks) workbooks.push_back(TWorkbookCheck(options, path).Run());
+  return {{"workbooks", workbooks}, {"total", Totals(workbooks)}};
+}
+
+void WriteReportFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\": " + std::strerror(errno));
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("Cannot write file \"" + path + "\"");
+}
+
+void RunCheckReport(const TParameterList& parameters) {
+  std::string reportFile;
+  if (!parameters.FindValue("ReportFile", reportFile) || reportFile.empty())
+    throw std::runtime_error("No ReportFile was given");
+  TCheckOptions options;
+  parameters.FindBoolean("IsFPGARecord", options.IsFpgaRecord);
+  parameters.FindBoolean("UseMfrPkgCodes", options.UseMfrPkgCodes);
+  std::string fileName;
+  if (parameters.FindValue("FileName", fileName) && !fileName.empty()) options.Workbooks = TestWorkbooks(fileName);
+  UseSourceFolders(parameters);
+  WriteReportFile(reportFile, CheckWorkbooks(options).dump(2) + "\n");
+}
+
+}  // namespace quor

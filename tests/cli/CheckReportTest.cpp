@@ -1,0 +1,174 @@
+// The check report on workbooks held in an in-memory spreadsheet: every
+// finding located by its sheet row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/CheckReport.h"
+#include "hostapp/Host.h"
+#include "hostapp/Json.h"
+#include "libraries/LibMerger.h"
+#include "shell/HostServices.h"
+#include "shell/MessageLogger.h"
+#include "shell/Settings.h"
+#include "tests/records/MemorySheet.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quortest::TMemoryApplication;
+using quortest::TMemoryBook;
+using TJson = nlohmann::ordered_json;
+
+const std::vector<std::string> cHeaders = {
+    "Component Name", "Document Revision", "Package Document Revision", "Manufacturer Abbrev.",
+    "Class Abbrev.",  "Schematic Symbol",  "Schematic Library",         "PCB Name 1",
+    "PCB Library File 1"};
+enum Column { cName = 1, cMfr = 4, cClass, cSymbol, cSchLib, cPcb, cPcbLib };
+
+class CheckReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qh::ResetHost();
+    qh::TheHost().Workspace().Messages().SetEcho(false);
+    quor::SetHostClient(qh::TheHost().ClientRef());
+    quor::ResetSettings();
+    quor::ResetMessageLog();
+    root_ = quortest::MakeTempFolder("cs");
+    quor::TSettings& settings = quor::Settings();
+    settings.SchematicSourceFolder = Make("Schematic/");
+    settings.FootprintSourceFolder = Make("Footprint/");
+    settings.SimModelSourceFolder = Make("SIM Model/");
+    settings.Pcb3dSourceFolder = Make("PCB3D/");
+    quortest::WriteFile(root_ + "Schematic/A.SchLib",
+                        qh::DumpJson({{"format", "quorhost.SchLib"},
+                                      {"version", 1},
+                                      {"components", {{{"name", "OPAMP"}}, {{"name", "COMPARATOR"}}}}}));
+    quortest::WriteFile(root_ + "Footprint/P.PcbLib",
+                        qh::DumpJson({{"format", "quorhost.PcbLib"},
+                                      {"version", 1},
+                                      {"footprints", {{{"name", "SOIC8"}, {"pads", qh::TJson::array()}}}}}));
+    book_ = app_->AddBook(Workbook());
+    book_->SetRow(2, cHeaders);
+    quortest::WriteFile(Workbook(), "");
+  }
+  void TearDown() override { quor::SetHostClient({}); }
+
+  std::string Make(const std::string& folder) {
+    fs::create_directories(root_ + folder);
+    return root_ + folder;
+  }
+  std::string Workbook() const { return root_ + "Parts Component Record.xls"; }
+  void Row(int row, const std::string& name, const std::string& symbol, const std::string& footprint,
+           const std::string& pcbLib = "P.PcbLib") {
+    book_->SetText(row, cName, name);
+    book_->SetText(row, cMfr, "ACME");
+    book_->SetText(row, cClass, "IC");
+    book_->SetText(row, cSymbol, symbol);
+    book_->SetText(row, cSchLib, "A.SchLib");
+    book_->SetText(row, cPcb, footprint);
+    book_->SetText(row, cPcbLib, pcbLib);
+  }
+  TJson Check() {
+    quor::TCheckOptions options;
+    options.Workbooks = {Workbook()};
+    options.UseMfrPkgCodes = false;
+    options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
+    return quor::CheckWorkbooks(options);
+  }
+  // "row type severity [component kind columns suggestion]" per finding.
+  static std::vector<std::string> Lines(const TJson& workbook) {
+    std::vector<std::string> lines;
+    for (const TJson& f : workbook["findings"]) {
+      std::string line = std::to_string(f["row"].get<int>()) + " " + f["type"].get<std::string>() + " " +
+                         f["severity"].get<std::string>();
+      if (f.contains("component")) line += " " + f["component"].get<std::string>();
+      if (f.contains("kind")) line += " kind " + std::to_string(f["kind"].get<int>());
+      if (f.contains("columns")) {
+        std::vector<std::string> columns = f["columns"];
+        line += " [" + (columns.empty() ? std::string() : columns.front()) + "]";
+      }
+      if (f.contains("suggestion")) line += " -> " + f["suggestion"].get<std::string>();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::string root_;
+  host::Ref<TMemoryApplication> app_ = host::MakeRef<TMemoryApplication>();
+  std::shared_ptr<TMemoryBook> book_;
+};
+
+TEST_F(CheckReportTest, FindingsCarryTheirSheetRowsColumnsAndSuggestions) {
+  Row(5, "U1", "OPAMP", "SOIC8");
+  Row(6, "U9", "OPAMP", "SOIC8");
+  book_->SetFontColor(6, 1, 0xFF0000);  // left out
+  Row(7, "U2", "OPAMq", "SOIC8");
+  Row(8, "u1", "OPAMP", "SOIC8");
+  Row(9, "U3", "COMPARATOR", "SOIC9");
+  Row(10, "U4", "COMPARATOR", "SOIC8", "PP.PcbLib");
+  // Row 11 is empty: reading stops there and rows 13 and 14 are never read.
+  book_->SetText(13, cName, "U5");
+  book_->SetText(14, cSymbol, "OPAMP");
+  const TJson report = Check();
+  const TJson& workbook = report["workbooks"][0];
+  EXPECT_EQ(workbook["file"], "Parts Component Record.xls");
+  EXPECT_EQ(workbook["rowsRead"], 5);
+  EXPECT_EQ(Lines(workbook), (std::vector<std::string>{
+                                 "5 duplicate error U1",
+                                 "6 skipped note",
+                                 "7 diagnostic error U2 kind 1 [Schematic Symbol] -> OPAMP",
+                                 "9 diagnostic error U3 kind 8 [PCB Name 1] -> SOIC8",
+                                 "10 diagnostic error U4 kind 12 [PCB Library File 1] -> P.PcbLib",
+                                 "11 stop note",
+                                 "13 trailing warning",
+                             }));
+  const TJson& duplicate = workbook["findings"][0];
+  EXPECT_EQ(duplicate["rows"], TJson::array({5, 8}));
+  const TJson& symbol = workbook["findings"][2];
+  EXPECT_EQ(symbol["text"], "Error: The symbol OPAMq was not found in the SCH libraries");
+  EXPECT_EQ(symbol["subject"], "OPAMq");
+  EXPECT_EQ(workbook["findings"][6]["rows"], TJson::array({13, 14}));
+  EXPECT_EQ(report["total"]["componentsWithDiagnostics"], 3);
+  EXPECT_EQ(report["total"]["errors"], 4);
+  EXPECT_EQ(report["total"]["warnings"], 1);
+}
+
+TEST_F(CheckReportTest, AFailingRowStopsReadingAndIsNamed) {
+  Row(5, "U1", "OPAMP", "SOIC8");
+  Row(6, "U2", "OPAMP", "SOIC8");
+  book_->SetError(6, cMfr, 7);
+  Row(7, "U3", "OPAMP", "SOIC8");
+  const TJson workbook = Check()["workbooks"][0];
+  EXPECT_EQ(Lines(workbook), (std::vector<std::string>{"6 stop error", "7 trailing warning"}));
+  EXPECT_NE(workbook["findings"][0]["text"].get<std::string>().find("row 6"), std::string::npos);
+}
+
+TEST_F(CheckReportTest, CleanUnheadedAndUnreadableWorkbooks) {
+  Row(5, "U1", "OPAMP", "SOIC8");
+  EXPECT_EQ(Lines(Check()["workbooks"][0]), (std::vector<std::string>{"6 stop note"}));
+
+  book_->SetText(2, cName, "component name");  // the header must be spelled exactly
+  EXPECT_EQ(Lines(Check()["workbooks"][0]), (std::vector<std::string>{"2 header error"}));
+
+  quor::TCheckOptions options;
+  options.Workbooks = {root_ + "Unknown Component Record.xls"};
+  quortest::WriteFile(options.Workbooks[0], "");
+  options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
+  const TJson report = quor::CheckWorkbooks(options);
+  EXPECT_TRUE(report["workbooks"][0].contains("error"));
+  EXPECT_EQ(report["total"]["unreadable"], 1);
+}
+
+TEST(ClosestName, OnlyNearNamesAreSuggested) {
+  const std::vector<std::string> names = {"SOIC8", "SOT23", "QFN32"};
+  EXPECT_EQ(quor::ClosestName("soic-8", names), "SOIC8");
+  EXPECT_EQ(quor::ClosestName("SOT223", names), "SOT23");
+  EXPECT_EQ(quor::ClosestName("DO214", names), "");
+  EXPECT_EQ(quor::ClosestName("X", {}), "");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The built quorhost: help and exit statuses of every verb, and check run
+// on copies of the example component system.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hostapp/Json.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun Quorhost(const std::string& args) {
+  const std::string folder = quortest::MakeTempFolder("run");
+  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
+  const std::string command = "'" + quorhost + "' " + args + " >'" + folder + "out' 2>'" + folder + "err'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, quortest::ReadFile(folder + "out"),
+          quortest::ReadFile(folder + "err")};
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string CopyOfExample() {
+  const std::string copy = quortest::MakeTempFolder("cs");
+  fs::copy(quortest::SourceDir() + "/examples/component-system", copy, fs::copy_options::recursive);
+  return copy;
+}
+
+TEST(Verbs, EveryVerbHasHelpWithExitStatusesAndAnExample) {
+  for (const char* verb : {"run", "publish", "check", "records", "show", "render", "gui"}) {
+    const std::string name = verb;
+    for (const std::string& form : {name + " --help", name + " -h", "--help " + name}) {
+      const TRun run = Quorhost(form);
+      EXPECT_EQ(run.Status, 0) << form << "\n" << run.Err;
+      EXPECT_EQ(run.Out.rfind("usage: quorhost " + std::string(verb), 0), 0u) << form << "\n" << run.Out;
+      EXPECT_NE(run.Out.find("exit status"), std::string::npos) << form;
+      EXPECT_NE(run.Out.find("example"), std::string::npos) << form;
+    }
+  }
+}
+
+TEST(Verbs, WrongUsageMissingInputsAndSuggestions) {
+  const std::string system = CopyOfExample();
+  const std::string records = Quoted(system + "Component Record/");
+  struct Case {
+    std::string Args;
+    int Status;
+    const char* ErrContains;
+  };
+  const Case cases[] = {
+      {"chek", 2, "unknown verb chek; did you mean check?"},
+      {"publsh", 2, "did you mean publish?"},
+      {"frobnicate", 2, "unknown verb frobnicate\n"},
+      {"check", 2, "check needs RECORDS"},
+      {"check " + records, 2, "check needs --component-system DIR"},
+      {"check " + records + " --component-system /nowhere", 2, "has no folder /nowhere/Schematic/"},
+      {"check /nowhere.xls --component-system " + Quoted(system), 3, "no workbook or folder /nowhere.xls"},
+      {"check " + records + " --component-system " + Quoted(system) + " --bogus", 2, "unknown option --bogus"},
+      {"publish /nowhere.xls --component-system " + Quoted(system) + " --target /tmp/x", 3, "no workbook"},
+      {"records /nowhere.xls", 3, "/nowhere.xls"},
+      {"show /nowhere.SchLib", 3, "cannot be read"},
+      {"show " + Quoted(system + "Schematic/"), 2, "show reads"},
+      {"--quiet --verbose check", 2, "exclude each other"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Quorhost(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Args << "\n" << run.Err;
+    EXPECT_NE(run.Err.find(c.ErrContains), std::string::npos) << c.Args << "\n" << run.Err;
+  }
+}
+
+TEST(Verbs, PublishNamesATargetThatIsAFile) {
+  const std::string system = CopyOfExample();
+  const std::string file = quortest::MakeTempFolder("target") + "published";
+  quortest::WriteFile(file, "");
+  const TRun run = Quorhost("publish " + Quoted(system + "Component Record/") + " --component-system " +
+                            Quoted(system) + " --target " + Quoted(file));
+  EXPECT_EQ(run.Status, 3);
+  EXPECT_NE(run.Err.find("is an existing file"), std::string::npos) << run.Err;
+}
+
+TEST(Check, ExampleLinesJsonAndExitStatuses) {
+  const std::string system = CopyOfExample();
+  const std::string args = Quoted(system + "Component Record/") + " --component-system " + Quoted(system);
+  // Global options are taken after the verb as well.
+  const TRun text = Quorhost("check " + args + " --quiet");
+  EXPECT_EQ(text.Status, 1) << text.Err;
+  EXPECT_EQ(text.Err.find("Note:"), std::string::npos) << text.Err;
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: BZX84-C3V3: Error: The symbol ZENER was not "
+                          "found in the SCH libraries [Schematic Symbol]\n"),
+            std::string::npos)
+      << text.Out;
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: LM1117MPX-3.3: Warning: Symbol library "
+                          "Linear Regulators.SchLib does not exist or was found in a subdirectory [Schematic "
+                          "Library]; did you mean \"Power/Linear Regulators.SchLib\"?\n"),
+            std::string::npos)
+      << text.Out;
+  EXPECT_NE(text.Out.find("\nChecked 3 workbooks, 26 rows read: 2 components with diagnostics; 2 errors, 1 warning\n"),
+            std::string::npos)
+      << text.Out;
+
+  const TRun json = Quorhost("-q check " + args + " --json");
+  EXPECT_EQ(json.Status, 1);
+  const qh::TJson report = qh::TJson::parse(json.Out);
+  ASSERT_EQ(report["workbooks"].size(), 3u);
+  const qh::TJson& first = report["workbooks"][2]["findings"][0];
+  for (const char* key : {"row", "type", "severity", "text", "component", "kind", "name", "subject", "columns"})
+    EXPECT_TRUE(first.contains(key)) << key;
+  EXPECT_EQ(first["row"], 5);
+  EXPECT_EQ(first["columns"], qh::TJson::array({"Schematic Symbol"}));
+
+  const TRun clean = Quorhost("-q check " + Quoted(system + "Component Record/ICs Component Record.xls") +
+                              " --component-system " + Quoted(system));
+  EXPECT_EQ(clean.Status, 0) << clean.Out << clean.Err;
+
+  quortest::WriteFile(system + "Component Record/Broken Component Record.xls", "no workbook at all\n");
+  const TRun broken = Quorhost("-q check " + args);
+  EXPECT_EQ(broken.Status, 3);
+  EXPECT_NE(broken.Out.find("Broken Component Record.xls: Error: "), std::string::npos) << broken.Out;
+}
+
+TEST(Records, CarryTheirSheetRowAndUsePackageCodesByDefault) {
+  const std::string workbook =
+      Quoted(quortest::SourceDir() + "/examples/component-system/Component Record/ICs Component Record.xls");
+  const TRun codes = Quorhost("-q records " + workbook);
+  ASSERT_EQ(codes.Status, 0) << codes.Err;
+  const qh::TJson report = qh::TJson::parse(codes.Out);
+  EXPECT_EQ(report["usePackageRefCodes"], true);
+  EXPECT_EQ(report["records"][0]["row"], 5);
+  const TRun names = Quorhost("records " + workbook + " --footprint-names --components -q");
+  ASSERT_EQ(names.Status, 0) << names.Err;
+  const qh::TJson named = qh::TJson::parse(names.Out);
+  EXPECT_EQ(named["usePackageRefCodes"], false);
+  EXPECT_TRUE(named["records"][0].contains("component"));
+}
+
+TEST(Publish, EndsWithASummaryOfTheRun) {
+  const std::string system = CopyOfExample();
+  const std::string target = quortest::MakeTempFolder("published");
+  const TRun run = Quorhost("-q publish " + Quoted(system + "Component Record/") + " --component-system " +
+                            Quoted(system) + " --target " + Quoted(target));
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  // The two published workbooks hold 14 and 10 rows.
+  EXPECT_NE(run.Out.find("\nPublished 2 of 3 workbooks (refused: Obsolete Parts Component Record.xls): 24 components "
+                         "in 12 packages, 12 integrated libraries; 2 components with diagnostics; logs in " +
+                         target + "\n"),
+            std::string::npos)
+      << run.Out;
+}
+
+TEST(Show, DetailsAnd3dLibraries) {
+  const std::string system = quortest::SourceDir() + "/examples/component-system/";
+  const TRun details = Quorhost("show " + Quoted(system + "Footprint/ICs.PcbLib") + " --details");
+  EXPECT_EQ(details.Status, 0) << details.Err;
+  EXPECT_NE(details.Out.find("  SOIC-8\n    pad 1 at ("), std::string::npos) << details.Out;
+  const TRun symbols = Quorhost("show --details " + Quoted(system + "Schematic/Analog.SchLib"));
+  EXPECT_EQ(symbols.Status, 0) << symbols.Err;
+  EXPECT_NE(symbols.Out.find("    pin 1 "), std::string::npos) << symbols.Out;
+  const TRun model = Quorhost("show " + Quoted(system + "PCB3D/ICs.PCB3DLib"));
+  EXPECT_EQ(model.Status, 0) << model.Err;
+  EXPECT_EQ(model.Out.rfind("ICs.PCB3DLib: 3D model library, ", 0), 0u) << model.Out;
+  EXPECT_EQ(Quorhost("show /nowhere.PCB3DLib").Status, 3);
+}
+
+}  // namespace
