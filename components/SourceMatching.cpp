@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

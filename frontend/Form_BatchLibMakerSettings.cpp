@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 #include "ui_Form_BatchLibMakerSettings.h"
 
 namespace quor {

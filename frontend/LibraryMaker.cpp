@@ -8,11 +8,12 @@
 #include <exception>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
-#include "host/ExternalFormComponent.h"
 #include "host/Exports.h"
+#include "host/ExternalFormComponent.h"
 #include "libraries/LibMerger.h"
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
@@ -21,7 +22,6 @@
 #include "shell/MessageLogger.h"
 #include "shell/ServerModule.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "ui_LibraryMaker.h"
 
 namespace quor {

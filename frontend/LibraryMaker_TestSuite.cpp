@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

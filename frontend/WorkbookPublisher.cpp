@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Host.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "common/Text.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/Package.h"
-#include "shell/Text.h"
 
 namespace qh {
 

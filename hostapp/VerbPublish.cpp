@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/Verbs.h"
-#include "shell/Text.h"
 
 namespace qh {
 

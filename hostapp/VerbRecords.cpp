@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/ComponentJson.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
@@ -14,7 +15,6 @@
 #include "hostapp/Verbs.h"
 #include "records/RecordColumns.h"
 #include "records/RecordSheet.h"
-#include "shell/Text.h"
 
 namespace qh {
 

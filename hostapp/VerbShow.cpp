@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowPackage.h"
 #include "hostapp/Verbs.h"
-#include "shell/Text.h"
 
 namespace qh {
 

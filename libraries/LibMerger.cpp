@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "records/QuorImplementations.h"
 #include "records/Record.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "host/Exports.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

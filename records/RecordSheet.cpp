@@ -4,13 +4,13 @@
 #include <charconv>
 #include <map>
 
+#include "common/Text.h"
 #include "host/Exports.h"
 #include "records/CellText.h"
 #include "records/RecordColumns.h"
 #include "records/Units.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Text.h"
 #include "host/Exports.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

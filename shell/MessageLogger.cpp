@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

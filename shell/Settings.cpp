@@ -10,8 +10,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 
 namespace quor {
 
