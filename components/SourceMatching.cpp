@@ -1,9 +1,7 @@
 #include "components/SourceMatching.h"
 
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "common/Text.h"
 #include "components/QuorComponent.h"
@@ -13,24 +11,19 @@ namespace quor {
 
 namespace {
 
-// A path text from a workbook or the settings ("\" or "/" separate).
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(NormalizePathDelims(path), error);
-}
-
-// A file named by cells is looked for only inside its source folder.
+// A file named by cells ("\" or "/" separate) is looked for only inside its
+// source folder.
 bool SourceFileExists(const std::string& folder, const std::string& path) {
-  return IsInsideFolder(folder, path) && FileExists(path);
+  return IsInsideFolder(folder, path) && IsRegularFile(NormalizePathDelims(path));
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
-  if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
+  if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file " + Quoted(path) + ": not a regular file");
   std::ifstream in(NormalizePathDelims(path), std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\"");
+  if (!in) throw std::runtime_error("Cannot open file " + Quoted(path));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + path + "\"");
+  if (in.bad()) throw std::runtime_error("Cannot read file " + Quoted(path));
   return lines;
 }
 

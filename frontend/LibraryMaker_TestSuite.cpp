@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
-}
-
 // Wildcards match like the file system's search: only "*" and "?" are
 // special, letter case is ignored and "*.*" stands for every name, also one
 // without a dot.

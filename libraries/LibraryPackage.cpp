@@ -62,10 +62,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
 }
 
 void CreateFolder(const std::string& folder) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder, error))
+  if (const std::error_code error = CreateFolders(folder))
     throw std::runtime_error("Could not create the folder " + folder + ": " + error.message());
 }
 

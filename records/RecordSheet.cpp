@@ -21,8 +21,6 @@ constexpr int cFirstDataRow = 5;
 constexpr int cUserDefaultLocale = 0x0400;
 constexpr const char* cMessageCaption = "QuorLibMaker";
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 bool EndsInPackageDensity(const std::string& ipc) {
   if (ipc.empty()) return false;
   const char last = UpperChar(ipc.back());

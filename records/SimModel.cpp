@@ -48,10 +48,7 @@ QuorHost_CopyFile_Fn HostFileCopy() {
 }
 
 void CreateFolder(const std::string& folder) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder))
+  if (const std::error_code error = CreateFolders(folder))
     throw std::runtime_error("Could not create the folder " + folder + ": " + error.message());
 }
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "common/Text.h"
@@ -35,8 +34,7 @@ LogState& State() {
   static LogState state = [] {
     LogState s;
     s.path = SystemTempFolder() + "QuorLibMaker.log";
-    std::error_code ignored;
-    std::filesystem::create_directories(ExtractFilePath(s.path), ignored);
+    CreateFolders(ExtractFilePath(s.path));
     return s;
   }();
   return state;
@@ -126,10 +124,7 @@ void SetLogFile(const std::string& path) {
   }
   const std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder))
-    throw std::runtime_error("Cannot create folder \"" + folder + "\"");
+  if (CreateFolders(folder)) throw std::runtime_error("Cannot create folder " + Quoted(folder));
 }
 
 const std::string& LogFilePath() { return State().path; }
