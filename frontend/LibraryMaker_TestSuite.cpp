@@ -83,10 +83,10 @@ std::vector<std::string> TestWorkbooks(const std::string& fileName) {
 
 // ---- TTestSuiteLibraryMaker ----
 
-TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(const std::vector<std::string>& workbooks,
-                                               const TTestFolders& folders, bool isFpgaRecord,
-                                               bool useMfrPkgCodes)
-    : workbooks_(workbooks), publisher_(TestPublishOptions(folders.Target, isFpgaRecord, useMfrPkgCodes)) {
+TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders,
+                                               bool isFpgaRecord, bool useMfrPkgCodes)
+    : workbooks_(std::move(workbooks)),
+      publisher_(TestPublishOptions(folders.Target, isFpgaRecord, useMfrPkgCodes)) {
   valid_ = IsFolder(folders.SchLibSource) && IsFolder(folders.PcbLibSource) && IsFolder(folders.SimSource) &&
            IsFolder(folders.Pcb3dSource);
   if (!valid_) return;

@@ -96,6 +96,8 @@ void LogMessage(const std::string& messageClass, const std::string& source,
   }
   LogState& s = State();
   if (s.lines.empty()) s.lines.emplace_back(cHeader);
+  // Written verbatim inside the quotes, inner quotes and commas too: readers
+  // of these logs expect the text exactly as it was posted.
   s.lines.push_back("\"" + messageClass + "\",\"" + source + "\",\"" + text + "\"");
   SaveLog(s);
 }
