@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 
 namespace {
 
 // A kind's message is Before + subject + After; kinds without a subject
-// have no After. Columns names the workbook columns the kind concerns,
-// separated by "|".
+// have no After. Severity gives the message its prefix; Columns names the
+// workbook columns the kind concerns, separated by "|".
 struct TKindInfo {
+  EDiagnosticSeverity Severity;
   const char* DisplayName;
   const char* Before;
   const char* After;
@@ -26,47 +27,37 @@ constexpr const char* cUrlColumns =
     "Manufacturer Link URL|Datasheet URL|Pinout Specification URL|Packaging Specification URL|"
     "Discontinuation Notice URL|URL Link 1";
 
-constexpr std::array<TKindInfo, cDiagnosticKindCount> cKinds = {{
-    {"Component name has spaces at the end of it", "Component name has spaces at the end of it", nullptr, "Component Name"},
-    {"Symbol not found in library", "The symbol ", " was not found in the SCH libraries", "Schematic Symbol"},
-    {"Symbol not defined in component record sheet", "No symbol defined", nullptr, "Schematic Symbol"},
-    {"Symbol Library Name not defined in component record sheet", "No symbol library defined", nullptr, "Schematic Library"},
-    {"Symbol Library Missing or in wrong location", "Symbol library ",
-     " does not exist or was found in a subdirectory", "Schematic Library"},
-    {"Duplicate symbols found in libraries", "Multiple ", " symbols were found in the SCH libraries", "Schematic Symbol"},
-    {"Symbol found in different library to that specified",
-     "The schematic symbol was found in a different library to that specified in the record sheet (",
-     ")", "Schematic Library"},
-    {"Extra Footprint not found in library", "The extra footprint ",
-     " was not found in the PCB libraries", cExtraNameColumns},
-    {"Footprint not found in library", "The footprint ", " was not found in the PCB libraries", "PCB Name 1|MRF PKG Code 1"},
-    {"Footprint not defined in record sheet", "No footprint defined", nullptr, "PCB Name 1"},
-    {"Footprint Library not defined in record sheet", "No Footprint Library Defined", nullptr, "PCB Library File 1"},
-    {"Extra Footprint Library Missing", "Extra Pcb Library ", " not found on HDD", cExtraLibraryColumns},
-    {"Footprint Library Missing", "Pcb Library ", " not found on HDD", "PCB Library File 1"},
-    {"Duplicate footprints found in libraries", "Multiple ", " footprints were found in the PCB libraries", "PCB Name 1|MRF PKG Code 1"},
-    {"Footprint found in a different library to the one specified",
-     "Footprint was found in a different library than specified, should be in ", "", "PCB Library File 1"},
-    {"Pcb3d Library missing", "Pcb3d Library ", " not found on HDD", "PCB3D Library File"},
-    {"Pcb3d Model not defined in record sheet", "No Pcb3d Model defined", nullptr, "PCB3D Name"},
-    {"Pcb3d Library not defined in record sheet", "No Pcb3d Library defined", nullptr, "PCB3D Library File"},
-    {"Sim spice prefix not defined in component record sheet", "Spice Prefix of sim component not defined", nullptr, "Spice Prefix"},
-    {"Sim pins data missing in component record sheet", "Sim pins data not defined", nullptr, "SIM Port Map"},
-    {"Sim netlist data missing in component record sheet", "Sim netlist data not defined", nullptr, "Netlist"},
-    {"Sim Model not found in \"SIM Model\" directory", "The sim model ", " was not found in the directories", "SIM Location|SIM Name"},
-    {"Required Simcode source/binary file not found", "A simcode model required by ",
-     " does not exist in the specified directories", "SIM Location"},
-    {"Sim Model not defined in Component Record Sheet", "No sim model defined", nullptr, "SIM Name"},
-    {"URL replacement description missing", "URL replacement description for ", " is missing", cUrlColumns},
-    {"URL Document Version Missmatch", "URL Document Version Missmatch for ", "", "URL Doc Version Mismatch"},
-    {"URL Link missing", "URL Link for ", " is missing", cUrlColumns},
-}};
+using E = EDiagnosticSeverity;
 
-TKindSet KindsOf(std::initializer_list<int> kinds) {
-  TKindSet set;
-  for (int kind : kinds) set.set(static_cast<std::size_t>(kind));
-  return set;
-}
+constexpr std::array<TKindInfo, cDiagnosticKindCount> cKinds = {{
+    {E::Error, "Component name has spaces at the end of it", "Component name has spaces at the end of it", nullptr, "Component Name"},
+    {E::Error, "Symbol not found in library", "The symbol ", " was not found in the SCH libraries", "Schematic Symbol"},
+    {E::Error, "Symbol not defined in component record sheet", "No symbol defined", nullptr, "Schematic Symbol"},
+    {E::Error, "Symbol Library Name not defined in component record sheet", "No symbol library defined", nullptr, "Schematic Library"},
+    {E::Warning, "Symbol Library Missing or in wrong location", "Symbol library ", " does not exist or was found in a subdirectory", "Schematic Library"},
+    {E::Error, "Duplicate symbols found in libraries", "Multiple ", " symbols were found in the SCH libraries", "Schematic Symbol"},
+    {E::Warning, "Symbol found in different library to that specified", "The schematic symbol was found in a different library to that specified in the record sheet (", ")", "Schematic Library"},
+    {E::None, "Extra Footprint not found in library", "The extra footprint ", " was not found in the PCB libraries", cExtraNameColumns},
+    {E::Error, "Footprint not found in library", "The footprint ", " was not found in the PCB libraries", "PCB Name 1|MRF PKG Code 1"},
+    {E::Error, "Footprint not defined in record sheet", "No footprint defined", nullptr, "PCB Name 1"},
+    {E::Error, "Footprint Library not defined in record sheet", "No Footprint Library Defined", nullptr, "PCB Library File 1"},
+    {E::Error, "Extra Footprint Library Missing", "Extra Pcb Library ", " not found on HDD", cExtraLibraryColumns},
+    {E::Error, "Footprint Library Missing", "Pcb Library ", " not found on HDD", "PCB Library File 1"},
+    {E::Error, "Duplicate footprints found in libraries", "Multiple ", " footprints were found in the PCB libraries", "PCB Name 1|MRF PKG Code 1"},
+    {E::Warning, "Footprint found in a different library to the one specified", "Footprint was found in a different library than specified, should be in ", "", "PCB Library File 1"},
+    {E::Error, "Pcb3d Library missing", "Pcb3d Library ", " not found on HDD", "PCB3D Library File"},
+    {E::Error, "Pcb3d Model not defined in record sheet", "No Pcb3d Model defined", nullptr, "PCB3D Name"},
+    {E::Error, "Pcb3d Library not defined in record sheet", "No Pcb3d Library defined", nullptr, "PCB3D Library File"},
+    {E::Error, "Sim spice prefix not defined in component record sheet", "Spice Prefix of sim component not defined", nullptr, "Spice Prefix"},
+    {E::Error, "Sim pins data missing in component record sheet", "Sim pins data not defined", nullptr, "SIM Port Map"},
+    {E::Error, "Sim netlist data missing in component record sheet", "Sim netlist data not defined", nullptr, "Netlist"},
+    {E::Error, "Sim Model not found in \"SIM Model\" directory", "The sim model ", " was not found in the directories", "SIM Location|SIM Name"},
+    {E::Error, "Required Simcode source/binary file not found", "A simcode model required by ", " does not exist in the specified directories", "SIM Location"},
+    {E::Error, "Sim Model not defined in Component Record Sheet", "No sim model defined", nullptr, "SIM Name"},
+    {E::Error, "URL replacement description missing", "URL replacement description for ", " is missing", cUrlColumns},
+    {E::Warning, "URL Document Version Missmatch", "URL Document Version Missmatch for ", "", "URL Doc Version Mismatch"},
+    {E::Error, "URL Link missing", "URL Link for ", " is missing", cUrlColumns},
+}};
 
 }  // namespace
 
@@ -76,19 +67,12 @@ TKindSet AllDiagnosticKinds() {
   return set;
 }
 
-const TKindSet& ErrorKinds() {
-  static const TKindSet kinds =
-      KindsOf({0, 1, 2, 3, 5, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26});
-  return kinds;
-}
-
-const TKindSet& WarningKinds() {
-  static const TKindSet kinds = KindsOf({4, 6, 14, 25});
-  return kinds;
-}
-
 TWarning::TWarning(TQuorComponent& owner, DiagnosticKind kind, std::string_view subject)
     : owner_(owner), kind_(kind), subject_(CutTo(subject)) {}
+
+EDiagnosticSeverity KindSeverity(DiagnosticKind kind) {
+  return kind < cDiagnosticKindCount ? cKinds[kind].Severity : EDiagnosticSeverity::None;
+}
 
 std::string KindName(DiagnosticKind kind) {
   return kind < cDiagnosticKindCount ? cKinds[kind].DisplayName : "";
@@ -115,9 +99,12 @@ std::string DiagnosticText(DiagnosticKind kind, std::string_view subject) {
 
 std::string Describe(const TWarning& diagnostic) {
   const DiagnosticKind kind = diagnostic.Kind();
-  std::string text = CutTo(DiagnosticText(kind, diagnostic.Subject()));
-  if (kind < 32 && ErrorKinds().test(kind)) text = CutTo("Error: " + text);
-  if (kind < 32 && WarningKinds().test(kind)) text = CutTo("Warning: " + text);
+  const std::string text = CutTo(DiagnosticText(kind, diagnostic.Subject()));
+  switch (KindSeverity(kind)) {
+    case EDiagnosticSeverity::Error: return CutTo("Error: " + text);
+    case EDiagnosticSeverity::Warning: return CutTo("Warning: " + text);
+    case EDiagnosticSeverity::None: break;
+  }
   return text;
 }
 

@@ -50,9 +50,11 @@ using TKindSet = std::bitset<32>;
 
 // Kinds 0 to 26.
 TKindSet AllDiagnosticKinds();
-// Kinds whose texts carry the "Error: " respectively "Warning: " prefix.
-const TKindSet& ErrorKinds();
-const TKindSet& WarningKinds();
+
+// What a kind's text is prefixed with: "Error: ", "Warning: " or nothing.
+enum class EDiagnosticSeverity : std::uint8_t { None, Warning, Error };
+// None for a kind outside the catalogue.
+EDiagnosticSeverity KindSeverity(DiagnosticKind kind);
 
 class TWarning {
  public:

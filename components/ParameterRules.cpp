@@ -4,7 +4,7 @@
 #include <array>
 #include <climits>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "common/Text.h"
 #include "records/SimModel.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -1,36 +1,29 @@
 #include "components/SourceMatching.h"
 
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <system_error>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
 namespace {
 
-// A path text from a workbook or the settings ("\" or "/" separate).
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(NormalizePathDelims(path), error);
-}
-
-// A file named by cells is looked for only inside its source folder.
+// A file named by cells ("\" or "/" separate) is looked for only inside its
+// source folder.
 bool SourceFileExists(const std::string& folder, const std::string& path) {
-  return IsInsideFolder(folder, path) && FileExists(path);
+  return IsInsideFolder(folder, path) && IsRegularFile(NormalizePathDelims(path));
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
-  if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file \"" + path + "\": not a regular file");
+  if (!IsRegularFile(NormalizePathDelims(path))) throw std::runtime_error("Cannot open file " + Quoted(path) + ": not a regular file");
   std::ifstream in(NormalizePathDelims(path), std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\"");
+  if (!in) throw std::runtime_error("Cannot open file " + Quoted(path));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (in.bad()) throw std::runtime_error("Cannot read file \"" + path + "\"");
+  if (in.bad()) throw std::runtime_error("Cannot read file " + Quoted(path));
   return lines;
 }
 
@@ -64,39 +57,40 @@ void TSourceMatching::Run() {
 void TSourceMatching::MatchSymbol() {
   if (component_.Symbol()) return;
   const TRecord& record = component_.Record();
-  const std::string s = record.GetSchematicSymbol();
-  if (s.empty()) return component_.AddError(cSymbolNotDefined, "");
-  const std::string l = record.GetSchematicLibrary();
-  if (l.empty()) return component_.AddError(cSymbolLibraryNotDefined, "");
+  const std::string symbol = record.GetSchematicSymbol();
+  if (symbol.empty()) return component_.AddError(cSymbolNotDefined, "");
+  const std::string library = record.GetSchematicLibrary();
+  if (library.empty()) return component_.AddError(cSymbolLibraryNotDefined, "");
   // The library may still have been found in a sub-folder.
-  if (!SourceFileExists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + l))
-    component_.AddWarning(cSymbolLibraryMissing, l);
-  if (symbols_.find(s) == symbols_.end()) return component_.AddError(cSymbolNotFound, s);
-  if (symbols_.count(s) != 1) return component_.AddError(cDuplicateSymbols, s);
+  if (!SourceFileExists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + library))
+    component_.AddWarning(cSymbolLibraryMissing, library);
+  if (symbols_.find(symbol) == symbols_.end()) return component_.AddError(cSymbolNotFound, symbol);
+  if (symbols_.count(symbol) != 1) return component_.AddError(cDuplicateSymbols, symbol);
   const TPackageSymbol found = package_.PackageSymbolFor(component_, symbols_);
-  if (!found.Symbol) return component_.AddError(cSymbolNotFound, s);
+  if (!found.Symbol) return component_.AddError(cSymbolNotFound, symbol);
   if (!component_.Name().empty() && component_.Name().back() == ' ')
-    return component_.AddError(cComponentNameTrailingSpaces, l);
-  if (!SameText(ExtractFileName(found.SourceLibraryPath), l)) component_.AddWarning(cSymbolInOtherLibrary, l);
+    return component_.AddError(cComponentNameTrailingSpaces, library);
+  if (!SameText(ExtractFileName(found.SourceLibraryPath), library))
+    component_.AddWarning(cSymbolInOtherLibrary, library);
   component_.SetSymbol(found.Symbol);
 }
 
 void TSourceMatching::MatchFootprint() {
   if (component_.Footprint() || !component_.FootprintLink()) return;
-  const std::string f = CutTo(component_.FootprintLink()->ModelName);
-  if (f.empty()) return component_.AddError(cFootprintNotDefined, "");
-  const std::string l = component_.Record().GetPcbLibraryFile();
-  if (l.empty()) return component_.AddError(cFootprintLibraryNotDefined, "");
-  const std::string sourcePath = Settings().FootprintSourceFolder + l;
+  const std::string footprint = CutTo(component_.FootprintLink()->ModelName);
+  if (footprint.empty()) return component_.AddError(cFootprintNotDefined, "");
+  const std::string library = component_.Record().GetPcbLibraryFile();
+  if (library.empty()) return component_.AddError(cFootprintLibraryNotDefined, "");
+  const std::string sourcePath = Settings().FootprintSourceFolder + library;
   if (!SourceFileExists(Settings().FootprintSourceFolder, sourcePath))
     return component_.AddError(cFootprintLibraryMissing, sourcePath);
-  if (footprints_.find(f) == footprints_.end()) return component_.AddError(cFootprintNotFound, f);
+  if (footprints_.find(footprint) == footprints_.end()) return component_.AddError(cFootprintNotFound, footprint);
   // Several working copies holding the name make the footprint ambiguous.
-  if (footprints_.count(f) != 1) return component_.AddError(cDuplicateFootprints, f);
+  if (footprints_.count(footprint) != 1) return component_.AddError(cDuplicateFootprints, footprint);
   const TPackageFootprint found = package_.PackageFootprintFor(component_, footprints_, cMainFootprint);
-  if (!found.Footprint) return component_.AddError(cFootprintNotFound, f);
+  if (!found.Footprint) return component_.AddError(cFootprintNotFound, footprint);
   if (!IsWorkingCopy(found.SourceLibraryPath) && !SamePath(found.SourceLibraryPath, sourcePath))
-    component_.AddWarning(cFootprintInOtherLibrary, l);
+    component_.AddWarning(cFootprintInOtherLibrary, library);
   component_.SetFootprint(found.Footprint);
 }
 
@@ -112,11 +106,11 @@ void TSourceMatching::MatchPcb3d() {
   if (!component_.Pcb3dLink()) return;
   const TRecord& record = component_.Record();
   if (record.Pcb3dName.empty()) return component_.AddError(cPcb3dModelNotDefined, "");
-  const std::string l = record.GetPcb3dLibraryFile();
-  if (l.empty()) return component_.AddError(cPcb3dLibraryNotDefined, "");
-  const std::string p = Settings().Pcb3dSourceFolder + l;
-  if (!SourceFileExists(Settings().Pcb3dSourceFolder, p)) return component_.AddError(cPcb3dLibraryMissing, p);
-  package_.UsePcb3dLibrary(l, NormalizePathDelims(p));
+  const std::string library = record.GetPcb3dLibraryFile();
+  if (library.empty()) return component_.AddError(cPcb3dLibraryNotDefined, "");
+  const std::string path = Settings().Pcb3dSourceFolder + library;
+  if (!SourceFileExists(Settings().Pcb3dSourceFolder, path)) return component_.AddError(cPcb3dLibraryMissing, path);
+  package_.UsePcb3dLibrary(library, NormalizePathDelims(path));
   component_.SetPcb3dFound(true);
 }
 
@@ -163,9 +157,9 @@ std::vector<std::string> ModelStatements(const std::vector<std::string>& lines) 
   std::vector<std::string> statements;
   std::string pending;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string c = CutTo(Trim(lines[i]));
-    if (BeginsWith(c, '*')) continue;
-    pending = BeginsWith(c, '+') ? CutTo(pending + " " + Trim(std::string_view(c).substr(1))) : c;
+    const std::string line = CutTo(Trim(lines[i]));
+    if (BeginsWith(line, '*')) continue;
+    pending = BeginsWith(line, '+') ? CutTo(pending + " " + Trim(std::string_view(line).substr(1))) : line;
     const bool last = i + 1 == lines.size();
     if (!pending.empty() && (last || (!BeginsWith(lines[i + 1], '+') && !BeginsWith(lines[i + 1], '*')))) {
       statements.push_back(pending);
@@ -178,12 +172,12 @@ std::vector<std::string> ModelStatements(const std::vector<std::string>& lines) 
 std::optional<std::string> SimcodeFileName(std::string_view statement) {
   const std::string upper = UpperCase(statement);
   if (!upper.starts_with(".MODEL") || upper.find("XSIMCODE") == std::string::npos) return std::nullopt;
-  const std::size_t k = upper.find("FILE=");
-  if (k == std::string::npos) return std::nullopt;
-  const std::string_view u = statement.substr(k);
-  const std::size_t open = u.find('"');
+  const std::size_t file = upper.find("FILE=");
+  if (file == std::string::npos) return std::nullopt;
+  const std::string_view fromFile = statement.substr(file);
+  const std::size_t open = fromFile.find('"');
   if (open == std::string_view::npos) return std::string();
-  const std::string_view rest = u.substr(open + 1);
+  const std::string_view rest = fromFile.substr(open + 1);
   const std::size_t close = rest.find('"');
   return std::string(close == std::string_view::npos ? std::string_view() : rest.substr(0, close));
 }

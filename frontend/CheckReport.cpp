@@ -15,7 +15,7 @@
 #include "records/QuorImplementations.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

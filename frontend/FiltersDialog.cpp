@@ -1,7 +1,7 @@
 #include "frontend/FiltersDialog.h"
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
-#include "shell/Text.h"
 #include "ui_FiltersDialog.h"
 
 namespace quor {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 #include "ui_Form_BatchLibMakerSettings.h"
 
 namespace quor {
@@ -99,8 +99,7 @@ void TLibMakerSettingsForm::ListWorkbooks() {
   ui_->availableList->clear();
   ui_->chosenList->clear();
   const std::string folder = FolderText(Utf8(ui_->recordDirectoryEdit->text()));
-  std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) {
+  if (!IsFolder(folder)) {
     HostMessageBox("Error", "Component Record directory does not exist", host::eBoxError);
     return;
   }

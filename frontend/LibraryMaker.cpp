@@ -6,13 +6,13 @@
 #include <QThread>
 
 #include <exception>
-#include <filesystem>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
-#include "host/ExternalFormComponent.h"
 #include "host/Exports.h"
+#include "host/ExternalFormComponent.h"
 #include "libraries/LibMerger.h"
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
@@ -21,14 +21,12 @@
 #include "shell/MessageLogger.h"
 #include "shell/ServerModule.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "ui_LibraryMaker.h"
 
 namespace quor {
 
 namespace {
 
-namespace fs = std::filesystem;
 using TClock = std::chrono::system_clock;
 
 constexpr const char* cCaption = "Library builder";
@@ -40,16 +38,6 @@ enum EColumn { cNameColumn, cLibRefColumn, cSchLibColumn, cFootprintColumn, cPcb
 constexpr int cColumnWidths[] = {125, 110, 120, 75, 125, 80, 85};
 // What a list item carries: its component, a diagnostics item its diagnostic.
 constexpr int cObjectRole = Qt::UserRole;
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
-}
-
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_regular_file(path, error);
-}
 
 std::string Text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
@@ -402,7 +390,7 @@ void TLibraryMakerForm::Refresh() {
   repaint();
   cursor.Show(Qt::WaitCursor);
   const std::string workbook = WorkbookText();
-  if (IsFile(workbook)) {
+  if (IsRegularFile(workbook)) {
     LoadAndMerge(workbook);
   } else {
     ReportMissingWorkbook(workbook);

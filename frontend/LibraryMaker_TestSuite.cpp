@@ -6,20 +6,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
-}
 
 // Wildcards match like the file system's search: only "*" and "?" are
 // special, letter case is ignored and "*.*" stands for every name, also one
@@ -90,10 +85,10 @@ std::vector<std::string> TestWorkbooks(const std::string& fileName) {
 
 // ---- TTestSuiteLibraryMaker ----
 
-TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(const std::vector<std::string>& workbooks,
-                                               const TTestFolders& folders, bool isFpgaRecord,
-                                               bool useMfrPkgCodes)
-    : workbooks_(workbooks), publisher_(TestPublishOptions(folders.Target, isFpgaRecord, useMfrPkgCodes)) {
+TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders,
+                                               bool isFpgaRecord, bool useMfrPkgCodes)
+    : workbooks_(std::move(workbooks)),
+      publisher_(TestPublishOptions(folders.Target, isFpgaRecord, useMfrPkgCodes)) {
   valid_ = IsFolder(folders.SchLibSource) && IsFolder(folders.PcbLibSource) && IsFolder(folders.SimSource) &&
            IsFolder(folders.Pcb3dSource);
   if (!valid_) return;

@@ -30,8 +30,8 @@ class TTestSuiteLibraryMaker {
  public:
   // Valid exactly when the four source folders exist; only then are the
   // options kept and the process-wide folders set.
-  TTestSuiteLibraryMaker(const std::vector<std::string>& workbooks, const TTestFolders& folders,
-                         bool isFpgaRecord, bool useMfrPkgCodes);
+  TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders, bool isFpgaRecord,
+                         bool useMfrPkgCodes);
 
   bool Valid() const { return valid_; }
   // Publishes every workbook, then writes the two logs, also when a
@@ -44,7 +44,7 @@ class TTestSuiteLibraryMaker {
 
  private:
   bool valid_ = false;
-  const std::vector<std::string>& workbooks_;
+  std::vector<std::string> workbooks_;
   TWorkbookPublisher publisher_;
 };
 

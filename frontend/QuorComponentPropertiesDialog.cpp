@@ -1,7 +1,7 @@
 #include "frontend/QuorComponentPropertiesDialog.h"
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
-#include "shell/Text.h"
 #include "ui_QuorComponentPropertiesDialog.h"
 
 namespace quor {

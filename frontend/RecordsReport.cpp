@@ -8,7 +8,7 @@
 #include "frontend/CheckReport.h"
 #include "records/RecordColumns.h"
 #include "shell/ParameterList.h"
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

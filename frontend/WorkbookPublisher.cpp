@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* cErrorLog = "Error Log.txt";
 constexpr const char* cSuccessLog = "Success Log.txt";
-
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
 
 void DeleteFile(const std::string& path) {
   std::error_code error;
@@ -60,9 +55,7 @@ void ReplaceWithBuilt(const std::string& path) {
 
 void CreateTargetFolder(const std::string& folder) {
   if (folder.empty()) throw std::runtime_error("Cannot create folder \"\" (no target folder was given)");
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (!fs::is_directory(folder, error)) throw std::runtime_error("Cannot create folder \"" + folder + "\"");
+  if (CreateFolders(folder)) throw std::runtime_error("Cannot create folder " + Quoted(folder));
 }
 
 std::string FormatElapsed(TStageClock::duration elapsed) {
@@ -84,7 +77,7 @@ void TWorkbookPublisher::Run(const std::vector<TWorkbookToPublish>& workbooks) {
 void TWorkbookPublisher::Publish(const TWorkbookToPublish& workbook) {
   std::vector<std::string> errors;
   TStageClock::duration elapsed{};
-  if (!IsFile(workbook.Path)) {
+  if (!IsRegularFile(workbook.Path)) {
     errors.push_back("ERROR: Could not find component record >> " + workbook.Path);
   } else {
     try {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/IntLibDocument.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/TextDocument.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/Package.h"
 #include "hostapp/Workspace.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "hostapp/Verbs.h"
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

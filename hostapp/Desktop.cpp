@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Host.h"
 #include "hostapp/Messages.h"
-#include "shell/Text.h"
 
 namespace qh {
 

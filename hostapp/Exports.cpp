@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "host/Exports.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
 #include "hostapp/paint/PainterViews.h"
-#include "shell/Text.h"
 
 #define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
 

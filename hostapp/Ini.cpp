@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <set>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
-#include "shell/Text.h"
 
 namespace qh {
 

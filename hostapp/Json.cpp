@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

@@ -2,10 +2,10 @@
 #include <sstream>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/Places.h"
 #include "hostapp/Workspace.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/Places.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Client.h"
 #include "hostapp/Ini.h"
-#include "shell/Text.h"
 
 namespace qh {
 

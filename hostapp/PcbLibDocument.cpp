@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/JsonDocument.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

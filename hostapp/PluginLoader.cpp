@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Host.h"
-#include "shell/Text.h"
 
 namespace qh {
 

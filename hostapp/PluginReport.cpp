@@ -8,7 +8,7 @@
 
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Ini.h"
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

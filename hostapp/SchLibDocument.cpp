@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/JsonDocument.h"
 #include "hostapp/paint/PainterViews.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "common/Text.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/Package.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/ComponentSystem.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
 #include "hostapp/Verbs.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Ini.h"
 #include "hostapp/Verbs.h"
 #include "hostapp/paint/Painters.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Ini.h"
 #include "hostapp/PcbLibDocument.h"
@@ -9,7 +10,6 @@
 #include "hostapp/ShowDetails.h"
 #include "hostapp/ShowPackage.h"
 #include "hostapp/Verbs.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -9,23 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "records/QuorImplementations.h"
 #include "records/Record.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_regular_file(path, error);
-}
 
 // The distinct values of a column over all records, letter case ignored.
 template <class Values>
@@ -170,13 +165,13 @@ void TLibrariesMerger::CleanWorkingFolder() noexcept {
 // ---- loading ----
 
 void TLibrariesMerger::LoadWorkbook(const std::string& path) {
-  if (!FileExists(path)) return;
+  if (!IsRegularFile(path)) return;
   ReleaseAll();
   recordSheet_->RecordKind = isFpga_ ? cRecordKindFPGA : cRecordKindPCB;
   recordSheet_->UsePackageRefCodes = usePackageRefCodes_;
   SetLogFile(Settings().PublishedFolder + ChangeFileExt(ExtractFileName(path), ".log"));
   ClearMessages();
-  LogNote("Importing data from \"" + ExtractFileName(path) + "\"");
+  LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);
   LogNote("Registering SCH libraries");
   RegisterSchematicSources();
@@ -198,7 +193,7 @@ void TLibrariesMerger::RegisterSchematicSources() {
     ++index;
     const std::string file = NormalizePathDelims(name);
     const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
-      return IsInsideFolder(Settings().SchematicSourceFolder, f + file) && FileExists(f + file);
+      return IsInsideFolder(Settings().SchematicSourceFolder, f + file) && IsRegularFile(f + file);
     });
     // Two spellings of one library ("Sub\\X", "Sub/X") open it once: symbols
     // registered from the first must keep their library.
@@ -260,7 +255,7 @@ void TLibrariesMerger::RegisterFootprintSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
-    if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !FileExists(sourcePath) ||
+    if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !IsRegularFile(sourcePath) ||
         workingCopies_.count(sourcePath))
       continue;
     LogStatus(Processing(index, names.size(), name));
@@ -335,7 +330,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
-    if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !FileExists(path) || pcb3dLibraries_.count(path))
+    if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path))
       continue;
     LogStatus(Processing(index, names.size(), name));
     auto library = std::make_unique<TPCB3DLibrary>();

@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "host/Exports.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -62,10 +62,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
 }
 
 void CreateFolder(const std::string& folder) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder, error))
+  if (const std::error_code error = CreateFolders(folder))
     throw std::runtime_error("Could not create the folder " + folder + ": " + error.message());
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "libraries/PCBLibrary.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "common/Text.h"
 #include "libraries/PCB3dLibrary.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

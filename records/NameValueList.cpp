@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

@@ -1,6 +1,6 @@
 #include "records/Record.h"
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

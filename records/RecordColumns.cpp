@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

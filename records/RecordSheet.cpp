@@ -4,13 +4,13 @@
 #include <charconv>
 #include <map>
 
+#include "common/Text.h"
 #include "host/Exports.h"
 #include "records/CellText.h"
 #include "records/RecordColumns.h"
 #include "records/Units.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -20,8 +20,6 @@ constexpr int cHeaderRow = 2;
 constexpr int cFirstDataRow = 5;
 constexpr int cUserDefaultLocale = 0x0400;
 constexpr const char* cMessageCaption = "QuorLibMaker";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool EndsInPackageDensity(const std::string& ipc) {
   if (ipc.empty()) return false;

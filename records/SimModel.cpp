@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Text.h"
 #include "host/Exports.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -48,10 +48,7 @@ QuorHost_CopyFile_Fn HostFileCopy() {
 }
 
 void CreateFolder(const std::string& folder) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder))
+  if (const std::error_code error = CreateFolders(folder))
     throw std::runtime_error("Could not create the folder " + folder + ": " + error.message());
 }
 

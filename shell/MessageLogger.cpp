@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -35,8 +34,7 @@ LogState& State() {
   static LogState state = [] {
     LogState s;
     s.path = SystemTempFolder() + "QuorLibMaker.log";
-    std::error_code ignored;
-    std::filesystem::create_directories(ExtractFilePath(s.path), ignored);
+    CreateFolders(ExtractFilePath(s.path));
     return s;
   }();
   return state;
@@ -98,6 +96,8 @@ void LogMessage(const std::string& messageClass, const std::string& source,
   }
   LogState& s = State();
   if (s.lines.empty()) s.lines.emplace_back(cHeader);
+  // Written verbatim inside the quotes, inner quotes and commas too: readers
+  // of these logs expect the text exactly as it was posted.
   s.lines.push_back("\"" + messageClass + "\",\"" + source + "\",\"" + text + "\"");
   SaveLog(s);
 }
@@ -126,10 +126,7 @@ void SetLogFile(const std::string& path) {
   }
   const std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder))
-    throw std::runtime_error("Cannot create folder \"" + folder + "\"");
+  if (CreateFolders(folder)) throw std::runtime_error("Cannot create folder " + Quoted(folder));
 }
 
 const std::string& LogFilePath() { return State().path; }

@@ -1,6 +1,6 @@
 #include "shell/ParameterList.h"
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quor {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "host/Host.h"
-#include "shell/Text.h"
 
 namespace quor {
 

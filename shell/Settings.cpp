@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 
 namespace quor {
 
@@ -103,8 +102,7 @@ void Write(host::IOptionsWriter& writer, const char* key, const std::string& val
 void EnsureScratchFolder() {
   const std::string folder = Settings().TempPcbLibFolder;
   if (folder.empty()) throw std::runtime_error("No scratch folder is set");
-  std::error_code ignored;
-  std::filesystem::create_directories(SystemTempFolder(), ignored);
+  CreateFolders(SystemTempFolder());
   MakePrivateFolder(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)));
   MakePrivateFolder(folder);
 }

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "bench/records/BiffWriter.h"
+#include "common/Text.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench/records/BiffWriter.h"
+#include "common/Text.h"
 #include "records/RecordColumns.h"
 #include "records/RecordSheet.h"
-#include "shell/Text.h"
 #include "workbook/XlsApplication.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
-#include "shell/Text.h"
 
 namespace qh {
 

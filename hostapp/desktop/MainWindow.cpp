@@ -7,13 +7,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
 #include "hostapp/Ini.h"
 #include "hostapp/TextDocument.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MessageDock.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

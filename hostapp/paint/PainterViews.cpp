@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
 #include "hostapp/Ini.h"
@@ -12,7 +13,6 @@
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchObjects.h"
 #include "hostapp/paint/Painters.h"
-#include "shell/Text.h"
 
 namespace qh {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace qh {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/LibraryMaker_Batch.h"
 #include "hostapp/Desktop.h"
@@ -25,7 +26,6 @@
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -169,13 +169,13 @@ TEST_F(QuorComponentTest, ComponentLinksAndTheirErrors) {
       {" www.ti.com ", "doc.pdf", "", "",
        {"ComponentLink1Description=Manufacturer Link", "ComponentLink1URL=www.ti.com",
         "ComponentLink2Description=Datasheet", "ComponentLink2URL=doc.pdf"}, {}},
-      {"", "|doc.pdf", "", "", {}, {{24, "Datasheet"}}},
-      {"", "   ", "", "", {}, {{26, "Datasheet"}}},
-      {"", "", "  ", "", {}, {{26, "Pinout Specification"}}},
+      {"", "|doc.pdf", "", "", {}, {{cUrlDescriptionMissing, "Datasheet"}}},
+      {"", "   ", "", "", {}, {{cUrlLinkMissing, "Datasheet"}}},
+      {"", "", "  ", "", {}, {{cUrlLinkMissing, "Pinout Specification"}}},
       {"", "", "pins.pdf", "Notes|",
        {"ComponentLink1Description=Pinout Specification", "ComponentLink1URL=pins.pdf",
         "ComponentLink2Description=Notes"}, {}},
-      {"", "|", "", "|x", {}, {{26, "Datasheet"}, {24, "URL Link2"}}},
+      {"", "|", "", "|x", {}, {{cUrlLinkMissing, "Datasheet"}, {cUrlDescriptionMissing, "URL Link2"}}},
       // A blank manufacturer link still takes its number.
       {"  ", "a.pdf", "", "", {"ComponentLink1Description=Manufacturer Link",
                                "ComponentLink2Description=Datasheet", "ComponentLink2URL=a.pdf"}, {}},
@@ -296,10 +296,11 @@ TEST_F(QuorComponentTest, DiagnosticsOfAComponent) {
   component.WriteDiagnosticLines(lines);
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(component.DiagnosticKinds().none());
-  component.AddError(1, "R10K");
-  component.AddWarning(14, "TI IC.PcbLib");
-  component.AddError(8, std::string(300, 'F'));
-  EXPECT_EQ(component.DiagnosticKinds(), TKindSet((1u << 1) | (1u << 8) | (1u << 14)));
+  component.AddError(cSymbolNotFound, "R10K");
+  component.AddWarning(cFootprintInOtherLibrary, "TI IC.PcbLib");
+  component.AddError(cFootprintNotFound, std::string(300, 'F'));
+  EXPECT_EQ(component.DiagnosticKinds(),
+            TKindSet((1u << cSymbolNotFound) | (1u << cFootprintNotFound) | (1u << cFootprintInOtherLibrary)));
   EXPECT_EQ(&component.Errors()[0]->Owner(), &component);
   EXPECT_EQ(component.Errors()[1]->Subject(), std::string(255, 'F'));
   component.WriteDiagnosticLines(lines);

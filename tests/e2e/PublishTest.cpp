@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "hostapp/Json.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "frontend/WorkbookPublisher.h"
 #include "hostapp/Host.h"
@@ -19,7 +20,6 @@
 #include "shell/MessageLogger.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "tests/records/MemorySheet.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "hostapp/Json.h"
 #include "hostapp/PcbLibDocument.h"
@@ -19,7 +20,6 @@
 #include "records/RecordSheet.h"
 #include "records/SimModel.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -28,10 +28,13 @@ struct TDiagnostics {
 
 class FiltersDialogTest : public testing::Test {
  protected:
-  // Ten components: four with diagnostics (kind 0 twice, errors 1 and 8 on
-  // one, warning 24), six clean.
+  // Ten components: four with diagnostics (trailing spaces twice, symbol
+  // and footprint not found on one, a missing URL description), six clean.
   void SetUp() override {
-    const TDiagnostics with[] = {{{0}, {}}, {{0}, {}}, {{1, 8}, {}}, {{}, {24}}};
+    const TDiagnostics with[] = {{{quor::cComponentNameTrailingSpaces}, {}},
+                                 {{quor::cComponentNameTrailingSpaces}, {}},
+                                 {{quor::cSymbolNotFound, quor::cFootprintNotFound}, {}},
+                                 {{}, {quor::cUrlDescriptionMissing}}};
     for (const TDiagnostics& diagnostics : with) Add(diagnostics);
     for (int i = 0; i < 6; ++i) Add({});
   }
@@ -90,9 +93,9 @@ TEST_F(FiltersDialogTest, SummaryCountsTheTickedFilterAndTheSelectedItemAlone) {
     int Row;
     const char* Expected;
   } const cases[] = {
-      {8, "Total filtered: 10/10, This filter: 1"},
-      {24, "Total filtered: 10/10, This filter: 1"},
-      {7, "Total filtered: 10/10, This filter: 0"},
+      {quor::cFootprintNotFound, "Total filtered: 10/10, This filter: 1"},
+      {quor::cUrlDescriptionMissing, "Total filtered: 10/10, This filter: 1"},
+      {quor::cExtraFootprintNotFound, "Total filtered: 10/10, This filter: 0"},
       {cCleanRow, "Total filtered: 10/10, This filter: 6"},
       {-1, "Total filtered = 10/10"},
   };
@@ -100,10 +103,10 @@ TEST_F(FiltersDialogTest, SummaryCountsTheTickedFilterAndTheSelectedItemAlone) {
     Items(*dialog).setCurrentRow(c.Row);
     EXPECT_EQ(Summary(*dialog), c.Expected) << c.Row;
   }
-  // Unticking the clean item and kind 0 leaves the component with kinds 1
-  // and 8 and the one with warning 24.
+  // Unticking the clean item and trailing spaces leaves the component with
+  // symbol and footprint not found and the one with the URL description.
   Items(*dialog).item(cCleanRow)->setCheckState(Qt::Unchecked);
-  Items(*dialog).item(0)->setCheckState(Qt::Unchecked);
+  Items(*dialog).item(quor::cComponentNameTrailingSpaces)->setCheckState(Qt::Unchecked);
   Items(*dialog).setCurrentRow(-1);
   EXPECT_EQ(Summary(*dialog), "Total filtered = 2/10");
 }
@@ -118,7 +121,8 @@ TEST_F(FiltersDialogTest, AllOffThenUsedOnTickExactlyTheKindsInUse) {
   EXPECT_EQ(Summary(*dialog), "Total filtered: 0/10, This filter: 2");
 
   Child<QPushButton>(*dialog, "ShowAll_Button").click();
-  EXPECT_EQ(Ticked(*dialog), (std::vector<int>{0, 1, 8, 24, cCleanRow}));
+  EXPECT_EQ(Ticked(*dialog), (std::vector<int>{quor::cComponentNameTrailingSpaces, quor::cSymbolNotFound,
+                                                quor::cFootprintNotFound, quor::cUrlDescriptionMissing, cCleanRow}));
   EXPECT_EQ(dialog->Count(dialog->ReadFilter()), 10u);
 }
 
@@ -131,15 +135,16 @@ TEST_F(FiltersDialogTest, UsedOnOnACleanWorkbookTicksOnlyTheCleanItem) {
 
 TEST_F(FiltersDialogTest, LoadItemsTicksFromTheFilterAndReadFilterGivesItBack) {
   ComponentFilter filter;
-  filter.Kinds.set(8);
-  filter.Kinds.set(24);
+  filter.Kinds.set(quor::cFootprintNotFound);
+  filter.Kinds.set(quor::cUrlDescriptionMissing);
   const auto dialog = Dialog(filter);
-  EXPECT_EQ(Ticked(*dialog), (std::vector<int>{8, 24}));
+  EXPECT_EQ(Ticked(*dialog), (std::vector<int>{quor::cFootprintNotFound, quor::cUrlDescriptionMissing}));
   const ComponentFilter read = dialog->ReadFilter();
   EXPECT_EQ(read.Kinds, filter.Kinds);
   EXPECT_FALSE(read.IncludeClean);
-  // The component with errors 1 and 8 passes a filter of kind 8 alone.
-  EXPECT_EQ(dialog->Count(ComponentFilter::OnlyKind(8)), 1u);
+  // The component with the symbol and the footprint not found passes a
+  // filter of the footprint alone.
+  EXPECT_EQ(dialog->Count(ComponentFilter::OnlyKind(quor::cFootprintNotFound)), 1u);
 }
 
 TEST_F(FiltersDialogTest, EditFilterStoresTheTicksOnOkAndNothingOnCancel) {

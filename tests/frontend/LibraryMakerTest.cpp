@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 
+#include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"
 #include "frontend/LibraryMaker.h"
@@ -29,7 +30,6 @@
 #include "libraries/LibMerger.h"
 #include "libraries/PCBLibrary.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "tests/frontend/FrontendSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "DocsFixture.h"
+#include "common/Text.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Symbols and footprints of the example component system, published the
 // way a package does it, open again with what the records asked for.
 #include "LibrariesFixture.h"
+#include "common/Text.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "libraries/PCB3dLibrary.h"
@@ -8,7 +9,6 @@
 #include "libraries/SchematicLibrary.h"
 #include "records/Units.h"
 #include "shell/HostServices.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "LibrariesFixture.h"
 
+#include "common/Text.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 const char* const cSourceSchLib = R"({

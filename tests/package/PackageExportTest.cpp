@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "PackageFixture.h"
+#include "common/Text.h"
 #include "hostapp/Host.h"
 #include "shell/Settings.h"
-#include "shell/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "records/RecordColumns.h"
 #include "records/RecordSheet.h"
 #include "shell/MessageLogger.h"
-#include "shell/Text.h"
 #include "tests/records/MemorySheet.h"
 
 namespace {

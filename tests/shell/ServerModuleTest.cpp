@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "shell/Commands_QuorLibMaker.h"
+#include "plugin/Commands_QuorLibMaker.h"
 #include "tests/shell/HostFixture.h"
 
 using namespace quor;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/Text.h"
+#include "common/Text.h"
 
 namespace quortest {
 

@@ -1,4 +1,4 @@
-#include "shell/Commands_QuorLibMaker.h"
+#include "plugin/Commands_QuorLibMaker.h"
 
 #include "frontend/CheckReport.h"
 #include "frontend/LibraryMaker.h"

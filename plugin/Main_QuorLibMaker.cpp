@@ -1,6 +1,6 @@
 // Entry point of the plug-in library.
 #include "host/Host.h"
-#include "shell/Commands_QuorLibMaker.h"
+#include "plugin/Commands_QuorLibMaker.h"
 
 extern "C" __attribute__((visibility("default"))) host::HResult ServerFactory(
     host::IClient* client, host::IServerModule** module) {

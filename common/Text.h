@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace quor {
@@ -32,6 +33,9 @@ std::size_t CharCount(std::string_view s);
 // Replaces every occurrence of from (letters folded when ignoreCase).
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to,
                        bool ignoreCase = false);
+
+// text enclosed in double quotes, as messages name paths and headers.
+std::string Quoted(std::string_view text);
 
 // printf-style formatting into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -74,6 +78,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // A regular file (links followed), found without opening it: opening a
 // FIFO or a device to look would block or never end.
 bool IsRegularFile(std::string_view path);
+// A folder (links followed); "" is none.
+bool IsFolder(std::string_view path);
+// Creates folder and every missing parent. Empty when folder is a folder
+// afterwards, else the reason.
+std::error_code CreateFolders(std::string_view folder);
 // Whether path, with "." and ".." resolved, lies below the non-empty folder
 // (a climb that comes back inside is fine); either separator.
 bool IsInsideFolder(std::string_view folder, std::string_view path);

@@ -1,4 +1,4 @@
-#include "shell/Text.h"
+#include "common/Text.h"
 
 #include <sys/stat.h>
 
@@ -110,6 +110,8 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   }
   return out;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string FormatV(const char* format, va_list args) {
   va_list copy;
@@ -267,6 +269,19 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 bool IsRegularFile(std::string_view path) {
   struct stat status {};
   return stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsFolder(std::string_view path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+std::error_code CreateFolders(std::string_view folder) {
+  std::error_code error;
+  if (IsFolder(folder)) return error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && !IsFolder(folder)) error = std::make_error_code(std::errc::not_a_directory);
+  return error;
 }
 
 bool IsInsideFolder(std::string_view folder, std::string_view path) {
