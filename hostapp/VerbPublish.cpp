@@ -55,7 +55,10 @@ TPublishOptions ParsePublishArgs(const std::vector<std::string>& args) {
       options.Sources.FootprintNames = true;
     } else if (arg == "--component-system" || arg == "--target") {
       if (i + 1 >= args.size()) throw EUsage{arg + " needs a DIR"};
-      (arg == "--target" ? options.Target : options.Sources.ComponentSystem) = args[++i];
+      std::string& folder = arg == "--target" ? options.Target : options.Sources.ComponentSystem;
+      // A second value would silently win over the first.
+      if (!folder.empty()) throw EUsage{arg + " is given twice"};
+      folder = args[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       throw EUsage{"unknown option " + arg + " for publish"};
     } else if (options.Sources.Records.empty()) {

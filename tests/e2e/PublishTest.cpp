@@ -251,6 +251,9 @@ TEST(PublishFailures, UsageAndFolderProblemsAreNamed) {
   quortest::WriteFile(blocker, "");
   EXPECT_EQ(Publish(PublishArgs(good, blocker + "/out")).Status, 3);
   EXPECT_EQ(Publish("--component-system " + Quoted(good)).Status, 2);
+  const TRun twice = Publish(PublishArgs(good, quortest::MakeTempFolder("t")) + " --target " + Quoted(good));
+  EXPECT_EQ(twice.Status, 2);
+  EXPECT_NE(twice.Err.find("--target is given twice"), std::string::npos) << twice.Err;
 }
 
 TEST(PublishFailures, PublishingAgainGivesTheSameTree) {
