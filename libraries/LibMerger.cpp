@@ -121,6 +121,21 @@ TLibrariesMerger::~TLibrariesMerger() {
 
 namespace {
 
+// A library path that names something other than a file is said to be so,
+// rather than left to read as a library that was not found.
+void ReportUnusableSource(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || status.type() == fs::file_type::not_found) return;
+  if (fs::is_symlink(status) && !fs::exists(path, error)) {
+    LogWarning("The library " + path + " is a link to nothing");
+  } else if (fs::is_directory(path, error)) {
+    LogWarning("The library " + path + " is a folder, not a file");
+  } else if (!fs::is_regular_file(path, error)) {
+    LogWarning("The library " + path + " is not a regular file");
+  }
+}
+
 bool IsIntermediateLibrary(const fs::path& path) {
   const std::string ext = UpperCase(path.extension().string());
   return ext == ".PCBLIB" || ext == ".PCBLIB_VIEWSTATE";
@@ -195,9 +210,13 @@ void TLibrariesMerger::RegisterSchematicSources() {
     const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
       return IsInsideFolder(Settings().SchematicSourceFolder, f + file) && IsRegularFile(f + file);
     });
+    if (folder == folders.end()) {
+      ReportUnusableSource(Settings().SchematicSourceFolder + file);
+      continue;
+    }
     // Two spellings of one library ("Sub\\X", "Sub/X") open it once: symbols
     // registered from the first must keep their library.
-    if (folder == folders.end() || schematicLibraries_.count(*folder + file)) continue;
+    if (schematicLibraries_.count(*folder + file)) continue;
     LogStatus(Processing(index, names.size(), name));
     const std::string path = *folder + file;
     auto library = std::make_unique<TSchematicLibrary>();
@@ -256,8 +275,10 @@ void TLibrariesMerger::RegisterFootprintSources() {
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !IsRegularFile(sourcePath) ||
-        workingCopies_.count(sourcePath))
+        workingCopies_.count(sourcePath)) {
+      ReportUnusableSource(sourcePath);
       continue;
+    }
     LogStatus(Processing(index, names.size(), name));
     RegisterWorkingCopy(name, sourcePath);
   }
@@ -330,8 +351,10 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   for (const std::string& name : names) {
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
-    if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path))
+    if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path)) {
+      ReportUnusableSource(path);
       continue;
+    }
     LogStatus(Processing(index, names.size(), name));
     auto library = std::make_unique<TPCB3DLibrary>();
     library->OpenSource(name, path);

@@ -178,6 +178,20 @@ TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
   EXPECT_FALSE(fs::exists(quor::Settings().TempPcbLibFolder));
 }
 
+TEST_F(EngineTest, LibraryPathsThatAreNoFilesAreNamedForWhatTheyAre) {
+  fs::create_directories(root_ + "Schematic/Folder.SchLib");
+  fs::create_symlink(root_ + "gone.PcbLib", root_ + "Footprint/Dangling.PcbLib");
+  Row(5, "U1", "OPAMP", "Folder.SchLib", "SOT23", "Dangling.PcbLib");
+  auto merger = Load();
+  const std::vector<std::string> warnings = Panel("Warning");
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "The library " + root_ + "Schematic/Folder.SchLib is a folder, not a file"),
+            warnings.end());
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "The library " + root_ + "Footprint/Dangling.PcbLib is a link to nothing"),
+            warnings.end());
+}
+
 TEST_F(EngineTest, TwoSpellingsOfOneLibraryOpenItOnce) {
   fs::create_directories(root_ + "Footprint/Sub");
   fs::create_directories(root_ + "Schematic/Sub");
