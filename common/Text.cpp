@@ -266,6 +266,21 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return IncludeTrailingPathDelimiter(folder) + std::string(name.substr(b));
 }
 
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 bool IsRegularFile(std::string_view path) {
   struct stat status {};
   return stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);

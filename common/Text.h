@@ -20,6 +20,9 @@ std::size_t FindText(std::string_view haystack, std::string_view needle);
 bool StartsWithText(std::string_view s, std::string_view prefix);
 bool EndsWithText(std::string_view s, std::string_view suffix);
 
+// Levenshtein distance of two byte strings (for "did you mean" hints).
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
 // Trims leading and trailing blanks and control characters (bytes <= ' ').
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);

@@ -47,21 +47,6 @@ constexpr std::pair<DiagnosticKind, ENameSource> cNameSources[] = {
     {cPcb3dLibraryMissing, ENameSource::Pcb3dLibFiles},
 };
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // Library files below folder by their path relative to it ("Sub/X.SchLib").
 std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension) {
   std::vector<std::string> files;

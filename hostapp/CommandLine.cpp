@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Text.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
 #include "hostapp/PluginLoader.h"
@@ -74,26 +75,11 @@ const TVerb cVerbs[] = {
     {"show", &cShowHelp, VerbShow},       {"render", &cRenderHelp, VerbRender},
     {"gui", &cGuiHelp, VerbGui}};
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string UnknownVerb(const std::string& verb) {
   const TVerb* closest = nullptr;
   std::size_t best = 3;  // at most two slips
   for (const TVerb& v : cVerbs) {
-    const std::size_t distance = EditDistance(verb, v.Name);
+    const std::size_t distance = quor::EditDistance(verb, v.Name);
     if (distance < best) {
       best = distance;
       closest = &v;
