@@ -67,6 +67,35 @@ TEST_F(BadInputTest, CompoundFilesWithoutAWorkbook) {
   EXPECT_CONTAINS(StreamMessage(Bytes(1000, 0)), "BOF");
 }
 
+// The directory entry of the workbook stream claims more bytes than any file
+// holds; libgsf leaves such an entry out, the message still names the size.
+TEST_F(BadInputTest, AWorkbookStreamClaimsMoreThanTheFile) {
+  Bytes file = xlstest::CompoundFile("Workbook", Good());
+  const std::u16string name = u"Workbook";
+  bool patched = false;
+  for (std::size_t at = 512; at + 128 <= file.size() && !patched; at += 128) {
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = file[at + 2 * i] == name[i] && file[at + 2 * i + 1] == 0;
+    if (!same) continue;
+    for (std::size_t i = 0; i < 8; ++i) file[at + 0x78 + i] = i < 3 ? 0xFF : i == 3 ? 0x7F : 0;
+    patched = true;
+  }
+  ASSERT_TRUE(patched);
+  EXPECT_CONTAINS(FileMessage("huge.xls", file), "claims 2147483647 bytes");
+}
+
+// A mini-stream cutoff past every stream makes libgsf warn, without a log
+// domain, that a stream has too few blocks: the reader's message says it, stderr stays clean.
+TEST_F(BadInputTest, LibraryWarningsStayOffStandardError) {
+  Bytes file = xlstest::ReadBytes(xlstest::FixturePath("fonts.xls"));
+  file[0x3B] = 0xE8;
+  testing::internal::CaptureStderr();
+  const std::string message = FileMessage("cutoff.xls", file);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(message.empty());
+}
+
 TEST_F(BadInputTest, AWorkbookStreamRecordsGoPastItsEnd) {
   const Bytes good = xlstest::OneSheetWorkbook({{0x0203, Data().U16(0).U16(0).U16(0).F64(1)}});
   Bytes stream(good.begin(), good.end() - 6);  // into the NUMBER record

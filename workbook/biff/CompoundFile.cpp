@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "workbook/XlsError.h"
 #include "workbook/biff/RecordStream.h"
@@ -51,6 +53,23 @@ void InitGsf() {
       g_log_set_handler(domain, levels, IgnoreLog, nullptr);
   });
 }
+
+// Some of libgsf's warnings carry no log domain; while it reads a file those
+// are silenced too, and only then, so that nobody else's warnings get lost.
+class TSilenceUndomainedLog {
+ public:
+  TSilenceUndomainedLog()
+      : id_(g_log_set_handler(nullptr,
+                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                                          G_LOG_LEVEL_CRITICAL),
+                              IgnoreLog, nullptr)) {}
+  ~TSilenceUndomainedLog() { g_log_remove_handler(nullptr, id_); }
+  TSilenceUndomainedLog(const TSilenceUndomainedLog&) = delete;
+  TSilenceUndomainedLog& operator=(const TSilenceUndomainedLog&) = delete;
+
+ private:
+  guint id_;
+};
 
 std::string Describe(GError* error) {
   std::unique_ptr<GError, ErrorFree> owned(error);
@@ -103,7 +122,40 @@ std::vector<std::uint8_t> ReadAll(GsfInput* stream, std::uint64_t size) {
   return bytes;
 }
 
-WorkbookStream ReadFromContainer(GsfInput* file) {
+// The size a directory entry named name claims, when the file has one.
+// libgsf leaves out a stream whose size cannot be right, so the reader would
+// otherwise call such a file one without a workbook.
+std::optional<std::uint64_t> ClaimedStreamSize(const std::string& path, std::u16string_view name) {
+  constexpr std::size_t kEntry = 128, kNameBytes = 64, kNameLength = 0x40, kType = 0x42,
+                        kSize = 0x78;
+  constexpr std::uint8_t kStreamType = 2;
+  std::ifstream in(path, std::ios::binary);
+  std::array<std::uint8_t, kEntry> entry{};
+  in.seekg(512);  // the header fills the first sector; entries sit on 128-byte steps after it
+  while (in.read(reinterpret_cast<char*>(entry.data()), kEntry)) {
+    const std::size_t length = entry[kNameLength] | entry[kNameLength + 1] << 8;
+    if (entry[kType] != kStreamType || length != (name.size() + 1) * 2 || length > kNameBytes)
+      continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      const char16_t c = static_cast<char16_t>(entry[2 * i] | entry[2 * i + 1] << 8);
+      same = g_ascii_tolower(static_cast<gchar>(c < 0x80 ? c : 0)) ==
+             g_ascii_tolower(static_cast<gchar>(name[i]));
+    }
+    if (!same) continue;
+    std::uint64_t size = 0;
+    for (int i = 7; i >= 0; --i) size = size << 8 | entry[kSize + static_cast<std::size_t>(i)];
+    return size;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void FailStreamTooLarge(std::uint64_t size) {
+  throw XlsError("the workbook stream claims " + std::to_string(size) +
+                 " bytes, more than the file holds (the file is corrupt)");
+}
+
+WorkbookStream ReadFromContainer(GsfInput* file, const std::string& path) {
   GError* error = nullptr;
   GPtr<GsfInfile> root(gsf_infile_msole_new(file, &error));
   if (!root) throw XlsError("the OLE2 compound file is corrupt (" + Describe(error) + ")");
@@ -116,6 +168,8 @@ WorkbookStream ReadFromContainer(GsfInput* file) {
   if (index < 0) {
     if (FindChild(root.get(), "EncryptedPackage") >= 0)
       throw XlsError("the workbook is encrypted (protected with a password to open)");
+    for (const std::u16string_view name : {u"Workbook", u"Book"})
+      if (const auto claimed = ClaimedStreamSize(path, name)) FailStreamTooLarge(*claimed);
     throw XlsError(
         "the compound file holds no workbook stream (neither \"Workbook\" nor \"Book\")");
   }
@@ -124,8 +178,7 @@ WorkbookStream ReadFromContainer(GsfInput* file) {
   const gsf_off_t size = gsf_input_size(stream.get());
   const gsf_off_t container = gsf_input_size(file);
   if (size < 0 || size > container || static_cast<std::uint64_t>(size) > kMaxStreamSize)
-    throw XlsError("the workbook stream claims " + std::to_string(size) +
-                   " bytes, more than the file holds (the file is corrupt)");
+    FailStreamTooLarge(static_cast<std::uint64_t>(size));
   result.bytes = ReadAll(stream.get(), static_cast<std::uint64_t>(size));
   return result;
 }
@@ -160,10 +213,11 @@ WorkbookStream ReadWorkbookStream(const std::string& path) {
     return {std::move(bytes), 8};
   }
   if (!IsOle2(head)) FailNotOle2(head);
+  const TSilenceUndomainedLog silence;
   GError* error = nullptr;
   GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &error));
   if (!input) throw XlsError("the file cannot be read (" + Describe(error) + ")");
-  return ReadFromContainer(input.get());
+  return ReadFromContainer(input.get(), path);
 }
 
 }  // namespace workbook::biff
