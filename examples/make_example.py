@@ -47,11 +47,9 @@ def coord(mm):
 
 # ---------------------------------------------------------------- workbook layout
 
-# Header -> column (1 = A) of the classic record layout: the one table the
-# record reader's fixtures are written with. PCB workbooks are read by
-# header; FPGA workbooks by these very positions.
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "fixtures", "records"))
-from make_records import LAYOUT  # noqa: E402
+# The classic record layout, the one the record reader's fixtures are
+# written with too.
+from record_layout import LAYOUT  # noqa: E402
 
 # Columns the reader finds by their distance from a header (their own
 # header text is never looked at) and a few columns for the librarian.

@@ -19,10 +19,10 @@ std::string TPluginLoader::DefaultPluginPath() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return cPluginFile;
   const auto folder = exe.parent_path();
-  for (const auto& candidate : {folder / cPluginFile, folder / ".." / "lib" / cPluginFile,
-                                folder / ".." / "lib" / "quorlibmaker" / cPluginFile})
+  const auto installed = folder / QUOR_PLUGIN_DIR / cPluginFile;
+  for (const auto& candidate : {folder / cPluginFile, installed, folder / ".." / "lib" / cPluginFile})
     if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal().string();
-  return (folder / ".." / "lib" / cPluginFile).lexically_normal().string();
+  return installed.lexically_normal().string();
 }
 
 std::string TPluginLoader::Load(const std::string& path) {

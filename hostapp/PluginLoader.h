@@ -17,7 +17,9 @@ class TPluginLoader {
   host::IServerModule* Module() const { return module_.Get(); }
   ~TPluginLoader();
 
-  // Candidates for the default plug-in path, in the order they are tried.
+  // The default plug-in, relative to the executable: beside it, in the
+  // installed library folder, else in the build tree's lib/; the installed
+  // place when there is none.
   static std::string DefaultPluginPath();
 
  private:

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libgsf-1-dev libzip-dev libexpat1-dev nlohmann-json3-dev
-          qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool)
+          qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
+          dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
