@@ -251,10 +251,6 @@ TJson DocumentExtra(const TJsonText& text, const char* listKey) {
   return TJsonReader(text, text.Root, "").UnknownKeys({"format", "version", listKey});
 }
 
-void AppendKeys(TJson& object, const TJson& extra) {
-  for (const auto& [key, value] : extra.items()) object[key] = value;
-}
-
 std::string DumpJson(const TJson& root) {
   return WriteJsonText([&](TJsonWriter& writer) { writer.Value(root); });
 }

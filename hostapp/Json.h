@@ -91,8 +91,6 @@ auto ReadLibraryDocument(const std::string& text, const std::string& format, Rea
 // The keys of a document's root other than "format", "version" and listKey.
 TJson DocumentExtra(const TJsonText& text, const char* listKey);
 
-// Appends the entries of extra to object (keys kept by a reader).
-void AppendKeys(TJson& object, const TJson& extra);
 // Two-space indented text with a final line break.
 std::string DumpJson(const TJson& root);
 
