@@ -1,13 +1,15 @@
 #include "hostapp/Compile.h"
 
 #include <deque>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
+#include "hostapp/JsonWriter.h"
 #include "hostapp/Package.h"
 #include "hostapp/Workspace.h"
 
@@ -28,34 +30,60 @@ bool IsLibraryDocument(const std::string& path) {
 
 struct TFootprintSource {
   std::string Library;  // full path of the PCB library
-  const TOrderedJson* Footprint = nullptr;
+  const TDomValue* Footprint = nullptr;
+};
+
+struct TModel {
+  std::string Type;
+  std::string Name;
+  std::string Resolved;  // full path, or "" when it does not resolve
 };
 
 // One compile: the package, what its search paths hold, and the integrated
-// library being built.
+// library being written.
 class TCompilation {
  public:
   TCompilation(const TPackageFile& package, host::IMessagesPanel& panel) : package_(package), panel_(panel) {}
 
-  TOrderedJson Build() {
+  std::string Build() {
     files_ = FindSearchPathFiles(package_.SearchPaths);
+    IndexFiles();
     LoadFootprints();
-    TOrderedJson root;
-    root["format"] = "quorhost.IntLib";
-    root["version"] = 1;
-    root["package"] = quor::ExtractFileName(package_.Path);
-    root["components"] = TOrderedJson::array();
-    for (const std::string& document : package_.Documents) AddLibrary(document, root["components"]);
-    root["footprints"] = std::move(footprints_);
-    root["files"] = std::move(modelFiles_);
-    return root;
+    TJsonWriter out;
+    out.BeginObject();
+    out.Field("format", "quorhost.IntLib");
+    out.Field("version", 1);
+    out.Field("package", quor::ExtractFileName(package_.Path));
+    out.Key("components");
+    out.BeginArray();
+    for (const std::string& document : package_.Documents) AddLibrary(document, out);
+    out.EndArray();
+    out.Key("footprints");
+    out.BeginArray();
+    for (const TDomValue* footprint : footprints_) WriteDom(out, *footprint);
+    out.EndArray();
+    WriteModelFiles(out);
+    out.EndObject();
+    return out.Finish();
   }
+
+  std::size_t ComponentCount() const { return componentCount_; }
 
   void Report(const std::string& object, const std::string& text) {
     panel_.AddMessage(cMessageClass, text, object, package_.Path, "", "", 0, false, "", "");
   }
 
  private:
+  // The first file of each name, and of each model name (library
+  // documents left out), letters folded.
+  void IndexFiles() {
+    for (const std::string& file : files_) {
+      const std::string name = quor::ExtractFileName(file);
+      filesByName_.try_emplace(quor::UpperCase(name), file);
+      if (!IsLibraryDocument(file)) modelsByName_.try_emplace(quor::UpperCase(quor::ChangeFileExt(name, "")), file);
+    }
+  }
+
   void LoadFootprints() {
     for (const std::string& file : files_) {
       if (!quor::SameText(quor::ExtractFileExt(file), ".PcbLib")) continue;
@@ -68,59 +96,71 @@ class TCompilation {
   }
 
   void LoadPcbLibrary(const std::string& file) {
-    TOrderedJson root = ReadLibraryJson(file, "quorhost.PcbLib", "footprints");
+    TDom root;
+    ReadLibraryDom(file, "quorhost.PcbLib", "footprints", root);
+    const TDomValue& footprints = ObjectsOf(root, "footprints", {});
     std::vector<std::string> names;
-    for (const TOrderedJson& footprint : ObjectsOf(root, "footprints", {}))
-      names.push_back(TextOf(footprint, "name", "/footprints/" + std::to_string(names.size())));
-    const TOrderedJson& footprints = ObjectsOf(pcbLibraries_.emplace_back(std::move(root)), "footprints", {});
+    names.reserve(footprints.Size());
+    for (rapidjson::SizeType i = 0; i < footprints.Size(); ++i)
+      names.push_back(TextOf(footprints[i], "name", "/footprints/" + std::to_string(i)));
+    const TDomValue& kept = ObjectsOf(pcbLibraries_.emplace_back(std::move(root)), "footprints", {});
     for (std::size_t i = 0; i < names.size(); ++i)
-      footprintsByName_.try_emplace(quor::UpperCase(names[i]), TFootprintSource{file, &footprints[i]});
+      footprintsByName_.try_emplace(quor::UpperCase(names[i]), TFootprintSource{file, &kept[i]});
   }
 
-  void AddLibrary(const std::string& document, TOrderedJson& components) {
+  void AddLibrary(const std::string& document, TJsonWriter& out) {
     library_ = quor::ExtractFileName(document);
     try {
-      const TOrderedJson root = ReadLibraryJson(document, "quorhost.SchLib", "components");
-      const TOrderedJson& list = ObjectsOf(root, "components", {});
-      for (std::size_t i = 0; i < list.size(); ++i)
-        components.push_back(ComponentEntry(list[i], "/components/" + std::to_string(i)));
+      TDom root;
+      ReadLibraryDom(document, "quorhost.SchLib", "components", root);
+      const TDomValue& list = ObjectsOf(root, "components", {});
+      for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
+        WriteComponent(list[i], "/components/" + std::to_string(i), out);
     } catch (const ELibrarySource& problem) {
       Report(library_, problem.what());
     }
   }
 
-  // "library" first, the component as it is, then its resolved "models".
-  TOrderedJson ComponentEntry(const TOrderedJson& component, const std::string& pointer) {
+  // "library" first, the component as it is, then its resolved "models";
+  // written only once every link has been read.
+  void WriteComponent(const TDomValue& component, const std::string& pointer, TJsonWriter& out) {
     const std::string object = library_ + " / " + TextOf(component, "name", pointer);
-    TOrderedJson entry;
-    entry["library"] = library_;
-    for (const auto& [key, value] : component.items())
-      if (key != "library" && key != "models") entry[key] = value;
-    TOrderedJson models = TOrderedJson::array();
-    const TOrderedJson& links = ObjectsOf(component, "implementations", pointer);
-    for (std::size_t i = 0; i < links.size(); ++i)
-      models.push_back(ModelEntry(links[i], pointer + "/implementations/" + std::to_string(i), object));
-    entry["models"] = std::move(models);
-    return entry;
+    std::vector<TModel> models;
+    const TDomValue& links = ObjectsOf(component, "implementations", pointer);
+    for (rapidjson::SizeType i = 0; i < links.Size(); ++i)
+      models.push_back(Model(links[i], pointer + "/implementations/" + std::to_string(i), object));
+    out.BeginObject();
+    out.Field("library", library_);
+    WriteDomMembers(out, component, {"library", "models"});
+    out.Key("models");
+    out.BeginArray();
+    for (const TModel& model : models) {
+      out.BeginObject();
+      out.Field("modelType", model.Type);
+      out.Field("modelName", model.Name);
+      out.Key("resolved");
+      if (model.Resolved.empty()) out.Null();
+      else out.String(package_.RelativePath(model.Resolved));
+      out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    ++componentCount_;
   }
 
-  TOrderedJson ModelEntry(const TOrderedJson& link, const std::string& pointer, const std::string& object) {
-    TOrderedJson model;
-    model["modelType"] = TextOf(link, "modelType", pointer);
-    model["modelName"] = TextOf(link, "modelName", pointer);
-    const std::string resolved = Resolve(link, pointer, object);
-    model["resolved"] = resolved.empty() ? TOrderedJson() : TOrderedJson(package_.RelativePath(resolved));
+  TModel Model(const TDomValue& link, const std::string& pointer, const std::string& object) {
+    TModel model{TextOf(link, "modelType", pointer), TextOf(link, "modelName", pointer), {}};
+    model.Resolved = Resolve(link, model, pointer, object);
     return model;
   }
 
   // Full path of the file the link resolves to, or "" (reported for the
   // kinds that must resolve).
-  std::string Resolve(const TOrderedJson& link, const std::string& pointer, const std::string& object) {
-    const std::string type = TextOf(link, "modelType", pointer);
-    const std::string name = TextOf(link, "modelName", pointer);
-    if (quor::SameText(type, "PCBLIB")) return ResolveFootprint(name, object);
-    if (quor::SameText(type, "PCB3DLib")) return ResolvePcb3d(link, pointer, object);
-    if (quor::SameText(type, "SIM")) return ResolveSimModel(name, object);
+  std::string Resolve(const TDomValue& link, const TModel& model, const std::string& pointer,
+                      const std::string& object) {
+    if (quor::SameText(model.Type, "PCBLIB")) return ResolveFootprint(model.Name, object);
+    if (quor::SameText(model.Type, "PCB3DLib")) return ResolvePcb3d(link, model, pointer, object);
+    if (quor::SameText(model.Type, "SIM")) return ResolveSimModel(model.Name, object);
     return {};
   }
 
@@ -130,32 +170,31 @@ class TCompilation {
       Report(object, "Footprint " + name + " not found in the search paths");
       return {};
     }
-    if (footprintsTaken_.insert(it->first).second) footprints_.push_back(*it->second.Footprint);
+    if (footprintsTaken_.insert(it->first).second) footprints_.push_back(it->second.Footprint);
     return it->second.Library;
   }
 
-  std::string ResolvePcb3d(const TOrderedJson& link, const std::string& pointer, const std::string& object) {
+  std::string ResolvePcb3d(const TDomValue& link, const TModel& model, const std::string& pointer,
+                           const std::string& object) {
     const std::string location = DataFileLocation(link, pointer);
     if (const std::string fileName = quor::ExtractFileName(location); !fileName.empty())
-      for (const std::string& file : files_)
-        if (quor::SameText(quor::ExtractFileName(file), fileName)) return TakeFile(file, "PCB3DLib");
-    Report(object, "3D model library " + (location.empty() ? TextOf(link, "modelName", pointer) : location) +
-                       " not found in the search paths");
+      if (const auto it = filesByName_.find(quor::UpperCase(fileName)); it != filesByName_.end())
+        return TakeFile(it->second, "PCB3DLib");
+    Report(object, "3D model library " + (location.empty() ? model.Name : location) + " not found in the search paths");
     return {};
   }
 
   std::string ResolveSimModel(const std::string& name, const std::string& object) {
-    for (const std::string& file : files_)
-      if (!IsLibraryDocument(file) && quor::SameText(quor::ChangeFileExt(quor::ExtractFileName(file), ""), name))
-        return TakeFile(file, "SIM");
+    if (const auto it = modelsByName_.find(quor::UpperCase(name)); it != modelsByName_.end())
+      return TakeFile(it->second, "SIM");
     Report(object, "Simulation model " + name + " not found in the search paths");
     return {};
   }
 
   // The first data-file link with a location.
-  static std::string DataFileLocation(const TOrderedJson& link, const std::string& pointer) {
-    const TOrderedJson& files = ObjectsOf(link, "dataFileLinks", pointer);
-    for (std::size_t i = 0; i < files.size(); ++i)
+  static std::string DataFileLocation(const TDomValue& link, const std::string& pointer) {
+    const TDomValue& files = ObjectsOf(link, "dataFileLinks", pointer);
+    for (rapidjson::SizeType i = 0; i < files.Size(); ++i)
       if (std::string location =
               quor::Trim(TextOf(files[i], "location", pointer + "/dataFileLinks/" + std::to_string(i)));
           !location.empty())
@@ -164,21 +203,35 @@ class TCompilation {
   }
 
   std::string TakeFile(const std::string& file, const char* kind) {
-    if (filesTaken_.insert(file).second)
-      modelFiles_.push_back(TOrderedJson{{"path", package_.RelativePath(file)}, {"kind", kind}});
+    if (filesTaken_.insert(file).second) modelFiles_.emplace_back(package_.RelativePath(file), kind);
     return file;
+  }
+
+  void WriteModelFiles(TJsonWriter& out) const {
+    out.Key("files");
+    out.BeginArray();
+    for (const auto& [path, kind] : modelFiles_) {
+      out.BeginObject();
+      out.Field("path", path);
+      out.Field("kind", kind);
+      out.EndObject();
+    }
+    out.EndArray();
   }
 
   const TPackageFile& package_;
   host::IMessagesPanel& panel_;
   std::vector<std::string> files_;
-  std::deque<TOrderedJson> pcbLibraries_;                     // stays in place: the index points into it
-  std::map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
+  std::unordered_map<std::string, std::string> filesByName_;   // upper-case file name, first found wins
+  std::unordered_map<std::string, std::string> modelsByName_;  // upper-case name without extension
+  std::deque<TDom> pcbLibraries_;                              // stays in place: the index points into it
+  std::unordered_map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
   std::string library_;
-  TOrderedJson footprints_ = TOrderedJson::array();
-  std::set<std::string> footprintsTaken_;
-  TOrderedJson modelFiles_ = TOrderedJson::array();
-  std::set<std::string> filesTaken_;
+  std::size_t componentCount_ = 0;
+  std::vector<const TDomValue*> footprints_;
+  std::unordered_set<std::string> footprintsTaken_;
+  std::vector<std::pair<std::string, const char*>> modelFiles_;
+  std::unordered_set<std::string> filesTaken_;
 };
 
 }  // namespace
@@ -200,13 +253,12 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
     compilation.Report(targetName, "The integrated library is in use by the library manager and was not replaced");
     return false;
   }
-  const TOrderedJson built = compilation.Build();
-  if (const std::string error = WriteFileAtomically(target, DumpOrderedJson(built)); !error.empty()) {
+  if (const std::string error = WriteFileAtomically(target, compilation.Build()); !error.empty()) {
     compilation.Report(targetName, error);
     return false;
   }
   libraries_.TakeHold(target);
-  componentCount_ = built["components"].size();
+  componentCount_ = compilation.ComponentCount();
   return true;
 }
 

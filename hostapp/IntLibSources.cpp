@@ -75,6 +75,20 @@ std::string ParseProblem(const nlohmann::json::parse_error& error) {
   throw ELibrarySource(pointer.empty() ? problem : pointer + ": " + problem);
 }
 
+std::string ReadSourceText(const std::string& path) {
+  std::string text;
+  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
+  return text;
+}
+
+TOrderedJson ParseSource(const std::string& text) {
+  try {
+    return TOrderedJson::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    Fail({}, ParseProblem(error));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& paths) {
@@ -83,18 +97,37 @@ std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& pat
   return search.Found();
 }
 
+
 TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format, const char* listKey) {
-  std::string text;
-  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
-  TOrderedJson root;
-  try {
-    root = TOrderedJson::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    Fail({}, ParseProblem(error));
-  }
+  TOrderedJson root = ParseSource(ReadSourceText(path));
   if (!root.is_object() || TextOf(root, "format", {}) != format) Fail({}, "not a " + format + " document");
   ObjectsOf(root, listKey, {});
   return root;
+}
+
+void ReadLibraryDom(const std::string& path, const std::string& format, const char* listKey, TDom& dom) {
+  const std::string text = ReadSourceText(path);
+  if (!ParseDom(text, dom) && !ParseDom(DumpOrderedJson(ParseSource(text)), dom))
+    Fail({}, "nested deeper than " + std::to_string(cMaxJsonDepth) + " levels");
+  if (!dom.IsObject() || TextOf(dom, "format", {}) != format) Fail({}, "not a " + format + " document");
+  ObjectsOf(dom, listKey, {});
+}
+
+std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer) {
+  const auto it = object.FindMember(key);
+  if (it == object.MemberEnd() || it->value.IsNull()) return {};
+  if (!it->value.IsString()) Fail(pointer, std::string(key) + " is not a text");
+  return std::string(DomText(it->value));
+}
+
+const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer) {
+  static const TDomValue empty(rapidjson::kArrayType);
+  const auto it = object.FindMember(key);
+  if (it == object.MemberEnd() || it->value.IsNull()) return empty;
+  if (!it->value.IsArray()) Fail(pointer, std::string(key) + " is not a list");
+  for (rapidjson::SizeType i = 0; i < it->value.Size(); ++i)
+    if (!it->value[i].IsObject()) Fail(pointer + "/" + key + "/" + std::to_string(i), "not an object");
+  return it->value;
 }
 
 std::string TextOf(const TOrderedJson& object, const char* key, const std::string& pointer) {
@@ -115,7 +148,7 @@ const TOrderedJson& ObjectsOf(const TOrderedJson& object, const char* key, const
 }
 
 std::string DumpOrderedJson(const TOrderedJson& root) {
-  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return WriteJsonText([&](TJsonWriter& writer) { writer.Value(root); });
 }
 
 }  // namespace qh

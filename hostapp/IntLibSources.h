@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostapp/JsonDom.h"
 #include "hostapp/Package.h"
 
 namespace qh {
@@ -33,6 +34,13 @@ TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format,
 std::string TextOf(const TOrderedJson& object, const char* key, const std::string& pointer);
 // The array under key (empty when missing), each element an object.
 const TOrderedJson& ObjectsOf(const TOrderedJson& object, const char* key, const std::string& pointer);
+
+// The same reading into the quick parser's tree: a text the quick parser
+// does not take is read by the careful one (which names its problem) and
+// taken in its normal form.
+void ReadLibraryDom(const std::string& path, const std::string& format, const char* listKey, TDom& dom);
+std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer);
+const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer);
 
 // Two-space indented text with a final line break.
 std::string DumpOrderedJson(const TOrderedJson& root);

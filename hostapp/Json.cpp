@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "hostapp/JsonDom.h"
+#include "hostapp/JsonWriter.h"
 
 namespace qh {
 
@@ -236,16 +238,21 @@ TJsonText ParseLibraryJson(const std::string& text, const std::string& format) {
   return parsed;
 }
 
+std::optional<TJsonText> QuickParseLibraryJson(const std::string& text, const std::string& format) {
+  TDom dom;
+  if (!ParseDom(text, dom)) return std::nullopt;
+  TJsonText parsed{DomToJson(dom), {}};
+  const TJsonReader root(parsed, parsed.Root, "");
+  if (root.Text("format") != format || root.Integer("version", 0) != 1) return std::nullopt;
+  return parsed;
+}
+
 TJson DocumentExtra(const TJsonText& text, const char* listKey) {
   return TJsonReader(text, text.Root, "").UnknownKeys({"format", "version", listKey});
 }
 
-void AppendKeys(TJson& object, const TJson& extra) {
-  for (const auto& [key, value] : extra.items()) object[key] = value;
-}
-
 std::string DumpJson(const TJson& root) {
-  return root.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
+  return WriteJsonText([&](TJsonWriter& writer) { writer.Value(root); });
 }
 
 }  // namespace qh

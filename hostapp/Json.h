@@ -3,6 +3,7 @@
 // for error messages, typed field reads that name the line of a problem,
 // and stable output (two-space indentation, keys in a fixed order).
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -72,11 +73,24 @@ class TJsonReader {
 
 // Parses a library document and checks its "format" and "version" (1).
 TJsonText ParseLibraryJson(const std::string& text, const std::string& format);
+// The same from the quick parser, without the lines of objects; empty when
+// the quick parser does not take the text.
+std::optional<TJsonText> QuickParseLibraryJson(const std::string& text, const std::string& format);
+
+// Reads a library document with read(const TJsonText&): first from the
+// quick parse, and again from the careful one when the document has a
+// problem, so that the message names the line it is on.
+template <class Read>
+auto ReadLibraryDocument(const std::string& text, const std::string& format, Read&& read) {
+  try {
+    if (std::optional<TJsonText> quick = QuickParseLibraryJson(text, format)) return read(*quick);
+  } catch (const EJsonFormat&) {
+  }
+  return read(ParseLibraryJson(text, format));
+}
 // The keys of a document's root other than "format", "version" and listKey.
 TJson DocumentExtra(const TJsonText& text, const char* listKey);
 
-// Appends the entries of extra to object (keys kept by a reader).
-void AppendKeys(TJson& object, const TJson& extra);
 // Two-space indented text with a final line break.
 std::string DumpJson(const TJson& root);
 

@@ -49,7 +49,10 @@ void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& ol
 }
 
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
-  const TJsonText parsed = ParseLibraryJson(text, cPcbLibFormat);
+  return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonText& parsed) { return Read(path, parsed); });
+}
+
+host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const TJsonText& parsed) {
   host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
   const TJsonReader root(parsed, parsed.Root, "");
   const std::size_t count = root.ArraySize("footprints");
@@ -59,12 +62,16 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const 
   return doc;
 }
 
-TJson TPcbLibDocument::ToJson() const {
-  TJson footprints = TJson::array();
-  for (const auto& fp : footprints_) footprints.push_back(fp->ToJson());
-  TJson out = {{"format", cPcbLibFormat}, {"version", 1}, {"footprints", std::move(footprints)}};
-  AppendKeys(out, extra_);
-  return out;
+void TPcbLibDocument::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("format", cPcbLibFormat);
+  out.Field("version", 1);
+  out.Key("footprints");
+  out.BeginArray();
+  for (const auto& fp : footprints_) fp->Write(out);
+  out.EndArray();
+  out.Members(extra_);
+  out.EndObject();
 }
 
 std::string TPcbLibDocument::Summary() {
@@ -77,7 +84,7 @@ std::string TPcbLibDocument::Summary() {
 }
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
-  const std::string problem = WriteFileAtomically(path, DumpJson(ToJson()));
+  const std::string problem = WriteFileAtomically(path, WriteJsonText([&](TJsonWriter& out) { Write(out); }));
   return problem.empty() ? problem : "Could not save " + path + ": " + problem;
 }
 

@@ -43,7 +43,8 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   const std::vector<host::Ref<TPcbLibComponent>>& Footprints() const { return footprints_; }
   bool ChangedState() const { return changedState_; }
   void SetChangedState(bool state) { changedState_ = state; }
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
+  TJson ToJson() const { return JsonOf(*this); }
   void Renamed(TPcbLibComponent& footprint, const std::string& oldName) override;
   // A short human summary: footprints with description, height, pads, bodies.
   std::string Summary();
@@ -53,6 +54,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
 
  private:
   TPcbLibDocument(std::string path, bool withDefault);
+  static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonText& parsed);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

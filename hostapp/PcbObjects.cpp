@@ -36,10 +36,11 @@ std::vector<host::Ref<T>> ReadAll(const TJsonReader& in, const char* key, const 
 }
 
 template <class T>
-TJson WriteAll(const std::vector<host::Ref<T>>& children) {
-  TJson out = TJson::array();
-  for (const auto& child : children) out.push_back(child->ToJson());
-  return out;
+void WriteAll(TJsonWriter& out, const char* key, const std::vector<host::Ref<T>>& children) {
+  out.Key(key);
+  out.BeginArray();
+  for (const auto& child : children) child->Write(out);
+  out.EndArray();
 }
 
 host::TCoord Coord(const TJsonReader& in, const char* key) {
@@ -89,7 +90,7 @@ host::Ref<TPcbPrimitive> TPcbPrimitive::PadFromJson(const TJsonReader& in) {
 host::Ref<TPcbPrimitive> TPcbPrimitive::FromJson(const TJsonReader& in) {
   static const TJson defaults = {{"kind", "line"}, {"layer", "overlay"}};
   TJson data = in.Record(defaults);
-  const int kind = PrimitiveKind(data["kind"].get<std::string>());
+  const int kind = PrimitiveKind(data["kind"].get_ref<const std::string&>());
   return host::MakeRef<TPcbPrimitive>(kind, std::move(data));
 }
 
@@ -109,10 +110,13 @@ host::Ref<TPcbComponentBody> TPcbComponentBody::FromJson(const TJsonReader& in) 
   return body;
 }
 
-TJson TPcbComponentBody::ToJson() const {
-  TJson out = {{"identifier", identifier_}, {"height", height_}, {"standoff", standoff_}};
-  AppendKeys(out, extra_);
-  return out;
+void TPcbComponentBody::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("identifier", identifier_);
+  out.Field("height", height_);
+  out.Field("standoff", standoff_);
+  out.Members(extra_);
+  out.EndObject();
 }
 
 host::Ref<TPcbComponentBody> TPcbComponentBody::Copy() const {
@@ -164,11 +168,16 @@ host::Ref<TPcbLibComponent> TPcbLibComponent::FromJson(const TJsonReader& in) {
   return fp;
 }
 
-TJson TPcbLibComponent::ToJson() const {
-  TJson out = {{"name", name_},           {"description", description_}, {"height", height_},
-               {"pads", WriteAll(pads_)}, {"bodies", WriteAll(bodies_)},  {"primitives", WriteAll(primitives_)}};
-  AppendKeys(out, extra_);
-  return out;
+void TPcbLibComponent::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("name", name_);
+  out.Field("description", description_);
+  out.Field("height", height_);
+  WriteAll(out, "pads", pads_);
+  WriteAll(out, "bodies", bodies_);
+  WriteAll(out, "primitives", primitives_);
+  out.Members(extra_);
+  out.EndObject();
 }
 
 host::Ref<TPcbLibComponent> TPcbLibComponent::Copy() const {

@@ -3,12 +3,14 @@
 // primitives, read from and written to their JSON form. A footprint owns
 // its primitives; a footprint knows the library it belongs to.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/Pcb.h"
 #include "hostapp/ChildSnapshot.h"
 #include "hostapp/Json.h"
+#include "hostapp/JsonWriter.h"
 
 namespace qh {
 
@@ -33,22 +35,26 @@ class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
 // its JSON record.
 class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TPcbChild {
  public:
-  TPcbPrimitive(int kind, TJson data) : kind_(kind), data_(std::move(data)) {}
+  TPcbPrimitive(int kind, TJson data) : kind_(kind), data_(std::make_shared<const TJson>(std::move(data))) {}
   static host::Ref<TPcbPrimitive> PadFromJson(const TJsonReader& in);
   static host::Ref<TPcbPrimitive> FromJson(const TJsonReader& in);
   host::HResult GetObjectId(int& kind) override;
-  const TJson& ToJson() const { return data_; }
-  host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(kind_, data_); }
+  const TJson& ToJson() const { return *data_; }
+  void Write(TJsonWriter& out) const { out.Value(*data_); }
+  // Copies share the record, which no one changes.
+  host::Ref<TPcbPrimitive> Copy() const { return host::Ref<TPcbPrimitive>(new TPcbPrimitive(kind_, data_)); }
 
  private:
+  TPcbPrimitive(int kind, std::shared_ptr<const TJson> data) : kind_(kind), data_(std::move(data)) {}
+
   int kind_;
-  TJson data_;
+  std::shared_ptr<const TJson> data_;
 };
 
 class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {
  public:
   static host::Ref<TPcbComponentBody> FromJson(const TJsonReader& in);
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
   host::Ref<TPcbComponentBody> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -83,7 +89,8 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
  public:
   explicit TPcbLibComponent(std::string name);
   static host::Ref<TPcbLibComponent> FromJson(const TJsonReader& in);
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
+  TJson ToJson() const { return JsonOf(*this); }
   // An independent copy with all primitives, belonging to no library.
   host::Ref<TPcbLibComponent> Copy() const;
 

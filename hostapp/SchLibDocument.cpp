@@ -24,7 +24,10 @@ TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument
 }
 
 host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
-  const TJsonText parsed = ParseLibraryJson(text, cSchLibFormat);
+  return ReadLibraryDocument(text, cSchLibFormat, [&](const TJsonText& parsed) { return Read(path, parsed); });
+}
+
+host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const TJsonText& parsed) {
   host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
   const TJsonReader root(parsed, parsed.Root, "");
   const std::size_t count = root.ArraySize("components");
@@ -37,12 +40,16 @@ host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const 
   return doc;
 }
 
-TJson TSchLibDocument::ToJson() const {
-  TJson components = TJson::array();
-  for (const auto& c : components_) components.push_back(c->ToJson());
-  TJson out = {{"format", cSchLibFormat}, {"version", 1}, {"components", std::move(components)}};
-  AppendKeys(out, extra_);
-  return out;
+void TSchLibDocument::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("format", cSchLibFormat);
+  out.Field("version", 1);
+  out.Key("components");
+  out.BeginArray();
+  for (const auto& c : components_) c->Write(out);
+  out.EndArray();
+  out.Members(extra_);
+  out.EndObject();
 }
 
 namespace {
@@ -90,7 +97,7 @@ std::string TSchLibDocument::Summary() {
 }
 
 std::string TSchLibDocument::SaveToFile(const std::string& path) {
-  const std::string problem = WriteFileAtomically(path, DumpJson(ToJson()));
+  const std::string problem = WriteFileAtomically(path, WriteJsonText([&](TJsonWriter& out) { Write(out); }));
   return problem.empty() ? problem : "Could not save " + path + ": " + problem;
 }
 

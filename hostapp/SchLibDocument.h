@@ -32,7 +32,8 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   TSchEntries Entries(host::SchObjectSet kinds) override;
   const void* Identity() const override { return this; }
   const std::vector<host::Ref<TSchComponent>>& Components() const { return components_; }
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
+  TJson ToJson() const { return JsonOf(*this); }
   // A short human summary: components, aliases, parameter counts, pins, models.
   std::string Summary();
 
@@ -41,6 +42,7 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
 
  private:
   TSchLibDocument(std::string path, bool withDefault);
+  static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonText& parsed);
 
   std::vector<host::Ref<TSchComponent>> components_;
   TJson extra_ = TJson::object();

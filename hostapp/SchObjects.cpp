@@ -104,16 +104,23 @@ host::Ref<TSchParameter> TSchParameter::TextObjectFromJson(const TJsonReader& in
   return p;
 }
 
-TJson TSchParameter::ToJson() const {
-  TJson out = {{"name", name_}, {"text", text_}, {"hidden", hidden_}, {"valueType", valueType_}, {"state", state_}};
-  AppendKeys(out, extra_);
-  return out;
+void TSchParameter::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("name", name_);
+  out.Field("text", text_);
+  out.Field("hidden", hidden_);
+  out.Field("valueType", valueType_);
+  out.Field("state", state_);
+  out.Members(extra_);
+  out.EndObject();
 }
 
-TJson TSchParameter::TextObjectJson() const {
-  TJson out = {{"text", text_}, {"hidden", hidden_}};
-  AppendKeys(out, extra_);
-  return out;
+void TSchParameter::WriteTextObject(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("text", text_);
+  out.Field("hidden", hidden_);
+  out.Members(extra_);
+  out.EndObject();
 }
 
 host::Ref<TSchParameter> TSchParameter::Copy() const {
@@ -170,10 +177,11 @@ void TSchParameterHolder::ReadParameters(const TJsonReader& in) {
   }
 }
 
-TJson TSchParameterHolder::ParametersJson() const {
-  TJson out = TJson::array();
-  for (const auto& p : parameters_) out.push_back(p->ToJson());
-  return out;
+void TSchParameterHolder::WriteParameters(TJsonWriter& out) const {
+  out.Key("parameters");
+  out.BeginArray();
+  for (const auto& p : parameters_) p->Write(out);
+  out.EndArray();
 }
 
 void TSchParameterHolder::CopyParametersFrom(const TSchParameterHolder& other) {
@@ -208,12 +216,15 @@ host::Ref<TSchPin> TSchPin::FromJson(const TJsonReader& in) {
   return pin;
 }
 
-TJson TSchPin::ToJson() const {
-  TJson out = {{"designator", designator_}, {"name", name_}, {"description", description_}};
-  AppendKeys(out, place_);
-  out["parameters"] = ParametersJson();
-  AppendKeys(out, extra_);
-  return out;
+void TSchPin::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("designator", designator_);
+  out.Field("name", name_);
+  out.Field("description", description_);
+  out.Members(place_);
+  WriteParameters(out);
+  out.Members(extra_);
+  out.EndObject();
 }
 
 host::Ref<TSchPin> TSchPin::Copy() const {
@@ -262,17 +273,26 @@ host::Ref<TSchImplementation> TSchImplementation::FromJson(const TJsonReader& in
   return impl;
 }
 
-TJson TSchImplementation::ToJson() const {
-  TJson links = TJson::array();
+void TSchImplementation::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  out.Field("modelName", modelName_);
+  out.Field("modelType", modelType_);
+  out.Field("description", description_);
+  out.Field("map", map_);
+  WriteParameters(out);
+  out.Key("dataFileLinks");
+  out.BeginArray();
   for (const TDataFileLink& link : links_) {
-    TJson l = {{"entityName", link.EntityName}, {"location", link.Location}, {"fileKind", link.FileKind}};
-    AppendKeys(l, link.Extra);
-    links.push_back(std::move(l));
+    out.BeginObject();
+    out.Field("entityName", link.EntityName);
+    out.Field("location", link.Location);
+    out.Field("fileKind", link.FileKind);
+    out.Members(link.Extra);
+    out.EndObject();
   }
-  TJson out = {{"modelName", modelName_}, {"modelType", modelType_}, {"description", description_},
-               {"map", map_}, {"parameters", ParametersJson()}, {"dataFileLinks", std::move(links)}};
-  AppendKeys(out, extra_);
-  return out;
+  out.EndArray();
+  out.Members(extra_);
+  out.EndObject();
 }
 
 host::Ref<TSchImplementation> TSchImplementation::Copy() const {
@@ -380,24 +400,37 @@ void TSchComponent::ReadChildren(const TJsonReader& in) {
   if (graphics.is_array()) graphics_ = graphics;
 }
 
-TJson TSchComponent::ToJson() const {
-  TJson pins = TJson::array();
-  for (const auto& pin : pins_) pins.push_back(pin->ToJson());
-  TJson implementations = TJson::array();
-  for (const auto& impl : implementations_) implementations.push_back(impl->ToJson());
-  TJson out = {{"name", name_},
-               {"aliases", aliases_},
-               {"description", description_},
-               {"sheetPartFileName", sheetPartFileName_},
-               {"designator", designator_->TextObjectJson()},
-               {"comment", comment_->TextObjectJson()},
-               {"state", state_},
-               {"parameters", ParametersJson()},
-               {"pins", std::move(pins)},
-               {"implementations", std::move(implementations)},
-               {"graphics", graphics_}};
-  AppendKeys(out, extra_);
-  return out;
+void TSchComponent::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  WriteMembers(out);
+  out.EndObject();
+}
+
+void TSchComponent::WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip) const {
+  out.Field("name", name_);
+  out.Key("aliases");
+  out.BeginArray();
+  for (const std::string& alias : aliases_) out.String(alias);
+  out.EndArray();
+  out.Field("description", description_);
+  out.Field("sheetPartFileName", sheetPartFileName_);
+  out.Key("designator");
+  designator_->WriteTextObject(out);
+  out.Key("comment");
+  comment_->WriteTextObject(out);
+  out.Field("state", state_);
+  WriteParameters(out);
+  out.Key("pins");
+  out.BeginArray();
+  for (const auto& pin : pins_) pin->Write(out);
+  out.EndArray();
+  out.Key("implementations");
+  out.BeginArray();
+  for (const auto& impl : implementations_) impl->Write(out);
+  out.EndArray();
+  out.Key("graphics");
+  out.Value(graphics_);
+  out.Members(extra_, skip);
 }
 
 host::Ref<TSchComponent> TSchComponent::Copy() const {

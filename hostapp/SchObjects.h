@@ -9,6 +9,7 @@
 #include "host/Sch.h"
 #include "hostapp/ChildSnapshot.h"
 #include "hostapp/Json.h"
+#include "hostapp/JsonWriter.h"
 
 namespace qh {
 
@@ -38,8 +39,8 @@ class TSchParameter final : public host::Object<host::ISch_Parameter>, public TS
   // The designator and comment text objects: text and hidden flag only.
   static host::Ref<TSchParameter> TextObjectFromJson(const TJsonReader& in, const std::string& text,
                                                      bool hidden);
-  TJson ToJson() const;
-  TJson TextObjectJson() const;
+  void Write(TJsonWriter& out) const;
+  void WriteTextObject(TJsonWriter& out) const;
   host::Ref<TSchParameter> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -76,7 +77,7 @@ class TSchParameterHolder {
  protected:
   ~TSchParameterHolder() = default;
   void ReadParameters(const TJsonReader& in);
-  TJson ParametersJson() const;
+  void WriteParameters(TJsonWriter& out) const;
   void CopyParametersFrom(const TSchParameterHolder& other);
   void AppendParameterEntries(TSchEntries& out) const;
   host::HResult AddParameter(host::ISch_GraphicalObject* object);
@@ -104,7 +105,7 @@ class TSchContainer : public host::Object<Interface>, public TSchChildSource {
 class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, public TSchParameterHolder {
  public:
   static host::Ref<TSchPin> FromJson(const TJsonReader& in);
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
   host::Ref<TSchPin> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -142,7 +143,7 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
                                  public TSchParameterHolder {
  public:
   static host::Ref<TSchImplementation> FromJson(const TJsonReader& in);
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
   host::Ref<TSchImplementation> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -186,7 +187,11 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   // A new component as a new library holds it.
   explicit TSchComponent(std::string name);
   static host::Ref<TSchComponent> FromJson(const TJsonReader& in);
-  TJson ToJson() const;
+  void Write(TJsonWriter& out) const;
+  // The members of Write without the braces; kept unknown keys named in
+  // skip left out.
+  void WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip = {}) const;
+  TJson ToJson() const { return JsonOf(*this); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;

@@ -1,9 +1,11 @@
 #include "hostapp/fuzz/FuzzOneDocument.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "hostapp/Ini.h"
 #include "hostapp/Json.h"
+#include "hostapp/JsonDom.h"
 
 namespace qh {
 
@@ -14,11 +16,20 @@ bool FuzzOneDocument(const std::uint8_t* data, std::size_t size) {
   ini.Parse(text, &problem);
   TIniFile again;
   again.Parse(ini.Text());
+  TDom dom;
+  const bool quick = ParseDom(text, dom);
   try {
     const TJsonText parsed = ParseJson(text);
-    DumpJson(parsed.Root);
+    const std::string written = DumpJson(parsed.Root);
+    // The own writer and the quick reader stand in for the library's dump
+    // and the careful parser: they must agree byte for byte.
+    if (written != parsed.Root.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n")
+      throw std::logic_error("the writer differs from the library's dump");
+    if (quick && WriteJsonText([&](TJsonWriter& writer) { WriteDom(writer, dom); }) != written)
+      throw std::logic_error("the quick reader reads other values");
     return true;
   } catch (const EJsonFormat&) {
+    if (quick) throw std::logic_error("the quick reader takes a text the careful one refuses");
     return false;
   }
 }

@@ -1,0 +1,101 @@
+// The own JSON writer and the quick reader against the library's dump and
+// the careful parser: same bytes for odd numbers, escapes, unicode, unknown
+// keys and empty containers, and the same documents after load and save.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hostapp/JsonDom.h"
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchLibDocument.h"
+
+namespace {
+
+std::string LibraryDump(const qh::TJson& root) {
+  return root.dump(2, ' ', false, qh::TJson::error_handler_t::replace) + "\n";
+}
+
+const char* const cTexts[] = {
+    R"({"a": 0, "b": -0, "c": 1.0, "d": 1.50, "e": 1e2, "f": -2.5e-7, "g": 123456789012345678,
+        "h": 18446744073709551615, "i": 18446744073709551616, "j": -9223372036854775808,
+        "k": -9223372036854775809, "l": 0.1, "m": 1e-400, "n": 5e-324, "o": 1.7976931348623157e308,
+        "p": 1e15, "q": 1e16, "r": 0.0001, "s": 0.00001, "t": -0.0})",
+    R"({"esc": "q\" b\\ s\/ \b\f\n\r\t \u0001\u001f\u007f", "uni": "µ € 😀 \u00e9 \ud83d\ude00", "nul": "a\u0000b"})",
+    R"({"empty": {}, "list": [], "deep": [[{}], [[]], {"x": [1, {"y": null}]}], "t": true, "f": false})",
+    "[1, \"two\", 3.5, null]",
+    "\"text\"",
+    "42",
+};
+
+TEST(JsonWriter, WritesWhatTheLibraryDumps) {
+  for (const char* text : cTexts) {
+    SCOPED_TRACE(text);
+    const qh::TJson root = qh::ParseJson(text).Root;
+    const std::string expected = LibraryDump(root);
+    EXPECT_EQ(qh::DumpJson(root), expected);
+    qh::TDom dom;
+    if (qh::ParseDom(text, dom)) {
+      EXPECT_EQ(qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WriteDom(writer, dom); }), expected);
+    }
+  }
+}
+
+TEST(JsonWriter, ReplacesIllFormedUtf8AsTheLibraryDoes) {
+  for (const char* bad : {"a\xff" "b", "\xc3", "\xe2\x82", "\xed\xa0\x80", "\xc0\xaf", "ok\xf4\x90\x80\x80"}) {
+    const qh::TJson root = {{std::string("k") + bad, bad}};
+    EXPECT_EQ(qh::DumpJson(root), LibraryDump(root));
+  }
+}
+
+// Texts the quick reader leaves to the careful one: it would read them to
+// other values or take what the careful one refuses (a byte order mark both
+// skip).
+TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
+  qh::TDom dom;
+  for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
+                                 std::string("{\"a\": 1}\0x", 10),
+                                 std::string(R"({"a": 1e400})"), std::string(300, '[') + std::string(300, ']'),
+                                 std::string("{\"a\": \"\xff\"}")})
+    EXPECT_FALSE(qh::ParseDom(text, dom)) << text;
+}
+
+// Documents as a user might write them: unknown keys everywhere, missing
+// keys, odd numbers in kept records. Quick and careful loads save the same.
+template <class Doc>
+std::string Saved(const host::Ref<Doc>& doc) {
+  return qh::WriteJsonText([&](qh::TJsonWriter& writer) { doc->Write(writer); });
+}
+
+TEST(JsonDom, LibrariesLoadAndSaveAsBefore) {
+  const std::string schLib = R"({"format": "quorhost.SchLib", "version": 1, "extraRoot": {"z": [1.25, -3]},
+    "components": [{"name": "R\u00e9sistor \"1\"", "vendor": {"a": []}, "aliases": ["X"],
+      "pins": [{"designator": "1", "x": 10, "custom": 0.5}],
+      "implementations": [{"modelType": "PCBLIB", "modelName": "FP", "dataFileLinks": [{"location": "L", "k": 1}]}],
+      "graphics": [{"kind": "line", "w": 2.50}], "parameters": [{"name": "P", "text": "V", "odd": 1e2}]}]})";
+  const std::string pcbLib = R"({"format": "quorhost.PcbLib", "version": 1, "footprints": [
+      {"name": "FP", "height": 5, "pads": [{"designator": "1", "x": -1, "drill": 0.3}],
+       "bodies": [{"identifier": "b", "model": {"file": "x.step"}}],
+       "primitives": [{"kind": "arc", "r": 1.0e1}], "note": "kept"}], "tail": []})";
+  const auto sch = qh::TSchLibDocument::Load("S.SchLib", schLib);
+  const auto pcb = qh::TPcbLibDocument::Load("P.PcbLib", pcbLib);
+  EXPECT_EQ(Saved(sch), LibraryDump(sch->ToJson()));
+  EXPECT_EQ(Saved(pcb), LibraryDump(pcb->ToJson()));
+  // Saved text reads back to itself.
+  EXPECT_EQ(Saved(qh::TSchLibDocument::Load("S.SchLib", Saved(sch))), Saved(sch));
+  EXPECT_EQ(Saved(qh::TPcbLibDocument::Load("P.PcbLib", Saved(pcb))), Saved(pcb));
+  EXPECT_NE(Saved(sch).find("\"w\": 2.5"), std::string::npos);
+  EXPECT_NE(Saved(pcb).find("\"r\": 10.0"), std::string::npos);
+}
+
+// A problem found while reading the quick tree is reported with its line.
+TEST(JsonDom, ProblemsNameTheirLine) {
+  const std::string text = "{\"format\": \"quorhost.PcbLib\", \"version\": 1,\n\"footprints\": [\n{\"name\": 5}]}";
+  try {
+    qh::TPcbLibDocument::Load("P.PcbLib", text);
+    FAIL() << "loaded";
+  } catch (const qh::EJsonFormat& e) {
+    EXPECT_EQ(std::string(e.what()), "line 3: \"name\" must be a text");
+  }
+}
+
+}  // namespace
