@@ -144,11 +144,12 @@ int VerbCheck(const TGlobalOptions& options, const std::vector<std::string>& arg
     return cExitFailure;
   }
   if (!CheckComponentSystem(FolderPath(check.Sources.ComponentSystem))) return cExitUsage;
-  TJson report;
-  if (const int status = LaunchReportCommand(options, "RunCheckReport", SourceParameterText(check.Sources), report);
+  std::string json;
+  if (const int status = LaunchReportCommandText(options, "RunCheckReport", SourceParameterText(check.Sources), json);
       status != cExitOk)
     return status;
-  const std::string text = check.Json ? DumpJson(report) : ReportText(report);
+  const TJson report = TJson::parse(json);
+  const std::string text = check.Json ? json : ReportText(report);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return ExitStatusOf(report);
 }
