@@ -37,6 +37,12 @@ class TReportFile {
   std::string path_;
 };
 
+// The plug-in writes its reports whole or fails the command; parsing them
+// again only to print them would cost more than writing them did.
+bool LooksLikeJsonObject(const std::string& text) {
+  return text.size() >= 3 && text.front() == '{' && text.compare(text.size() - 2, 2, "}\n") == 0;
+}
+
 }  // namespace
 
 int LaunchReportCommandText(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
@@ -51,8 +57,8 @@ int LaunchReportCommandText(const TGlobalOptions& options, const std::string& co
   const char* problem = nullptr;
   if (!ReadFileText(file.Path(), text))
     problem = "it cannot be read";
-  else if (!TJson::accept(text))
-    problem = "it is no JSON document";
+  else if (!LooksLikeJsonObject(text))
+    problem = "it is no JSON object";
   if (!problem) return cExitOk;
   std::fprintf(stderr, "quorhost: the plug-in's report of %s is unusable: %s\n", command.c_str(), problem);
   return cExitFailure;

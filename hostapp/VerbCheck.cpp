@@ -148,7 +148,11 @@ int VerbCheck(const TGlobalOptions& options, const std::vector<std::string>& arg
   if (const int status = LaunchReportCommandText(options, "RunCheckReport", SourceParameterText(check.Sources), json);
       status != cExitOk)
     return status;
-  const TJson report = TJson::parse(json);
+  const TJson report = TJson::parse(json, nullptr, false);
+  if (report.is_discarded()) {
+    std::fputs("quorhost: the plug-in's report of RunCheckReport is unusable: it is no JSON document\n", stderr);
+    return cExitFailure;
+  }
   const std::string text = check.Json ? json : ReportText(report);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return ExitStatusOf(report);
