@@ -57,7 +57,8 @@ void TreeSize(const std::string& folder, double& mebibytes, int& files) {
 
 void BM_WholePublish(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
-  const std::string root = quor::IncludeTrailingPathDelimiter(fs::temp_directory_path().string()) +
+  const std::string temporary = fs::temp_directory_path().string();
+  const std::string root = quor::IncludeTrailingPathDelimiter(temporary) +
                            quor::Format("whole-publish-bench-%d-%d/", static_cast<int>(getpid()), records);
   fs::remove_all(root);
   quorbench::WriteComponentSources(root);
@@ -94,6 +95,7 @@ void BM_WholePublish(benchmark::State& state) {
   state.counters["output_files"] = files;
   state.counters["records"] = records;
   fs::remove_all(root);
+  setenv("TMPDIR", temporary.c_str(), 1);
 }
 
 BENCHMARK(BM_WholePublish)
