@@ -42,9 +42,32 @@ bool BeginsWith(std::string_view s, char c) { return !s.empty() && s.front() == 
 
 }  // namespace
 
+bool TSourceFiles::Exists(const std::string& folder, const std::string& path) {
+  std::string key = folder;
+  key += '\0';
+  key += path;
+  const auto [entry, added] = exists_.try_emplace(std::move(key), false);
+  if (added) entry->second = SourceFileExists(folder, path);
+  return entry->second;
+}
+
+const std::vector<std::string>& TSourceFiles::SimcodeNames(const std::string& modelPath) {
+  if (const auto known = simcodeNames_.find(modelPath); known != simcodeNames_.end()) return known->second;
+  std::vector<std::string> names;
+  for (const std::string& statement : ModelStatements(ReadLines(modelPath)))
+    if (auto name = SimcodeFileName(statement)) names.push_back(std::move(*name));
+  return simcodeNames_.emplace(modelPath, std::move(names)).first->second;
+}
+
 TSourceMatching::TSourceMatching(TQuorComponent& component, TMatchingPackage& package, const RegisteredSymbols& symbols,
-                                 RegisteredSimModels& simModels, const RegisteredFootprints& footprints)
-    : component_(component), package_(package), symbols_(symbols), simModels_(simModels), footprints_(footprints) {}
+                                 RegisteredSimModels& simModels, const RegisteredFootprints& footprints,
+                                 TSourceFiles* sourceFiles)
+    : component_(component),
+      package_(package),
+      symbols_(symbols),
+      simModels_(simModels),
+      footprints_(footprints),
+      sourceFiles_(sourceFiles ? *sourceFiles : ownSourceFiles_) {}
 
 void TSourceMatching::Run() {
   MatchSymbol();
@@ -62,7 +85,7 @@ void TSourceMatching::MatchSymbol() {
   const std::string library = record.GetSchematicLibrary();
   if (library.empty()) return component_.AddError(cSymbolLibraryNotDefined, "");
   // The library may still have been found in a sub-folder.
-  if (!SourceFileExists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + library))
+  if (!sourceFiles_.Exists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + library))
     component_.AddWarning(cSymbolLibraryMissing, library);
   if (symbols_.find(symbol) == symbols_.end()) return component_.AddError(cSymbolNotFound, symbol);
   if (symbols_.count(symbol) != 1) return component_.AddError(cDuplicateSymbols, symbol);
@@ -82,7 +105,7 @@ void TSourceMatching::MatchFootprint() {
   const std::string library = component_.Record().GetPcbLibraryFile();
   if (library.empty()) return component_.AddError(cFootprintLibraryNotDefined, "");
   const std::string sourcePath = Settings().FootprintSourceFolder + library;
-  if (!SourceFileExists(Settings().FootprintSourceFolder, sourcePath))
+  if (!sourceFiles_.Exists(Settings().FootprintSourceFolder, sourcePath))
     return component_.AddError(cFootprintLibraryMissing, sourcePath);
   if (footprints_.find(footprint) == footprints_.end()) return component_.AddError(cFootprintNotFound, footprint);
   // Several working copies holding the name make the footprint ambiguous.
@@ -109,7 +132,7 @@ void TSourceMatching::MatchPcb3d() {
   const std::string library = record.GetPcb3dLibraryFile();
   if (library.empty()) return component_.AddError(cPcb3dLibraryNotDefined, "");
   const std::string path = Settings().Pcb3dSourceFolder + library;
-  if (!SourceFileExists(Settings().Pcb3dSourceFolder, path)) return component_.AddError(cPcb3dLibraryMissing, path);
+  if (!sourceFiles_.Exists(Settings().Pcb3dSourceFolder, path)) return component_.AddError(cPcb3dLibraryMissing, path);
   package_.UsePcb3dLibrary(library, NormalizePathDelims(path));
   component_.SetPcb3dFound(true);
 }
@@ -126,15 +149,14 @@ void TSourceMatching::MatchSimModel() {
   if (record.SimName.empty()) return component_.AddError(cSimModelNotDefined, "");
   const std::string location = record.GetSimLocation();
   TSimModelFile* file = package_.SimModelFileFor(location, simModels_);
-  if (!file || !SourceFileExists(Settings().SimModelSourceFolder, file->SourcePath()))
+  if (!file || !sourceFiles_.Exists(Settings().SimModelSourceFolder, file->SourcePath()))
     return component_.AddError(cSimModelNotFound, location);
   CheckSimcodeFiles(*file);
   component_.SetSimModelFile(file);
 }
 
 void TSourceMatching::CheckSimcodeFiles(const TSimModelFile& file) {
-  for (const std::string& statement : ModelStatements(ReadLines(file.SourcePath())))
-    if (const auto name = SimcodeFileName(statement)) CheckSimcodeFile(*name);
+  for (const std::string& name : sourceFiles_.SimcodeNames(file.SourcePath())) CheckSimcodeFile(name);
 }
 
 // A simcode file not yet registered is registered for later components, and
@@ -149,7 +171,7 @@ void TSourceMatching::CheckSimcodeFile(const std::string& name) {
     simModels_.emplace(key, std::move(created));
     simcode = package_.SimModelFileFor(name, simModels_);
   }
-  if (!simcode || !SourceFileExists(Settings().SimModelSourceFolder, simcode->SourcePath()))
+  if (!simcode || !sourceFiles_.Exists(Settings().SimModelSourceFolder, simcode->SourcePath()))
     component_.AddError(cSimcodeFileNotFound, name);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "components/Registries.h"
@@ -53,12 +54,30 @@ class TMatchingPackage {
   virtual TSimModelFile* SimModelFileFor(const std::string& location, RegisteredSimModels& simModels) = 0;
 };
 
+// What matching learns of the source folders while one workbook's components
+// are built, asked once per file rather than once per component: whether a
+// file named by cells lies in its folder, and the simcode files a model file
+// names. Nothing writes the source folders meanwhile.
+class TSourceFiles {
+ public:
+  // The file exists, as a regular file, inside folder.
+  bool Exists(const std::string& folder, const std::string& path);
+  // The FILE="..." names of the model file's simcode statements, in order;
+  // a file that cannot be read raises every time it is asked for.
+  const std::vector<std::string>& SimcodeNames(const std::string& modelPath);
+
+ private:
+  std::unordered_map<std::string, bool> exists_;
+  std::unordered_map<std::string, std::vector<std::string>> simcodeNames_;
+};
+
 // The five matching passes for one component, run in order by Run. Each
 // pass returns at its first error; a pass never stops the ones after it.
 class TSourceMatching {
  public:
   TSourceMatching(TQuorComponent& component, TMatchingPackage& package, const RegisteredSymbols& symbols,
-                  RegisteredSimModels& simModels, const RegisteredFootprints& footprints);
+                  RegisteredSimModels& simModels, const RegisteredFootprints& footprints,
+                  TSourceFiles* sourceFiles = nullptr);
 
   void Run();
   void MatchSymbol();
@@ -76,6 +95,8 @@ class TSourceMatching {
   const RegisteredSymbols& symbols_;
   RegisteredSimModels& simModels_;
   const RegisteredFootprints& footprints_;
+  TSourceFiles ownSourceFiles_;
+  TSourceFiles& sourceFiles_;
 };
 
 // The complete statements of a model file's lines: a line beginning with

@@ -1,14 +1,12 @@
 #include "frontend/CheckReport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <utility>
 
+#include "frontend/JsonWriter.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "libraries/LibMerger.h"
 #include "records/CellText.h"
@@ -22,16 +20,19 @@ namespace quor {
 namespace {
 
 namespace fs = std::filesystem;
-using TJson = nlohmann::ordered_json;
-
 constexpr int cHeaderRow = 2;
 constexpr int cFirstDataRow = 5;
 // Rows after the one that stopped reading are looked at up to the last row
 // an .xls sheet can have.
 constexpr int cLastScannedRow = 65536;
 
-TJson Finding(int row, const char* type, const char* severity, const std::string& text) {
-  return {{"row", row}, {"type", type}, {"severity", severity}, {"text", text}};
+TFinding Finding(int row, const char* type, const char* severity, const std::string& text) {
+  TFinding finding;
+  finding.Row = row;
+  finding.Type = type;
+  finding.Severity = severity;
+  finding.Text = text;
+  return finding;
 }
 
 // Where the names come from that a kind's subject may be a misspelling of.
@@ -88,23 +89,25 @@ class TWorkbookCheck {
     TLibrariesMerger::CleanWorkingFolder();
   }
 
-  TJson Run() {
-    TJson json = {{"file", ExtractFileName(path_)}, {"path", path_}};
+  TCheckedWorkbook Run() {
+    TCheckedWorkbook checked;
+    checked.File = ExtractFileName(path_);
+    checked.Path = path_;
     try {
       merger_->LoadWorkbook(path_);
     } catch (const std::exception& e) {
-      json["error"] = e.what();
-      return json;
+      checked.Error = e.what();
+      return checked;
     }
     const TRecordSheet& sheet = merger_->RecordSheet();
-    json["rowsRead"] = sheet.Records().size();
+    checked.RowsRead = sheet.Records().size();
     AddReading(sheet);
     AddDuplicates(sheet);
     AddDiagnostics();
     std::stable_sort(findings_.begin(), findings_.end(),
-                     [](const TJson& a, const TJson& b) { return a["row"].get<int>() < b["row"].get<int>(); });
-    json["findings"] = findings_;
-    return json;
+                     [](const TFinding& a, const TFinding& b) { return a.Row < b.Row; });
+    checked.Findings = std::move(findings_);
+    return checked;
   }
 
  private:
@@ -142,12 +145,12 @@ class TWorkbookCheck {
   void AddTrailingRows(int stop) {
     const std::vector<int> rows = NonEmptyRowsAfter(stop);
     if (rows.empty()) return;
-    TJson finding = Finding(rows.front(), "trailing", "warning",
-                            Format("%zu non-empty row%s after row %d, where reading stopped, %s not read",
-                                   rows.size(), rows.size() == 1 ? "" : "s", stop,
-                                   rows.size() == 1 ? "was" : "were"));
-    finding["rows"] = rows;
-    findings_.push_back(finding);
+    TFinding finding = Finding(rows.front(), "trailing", "warning",
+                               Format("%zu non-empty row%s after row %d, where reading stopped, %s not read",
+                                      rows.size(), rows.size() == 1 ? "" : "s", stop,
+                                      rows.size() == 1 ? "was" : "were"));
+    finding.Rows = rows;
+    findings_.push_back(std::move(finding));
   }
 
   std::vector<int> NonEmptyRowsAfter(int stop) const {
@@ -168,23 +171,14 @@ class TWorkbookCheck {
     return rows;
   }
 
+  // The reader has found them already.
   void AddDuplicates(const TRecordSheet& sheet) {
-    std::map<std::string, std::vector<int>> rows;  // by upper-cased name
-    std::vector<const TRecord*> firsts;
-    for (const auto& [name, record] : sheet.Records()) {
-      std::vector<int>& list = rows[UpperCase(record->ComponentName)];
-      if (list.empty()) firsts.push_back(record.get());
-      list.push_back(record->SheetRow);
-    }
-    for (const TRecord* first : firsts) {
-      const std::vector<int>& list = rows[UpperCase(first->ComponentName)];
-      if (list.size() < 2) continue;
-      std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
-      for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
-      TJson finding = Finding(list.front(), "duplicate", "error", text + "; they would become one component");
-      finding["component"] = first->ComponentName;
-      finding["rows"] = list;
-      findings_.push_back(finding);
+    for (const TDuplicateName& duplicate : sheet.Report().DuplicateNames) {
+      TFinding finding = Finding(duplicate.Rows.front(), "duplicate", "error",
+                                 duplicate.Text + "; they would become one component");
+      finding.Component = duplicate.Name;
+      finding.Rows = duplicate.Rows;
+      findings_.push_back(std::move(finding));
     }
   }
 
@@ -201,16 +195,16 @@ class TWorkbookCheck {
     }
   }
 
-  TJson DiagnosticFinding(const TWarning& diagnostic, const char* severity) {
+  TFinding DiagnosticFinding(const TWarning& diagnostic, const char* severity) {
     const TQuorComponent& component = diagnostic.Owner();
-    TJson finding = Finding(component.Record().SheetRow, "diagnostic", severity, Describe(diagnostic));
-    finding["component"] = component.Name();
-    finding["kind"] = diagnostic.Kind();
-    finding["name"] = KindName(diagnostic.Kind());
-    finding["subject"] = diagnostic.Subject();
-    finding["columns"] = KindColumns(diagnostic.Kind());
-    const std::string suggestion = Suggestion(diagnostic);
-    if (!suggestion.empty()) finding["suggestion"] = suggestion;
+    TFinding finding = Finding(component.Record().SheetRow, "diagnostic", severity, Describe(diagnostic));
+    finding.Component = component.Name();
+    finding.Diagnostic = true;
+    finding.Kind = diagnostic.Kind();
+    finding.Name = KindName(diagnostic.Kind());
+    finding.Subject = diagnostic.Subject();
+    finding.Columns = KindColumns(diagnostic.Kind());
+    finding.Suggestion = Suggestion(diagnostic);
     return finding;
   }
 
@@ -258,27 +252,73 @@ class TWorkbookCheck {
   const TCheckOptions& options_;
   const std::string path_;
   std::unique_ptr<TLibrariesMerger> merger_;
-  std::vector<TJson> findings_;
+  std::vector<TFinding> findings_;
   std::vector<std::string> symbolNames_;
 };
 
-TJson Totals(const TJson& workbooks) {
-  int rows = 0, errors = 0, warnings = 0, notes = 0, unreadable = 0;
-  std::vector<std::string> components;
-  for (const TJson& workbook : workbooks) {
-    if (workbook.contains("error")) ++unreadable;
-    rows += workbook.value("rowsRead", 0);
-    for (const TJson& finding : workbook.value("findings", TJson::array())) {
-      const std::string severity = finding["severity"];
-      (severity == "error" ? errors : severity == "warning" ? warnings : notes)++;
-      if (finding["type"] == "diagnostic") components.push_back(workbook["path"].get<std::string>() + "|" +
-                                                                std::to_string(finding["row"].get<int>()));
+TCheckTotal Totals(const std::vector<TCheckedWorkbook>& workbooks) {
+  TCheckTotal total;
+  total.Workbooks = workbooks.size();
+  std::vector<std::pair<const std::string*, int>> components;
+  for (const TCheckedWorkbook& workbook : workbooks) {
+    if (workbook.Error) ++total.Unreadable;
+    total.RowsRead += static_cast<int>(workbook.RowsRead);
+    for (const TFinding& finding : workbook.Findings) {
+      const std::string_view severity = finding.Severity;
+      (severity == "error" ? total.Errors : severity == "warning" ? total.Warnings : total.Notes)++;
+      if (finding.Diagnostic) components.emplace_back(&workbook.Path, finding.Row);
     }
   }
-  std::sort(components.begin(), components.end());
-  const auto distinct = std::unique(components.begin(), components.end()) - components.begin();
-  return {{"workbooks", workbooks.size()}, {"unreadable", unreadable}, {"rowsRead", rows},
-          {"componentsWithDiagnostics", distinct}, {"errors", errors}, {"warnings", warnings}, {"notes", notes}};
+  const auto less = [](const auto& a, const auto& b) { return *a.first != *b.first ? *a.first < *b.first : a.second < b.second; };
+  const auto same = [](const auto& a, const auto& b) { return *a.first == *b.first && a.second == b.second; };
+  std::sort(components.begin(), components.end(), less);
+  total.ComponentsWithDiagnostics = static_cast<int>(std::unique(components.begin(), components.end(), same) - components.begin());
+  return total;
+}
+
+void FindingJson(TJsonWriter& w, const TFinding& finding) {
+  w.BeginObject();
+  w.Key("row").Integer(finding.Row);
+  w.Key("type").String(finding.Type);
+  w.Key("severity").String(finding.Severity);
+  w.Key("text").String(finding.Text);
+  if (finding.Component) w.Key("component").String(*finding.Component);
+  if (finding.Diagnostic) {
+    w.Key("kind").Unsigned(finding.Kind);
+    w.Key("name").String(finding.Name);
+    w.Key("subject").String(finding.Subject);
+    w.Key("columns").Strings(finding.Columns);
+    if (!finding.Suggestion.empty()) w.Key("suggestion").String(finding.Suggestion);
+  }
+  if (!finding.Rows.empty()) w.Key("rows").Integers(finding.Rows);
+  w.EndObject();
+}
+
+void WorkbookJson(TJsonWriter& w, const TCheckedWorkbook& workbook) {
+  w.BeginObject();
+  w.Key("file").String(workbook.File);
+  w.Key("path").String(workbook.Path);
+  if (workbook.Error) {
+    w.Key("error").String(*workbook.Error);
+  } else {
+    w.Key("rowsRead").Unsigned(workbook.RowsRead);
+    w.Key("findings").BeginArray();
+    for (const TFinding& finding : workbook.Findings) FindingJson(w, finding);
+    w.EndArray();
+  }
+  w.EndObject();
+}
+
+void TotalJson(TJsonWriter& w, const TCheckTotal& total) {
+  w.BeginObject();
+  w.Key("workbooks").Unsigned(total.Workbooks);
+  w.Key("unreadable").Integer(total.Unreadable);
+  w.Key("rowsRead").Integer(total.RowsRead);
+  w.Key("componentsWithDiagnostics").Integer(total.ComponentsWithDiagnostics);
+  w.Key("errors").Integer(total.Errors);
+  w.Key("warnings").Integer(total.Warnings);
+  w.Key("notes").Integer(total.Notes);
+  w.EndObject();
 }
 
 std::string FolderValue(const TParameterList& parameters, const char* name) {
@@ -312,17 +352,20 @@ std::string ClosestName(const std::string& name, const std::vector<std::string>&
   return closest;
 }
 
-TJson CheckWorkbooks(const TCheckOptions& options) {
-  TJson workbooks = TJson::array();
-  for (const std::string& path : options.Workbooks) workbooks.push_back(TWorkbookCheck(options, path).Run());
-  return {{"workbooks", workbooks}, {"total", Totals(workbooks)}};
+TCheckReport CheckWorkbooks(const TCheckOptions& options) {
+  TCheckReport report;
+  for (const std::string& path : options.Workbooks) report.Workbooks.push_back(TWorkbookCheck(options, path).Run());
+  report.Total = Totals(report.Workbooks);
+  return report;
 }
 
-void WriteReportFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) throw std::runtime_error("Cannot write file \"" + path + "\"");
+void WriteCheckJson(const TCheckReport& report, TJsonWriter& w) {
+  w.BeginObject();
+  w.Key("workbooks").BeginArray();
+  for (const TCheckedWorkbook& workbook : report.Workbooks) WorkbookJson(w, workbook);
+  w.EndArray();
+  TotalJson(w.Key("total"), report.Total);
+  w.EndObject();
 }
 
 void RunCheckReport(const TParameterList& parameters) {
@@ -335,7 +378,8 @@ void RunCheckReport(const TParameterList& parameters) {
   std::string fileName;
   if (parameters.FindValue("FileName", fileName) && !fileName.empty()) options.Workbooks = TestWorkbooks(fileName);
   UseSourceFolders(parameters);
-  WriteReportFile(reportFile, CheckWorkbooks(options).dump(2) + "\n");
+  const TCheckReport report = CheckWorkbooks(options);
+  WriteJsonFile(reportFile, [&](TJsonWriter& writer) { WriteCheckJson(report, writer); });
 }
 
 }  // namespace quor

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include "components/QuorComponent.h"
 #include "frontend/CheckReport.h"
+#include "frontend/JsonWriter.h"
 #include "records/RecordColumns.h"
 #include "shell/ParameterList.h"
 #include "common/Text.h"
@@ -14,142 +16,155 @@ namespace quor {
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using TWriter = TJsonWriter;
 
 template <std::size_t N>
-TJson TextArray(const std::array<std::string, N>& texts) {
-  TJson array = TJson::array();
-  for (const std::string& text : texts) array.push_back(text);
-  return array;
+void TextArray(TWriter& w, const std::array<std::string, N>& texts) {
+  w.BeginArray();
+  for (const std::string& text : texts) w.String(text);
+  w.EndArray();
 }
 
-TJson PcbModelsJson(const TPCBModels& models) {
+void Text(TWriter& w, const char* key, const std::string& value) { w.Key(key).String(value); }
+
+void PcbModelsJson(TWriter& w, const TPCBModels& models) {
   using E = TPCBModelElement;
-  TJson array = TJson::array();
-  for (const TPCBModel& model : models)
-    array.push_back({{"SourceSpreadsheet", model[E::SourceSpreadsheet]},
-                     {"MfrPackageCode", model[E::MfrPackageCode]},
-                     {"PcbName", model[E::PcbName]},
-                     {"PcbLibraryFile", model[E::PcbLibraryFile]},
-                     {"PcbDescription", model[E::PcbDescription]},
-                     {"IpcStandard", model[E::IpcStandard]},
-                     {"IpcNextColumn", model[E::IpcNextColumn]}});
-  return array;
+  w.BeginArray();
+  for (const TPCBModel& model : models) {
+    w.BeginObject();
+    Text(w, "SourceSpreadsheet", model[E::SourceSpreadsheet]);
+    Text(w, "MfrPackageCode", model[E::MfrPackageCode]);
+    Text(w, "PcbName", model[E::PcbName]);
+    Text(w, "PcbLibraryFile", model[E::PcbLibraryFile]);
+    Text(w, "PcbDescription", model[E::PcbDescription]);
+    Text(w, "IpcStandard", model[E::IpcStandard]);
+    Text(w, "IpcNextColumn", model[E::IpcNextColumn]);
+    w.EndObject();
+  }
+  w.EndArray();
 }
 
-void AddComponentFields(TJson& json, const TRecord& r) {
-  json["UsePackageRefCodes"] = r.UsePackageRefCodes;
-  json["ComponentName"] = r.ComponentName;
-  json["ComponentDescription"] = r.ComponentDescription;
-  json["ManufacturerAbbrev"] = r.ManufacturerAbbrev;
-  json["ClassAbbrev"] = r.ClassAbbrev;
-  json["SubClassAbbrev"] = r.SubClassAbbrev;
-  json["SubClassAbbrev2"] = r.SubClassAbbrev2;
-  json["RecordKind"] = r.RecordKind;
-  json["Manufacturer"] = r.Manufacturer;
-  json["DocumentRevision"] = r.DocumentRevision;
-  json["DefaultDesignator"] = r.DefaultDesignator;
-  json["SchematicSymbol"] = r.SchematicSymbol;
-  json["ComponentNotes"] = TextArray(r.ComponentNotes);
-  json["FpgaSymbolList"] = r.FpgaSymbolList;
-  json["SchematicLibrary"] = r.SchematicLibrary;
-  json["SchNotes"] = TextArray(r.SchNotes);
+void AddComponentFields(TWriter& w, const TRecord& r) {
+  w.Key("UsePackageRefCodes").Boolean(r.UsePackageRefCodes);
+  Text(w, "ComponentName", r.ComponentName);
+  Text(w, "ComponentDescription", r.ComponentDescription);
+  Text(w, "ManufacturerAbbrev", r.ManufacturerAbbrev);
+  Text(w, "ClassAbbrev", r.ClassAbbrev);
+  Text(w, "SubClassAbbrev", r.SubClassAbbrev);
+  Text(w, "SubClassAbbrev2", r.SubClassAbbrev2);
+  Text(w, "RecordKind", r.RecordKind);
+  Text(w, "Manufacturer", r.Manufacturer);
+  Text(w, "DocumentRevision", r.DocumentRevision);
+  Text(w, "DefaultDesignator", r.DefaultDesignator);
+  Text(w, "SchematicSymbol", r.SchematicSymbol);
+  TextArray(w.Key("ComponentNotes"), r.ComponentNotes);
+  Text(w, "FpgaSymbolList", r.FpgaSymbolList);
+  Text(w, "SchematicLibrary", r.SchematicLibrary);
+  TextArray(w.Key("SchNotes"), r.SchNotes);
 }
 
-void AddFootprintFields(TJson& json, const TRecord& r) {
-  json["PcbName"] = r.PcbName;
-  json["PcbDescription"] = r.PcbDescription;
-  json["MaxHeight"] = r.MaxHeight;
-  json["ManufacturerPackageReference"] = r.ManufacturerPackageReference;
-  json["MfrPackageCode"] = r.MfrPackageCode;
-  json["PackageRevision"] = r.PackageRevision;
-  json["PcbLibraryFile"] = r.PcbLibraryFile;
-  json["FootprintCreated"] = r.FootprintCreated;
-  json["FootprintRevised"] = r.FootprintRevised;
-  json["JeitaStandard"] = r.JeitaStandard;
-  json["IecStandard"] = r.IecStandard;
-  json["JedecStandard"] = r.JedecStandard;
-  json["IpcStandard"] = r.IpcStandard;
-  json["PCBModels"] = PcbModelsJson(r.PCBModels);
+void AddFootprintFields(TWriter& w, const TRecord& r) {
+  Text(w, "PcbName", r.PcbName);
+  Text(w, "PcbDescription", r.PcbDescription);
+  Text(w, "MaxHeight", r.MaxHeight);
+  Text(w, "ManufacturerPackageReference", r.ManufacturerPackageReference);
+  Text(w, "MfrPackageCode", r.MfrPackageCode);
+  Text(w, "PackageRevision", r.PackageRevision);
+  Text(w, "PcbLibraryFile", r.PcbLibraryFile);
+  Text(w, "FootprintCreated", r.FootprintCreated);
+  Text(w, "FootprintRevised", r.FootprintRevised);
+  Text(w, "JeitaStandard", r.JeitaStandard);
+  Text(w, "IecStandard", r.IecStandard);
+  Text(w, "JedecStandard", r.JedecStandard);
+  Text(w, "IpcStandard", r.IpcStandard);
+  PcbModelsJson(w.Key("PCBModels"), r.PCBModels);
 }
 
-void AddModelFields(TJson& json, const TRecord& r) {
-  json["Pcb3dName"] = r.Pcb3dName;
-  json["Pcb3dLibraryFile"] = r.Pcb3dLibraryFile;
-  json["Pcb3dDescription"] = r.Pcb3dDescription;
-  json["Pcb3dCheck1"] = r.Pcb3dCheck1;
-  json["Pcb3dType"] = r.Pcb3dType;
-  json["Pcb3dCheck2"] = r.Pcb3dCheck2;
-  json["SimKind"] = r.SimKind;
-  json["SimSubKind"] = r.SimSubKind;
-  json["SimDescription"] = r.SimDescription;
-  json["SpicePrefix"] = r.SpicePrefix;
-  json["SimName"] = r.SimName;
-  json["SimLocation"] = r.SimLocation;
-  json["SimPortMap"] = r.SimPortMap;
-  json["SimNetlist"] = r.SimNetlist;
-  json["SimCheck1"] = r.SimCheck1;
-  json["SimCheck2"] = r.SimCheck2;
-  json["SimNotes"] = TextArray(r.SimNotes);
-  json["SimCheck3"] = r.SimCheck3;
-  json["SiDescription"] = r.SiDescription;
-  json["SiName"] = r.SiName;
-  json["SiValue"] = r.SiValue;
-  json["SiTechnology"] = r.SiTechnology;
-  json["SiType"] = r.SiType;
-  json["SiParams"] = TextArray(r.SiParams);
-  json["SiCheck1"] = r.SiCheck1;
-  json["SiCheck2"] = r.SiCheck2;
+void AddModelFields(TWriter& w, const TRecord& r) {
+  Text(w, "Pcb3dName", r.Pcb3dName);
+  Text(w, "Pcb3dLibraryFile", r.Pcb3dLibraryFile);
+  Text(w, "Pcb3dDescription", r.Pcb3dDescription);
+  Text(w, "Pcb3dCheck1", r.Pcb3dCheck1);
+  Text(w, "Pcb3dType", r.Pcb3dType);
+  Text(w, "Pcb3dCheck2", r.Pcb3dCheck2);
+  Text(w, "SimKind", r.SimKind);
+  Text(w, "SimSubKind", r.SimSubKind);
+  Text(w, "SimDescription", r.SimDescription);
+  Text(w, "SpicePrefix", r.SpicePrefix);
+  Text(w, "SimName", r.SimName);
+  Text(w, "SimLocation", r.SimLocation);
+  Text(w, "SimPortMap", r.SimPortMap);
+  Text(w, "SimNetlist", r.SimNetlist);
+  Text(w, "SimCheck1", r.SimCheck1);
+  Text(w, "SimCheck2", r.SimCheck2);
+  TextArray(w.Key("SimNotes"), r.SimNotes);
+  Text(w, "SimCheck3", r.SimCheck3);
+  Text(w, "SiDescription", r.SiDescription);
+  Text(w, "SiName", r.SiName);
+  Text(w, "SiValue", r.SiValue);
+  Text(w, "SiTechnology", r.SiTechnology);
+  Text(w, "SiType", r.SiType);
+  TextArray(w.Key("SiParams"), r.SiParams);
+  Text(w, "SiCheck1", r.SiCheck1);
+  Text(w, "SiCheck2", r.SiCheck2);
 }
 
-void AddPublishingFields(TJson& json, const TRecord& r) {
-  json["Published"] = r.Published;
-  json["Revision"] = r.Revision;
-  json["Publisher"] = r.Publisher;
-  json["PackageDescription"] = r.PackageDescription;
-  json["SimDefaults"] = r.SimDefaults;
-  json["SimParams"] = TextArray(r.SimParams);
-  json["ManufacturerLinkUrl"] = r.ManufacturerLinkUrl;
-  json["DatasheetUrl"] = r.DatasheetUrl;
-  json["PinoutSpecificationUrl"] = r.PinoutSpecificationUrl;
-  json["PackagingSpecificationUrl"] = r.PackagingSpecificationUrl;
-  json["DiscontinuationNoticeUrl"] = r.DiscontinuationNoticeUrl;
-  json["UrlLinks"] = TextArray(r.UrlLinks);
-  json["LinksEnabled"] = r.LinksEnabled;
+void AddPublishingFields(TWriter& w, const TRecord& r) {
+  Text(w, "Published", r.Published);
+  Text(w, "Revision", r.Revision);
+  Text(w, "Publisher", r.Publisher);
+  Text(w, "PackageDescription", r.PackageDescription);
+  Text(w, "SimDefaults", r.SimDefaults);
+  TextArray(w.Key("SimParams"), r.SimParams);
+  Text(w, "ManufacturerLinkUrl", r.ManufacturerLinkUrl);
+  Text(w, "DatasheetUrl", r.DatasheetUrl);
+  Text(w, "PinoutSpecificationUrl", r.PinoutSpecificationUrl);
+  Text(w, "PackagingSpecificationUrl", r.PackagingSpecificationUrl);
+  Text(w, "DiscontinuationNoticeUrl", r.DiscontinuationNoticeUrl);
+  TextArray(w.Key("UrlLinks"), r.UrlLinks);
+  Text(w, "LinksEnabled", r.LinksEnabled);
 }
 
 // What the other parts decide from the record.
-TJson DerivedJson(const TRecord& r) {
-  TJson json = {{"SchLibFileName", r.SchLibFileName()},
-                {"PcbLibFileName", r.PcbLibFileName()},
-                {"HasPcbInterface", r.HasPcbInterface()},
-                {"HasSimModel", r.HasSimModel()},
-                {"HasSiModel", r.HasSiModel()},
-                {"HasPcb3dModel", r.HasPcb3dModel()},
-                {"HasLinks", r.HasLinks()}};
-  TJson models = TJson::array();
-  for (int n = 1; n <= cPCBModelCount; ++n) models.push_back(r.HasPcbModel(n));
-  json["HasPcbModel"] = models;
-  return json;
+void DerivedJson(TWriter& w, const TRecord& r) {
+  w.BeginObject();
+  Text(w, "SchLibFileName", r.SchLibFileName());
+  Text(w, "PcbLibFileName", r.PcbLibFileName());
+  w.Key("HasPcbInterface").Boolean(r.HasPcbInterface());
+  w.Key("HasSimModel").Boolean(r.HasSimModel());
+  w.Key("HasSiModel").Boolean(r.HasSiModel());
+  w.Key("HasPcb3dModel").Boolean(r.HasPcb3dModel());
+  w.Key("HasLinks").Boolean(r.HasLinks());
+  w.Key("HasPcbModel").BeginArray();
+  for (int n = 1; n <= cPCBModelCount; ++n) w.Boolean(r.HasPcbModel(n));
+  w.EndArray();
+  w.EndObject();
 }
 
-TJson LinkJson(const char* role, const TComponentImplementation& link) {
-  TJson parameters = TJson::array();
-  for (const TParameter& p : link.Parameters)
-    parameters.push_back({{"name", p.Name}, {"value", p.Value}, {"type", p.TypeCode}});
-  return {{"link", role},
-          {"modelKind", link.ModelKind},
-          {"modelName", link.ModelName},
-          {"description", link.Description},
-          {"dataFile", link.DataFile},
-          {"map", link.MapText},
-          {"parameters", parameters}};
+void LinkJson(TWriter& w, const char* role, const TComponentImplementation& link) {
+  w.BeginObject();
+  Text(w, "link", role);
+  Text(w, "modelKind", link.ModelKind);
+  Text(w, "modelName", link.ModelName);
+  Text(w, "description", link.Description);
+  Text(w, "dataFile", link.DataFile);
+  Text(w, "map", link.MapText);
+  w.Key("parameters").BeginArray();
+  for (const TParameter& p : link.Parameters) {
+    w.BeginObject();
+    Text(w, "name", p.Name);
+    Text(w, "value", p.Value);
+    w.Key("type").Integer(p.TypeCode);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
 }
 
-TJson LinksJson(const TQuorComponent& component) {
-  TJson links = TJson::array();
+void LinksJson(TWriter& w, const TQuorComponent& component) {
+  w.BeginArray();
   auto add = [&](const char* role, const TComponentImplementation* link) {
-    if (link) links.push_back(LinkJson(role, *link));
+    if (link) LinkJson(w, role, *link);
   };
   add("FootprintLink", component.FootprintLink());
   for (int entry = 1; entry <= cExtraFootprintCount; ++entry) {
@@ -159,107 +174,125 @@ TJson LinksJson(const TQuorComponent& component) {
   add("Pcb3dLink", component.Pcb3dLink());
   add("SimLink", component.SimLink());
   add("SiLink", component.SiLink());
-  return links;
+  w.EndArray();
 }
 
 template <class List>
-TJson DiagnosticsJson(const List& diagnostics) {
-  TJson json = TJson::array();
-  for (const auto& d : diagnostics)
-    json.push_back({{"kind", d->Kind()},
-                    {"name", KindName(d->Kind())},
-                    {"subject", d->Subject()},
-                    {"text", Describe(*d)}});
-  return json;
+void DiagnosticsJson(TWriter& w, const List& diagnostics) {
+  w.BeginArray();
+  for (const auto& d : diagnostics) {
+    w.BeginObject();
+    w.Key("kind").Unsigned(d->Kind());
+    Text(w, "name", KindName(d->Kind()));
+    Text(w, "subject", d->Subject());
+    Text(w, "text", Describe(*d));
+    w.EndObject();
+  }
+  w.EndArray();
 }
 
 // One record with its sheet row and every field under its own name.
-TJson RecordJson(const TRecord& record) {
-  TJson json = {{"row", record.SheetRow}};
-  AddComponentFields(json, record);
-  AddFootprintFields(json, record);
-  AddModelFields(json, record);
-  AddPublishingFields(json, record);
-  json["derived"] = DerivedJson(record);
-  return json;
+void AddRecordFields(TWriter& w, const TRecord& record) {
+  w.Key("row").Integer(record.SheetRow);
+  AddComponentFields(w, record);
+  AddFootprintFields(w, record);
+  AddModelFields(w, record);
+  AddPublishingFields(w, record);
+  DerivedJson(w.Key("derived"), record);
 }
 
 // A record whose component cannot be built gives {"error": message}.
-TJson ComponentJson(const TRecord& record) {
+void ComponentJson(TWriter& w, const TRecord& record) {
+  std::unique_ptr<const TQuorComponent> component;
+  std::string error;
   try {
-    const TQuorComponent component(record);
-    return {{"name", component.Name()},
-            {"description", component.Description()},
-            {"designator", component.DefaultDesignator()},
-            {"parameters", component.Parameters()},
-            {"links", LinksJson(component)},
-            {"errors", DiagnosticsJson(component.Errors())},
-            {"warnings", DiagnosticsJson(component.Warnings())}};
-  } catch (const EConvertError& error) {
-    return {{"error", error.what()}};
+    component = std::make_unique<const TQuorComponent>(record);
+  } catch (const EConvertError& e) {
+    error = e.what();
   }
+  w.BeginObject();
+  if (component) {
+    Text(w, "name", component->Name());
+    Text(w, "description", component->Description());
+    Text(w, "designator", component->DefaultDesignator());
+    w.Key("parameters").Strings(component->Parameters());
+    LinksJson(w.Key("links"), *component);
+    DiagnosticsJson(w.Key("errors"), component->Errors());
+    DiagnosticsJson(w.Key("warnings"), component->Warnings());
+  } else {
+    Text(w, "error", error);
+  }
+  w.EndObject();
 }
 
-TJson ColumnsJson(const TRecordSheet& sheet) {
-  TJson json = TJson::object();
+void ColumnsJson(TWriter& w, const TRecordSheet& sheet) {
+  w.BeginObject();
   const auto& headers = RecordHeaders();
-  for (std::size_t i = 0; i < headers.size(); ++i) json[headers[i]] = sheet.ColumnIndex(static_cast<int>(i));
-  return json;
+  for (std::size_t i = 0; i < headers.size(); ++i) w.Key(headers[i]).Integer(sheet.ColumnIndex(static_cast<int>(i)));
+  w.EndObject();
 }
 
-TJson PackageCodesJson(const TRecordSheet& sheet) {
-  TJson json = TJson::array();
-  for (const auto& line : sheet.PackageCodes().Lines())
-    json.push_back({{"name", line.Name}, {"value", line.Value}, {"codes", SplitCommaText(line.Value)}});
-  return json;
+void PackageCodesJson(TWriter& w, const TRecordSheet& sheet) {
+  w.BeginArray();
+  for (const auto& line : sheet.PackageCodes().Lines()) {
+    w.BeginObject();
+    Text(w, "name", line.Name);
+    Text(w, "value", line.Value);
+    w.Key("codes").Strings(SplitCommaText(line.Value));
+    w.EndObject();
+  }
+  w.EndArray();
 }
 
 // The raw lines and what FindFootprintInfo makes of them (a bad height is
 // reported on standard error).
-TJson FootprintInfoJson(const TRecordSheet& sheet) {
-  TJson json = TJson::array();
+void FootprintInfoJson(TWriter& w, const TRecordSheet& sheet) {
+  w.BeginArray();
   for (const auto& line : sheet.FootprintInfo().Lines()) {
-    TJson entry = {{"name", line.Name}, {"value", line.Value}};
+    w.BeginObject();
+    Text(w, "name", line.Name);
+    Text(w, "value", line.Value);
     std::string description;
     std::int32_t height = 0;
     if (sheet.FindFootprintInfo(line.Name, description, height)) {
-      entry["description"] = description;
-      entry["height"] = height;
+      Text(w, "description", description);
+      w.Key("height").Integer(height);
     }
-    json.push_back(entry);
+    w.EndObject();
   }
-  return json;
+  w.EndArray();
 }
 
-TJson ReportJson(const TReadReport& report) {
-  return {{"headerAccepted", report.HeaderAccepted},
-          {"skippedRows", report.SkippedRows},
-          {"endRow", report.EndRow},
-          {"failure", report.Failure}};
-}
-
-TJson SheetJson(const TRecordSheet& sheet, bool withComponents) {
-  TJson json = {{"workbookName", sheet.WorkbookName()},
-                {"workbookPath", sheet.WorkbookPath()},
-                {"recordKind", sheet.RecordKind},
-                {"usePackageRefCodes", sheet.UsePackageRefCodes},
-                {"read", ReportJson(sheet.Report())},
-                {"columns", ColumnsJson(sheet)}};
-  TJson records = TJson::array();
-  for (const auto& [name, record] : sheet.Records()) {
-    records.push_back(RecordJson(*record));
-    if (withComponents) records.back()["component"] = ComponentJson(*record);
-  }
-  json["records"] = records;
-  json["packageCodes"] = PackageCodesJson(sheet);
-  json["footprintInfo"] = FootprintInfoJson(sheet);
-  return json;
+void ReportJson(TWriter& w, const TReadReport& report) {
+  w.BeginObject();
+  w.Key("headerAccepted").Boolean(report.HeaderAccepted);
+  w.Key("skippedRows").Integers(report.SkippedRows);
+  w.Key("endRow").Integer(report.EndRow);
+  Text(w, "failure", report.Failure);
+  w.EndObject();
 }
 
 }  // namespace
 
-nlohmann::ordered_json RecordsJson(const TRecordSheet& sheet, bool withComponents) {
-  return SheetJson(sheet, withComponents);
+void WriteRecordsJson(const TRecordSheet& sheet, bool withComponents, TJsonWriter& w) {
+  w.BeginObject();
+  Text(w, "workbookName", sheet.WorkbookName());
+  Text(w, "workbookPath", sheet.WorkbookPath());
+  Text(w, "recordKind", sheet.RecordKind);
+  w.Key("usePackageRefCodes").Boolean(sheet.UsePackageRefCodes);
+  ReportJson(w.Key("read"), sheet.Report());
+  ColumnsJson(w.Key("columns"), sheet);
+  w.Key("records").BeginArray();
+  for (const auto& [name, record] : sheet.Records()) {
+    w.BeginObject();
+    AddRecordFields(w, *record);
+    if (withComponents) ComponentJson(w.Key("component"), *record);
+    w.EndObject();
+  }
+  w.EndArray();
+  PackageCodesJson(w.Key("packageCodes"), sheet);
+  FootprintInfoJson(w.Key("footprintInfo"), sheet);
+  w.EndObject();
 }
 
 void RunRecordsReport(const TParameterList& parameters) {
@@ -275,7 +308,7 @@ void RunRecordsReport(const TParameterList& parameters) {
   sheet.RecordKind = isFpgaRecord ? cRecordKindFPGA : cRecordKindPCB;
   sheet.UsePackageRefCodes = useMfrPkgCodes;
   sheet.Load(fileName);
-  WriteReportFile(reportFile, RecordsJson(sheet, withComponents).dump(2) + "\n");
+  WriteJsonFile(reportFile, [&](TJsonWriter& writer) { WriteRecordsJson(sheet, withComponents, writer); });
 }
 
 }  // namespace quor

@@ -1,12 +1,11 @@
 #pragma once
 // What the record sheet reader read from a workbook, as JSON, so that a
 // librarian can see why a row was or was not read.
-#include <nlohmann/json.hpp>
-
 #include "records/RecordSheet.h"
 
 namespace quor {
 
+class TJsonWriter;
 class TParameterList;
 
 // The workbook's name and path, how reading went, the header columns, every
@@ -14,7 +13,7 @@ class TParameterList;
 // the package-code and footprint-information tables. With withComponents
 // each record also carries "component": the library component built from
 // it (description, designator, parameter lines, model links, diagnostics).
-nlohmann::ordered_json RecordsJson(const TRecordSheet& sheet, bool withComponents);
+void WriteRecordsJson(const TRecordSheet& sheet, bool withComponents, TJsonWriter& writer);
 
 // The driver of the command "RunRecordsReport": reads "FileName" with the
 // sheet options "IsFPGARecord" and "UseMfrPkgCodes" (true when not given)

@@ -124,7 +124,7 @@ void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::
 void TWorkbookPublisher::CheckReading(TLibrariesMerger& merger, std::vector<std::string>& errors) const {
   const TReadReport& report = merger.RecordSheet().Report();
   if (!report.Failure.empty()) errors.push_back("ERROR: Reading stopped at " + report.Failure);
-  for (const std::string& duplicate : report.DuplicateNames) errors.push_back("ERROR: " + duplicate);
+  for (const TDuplicateName& duplicate : report.DuplicateNames) errors.push_back("ERROR: " + duplicate.Text);
 }
 
 void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name, std::vector<std::string>& errors,

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,11 +86,20 @@ TIniFile::Section& TIniFile::FindOrAddSection(const std::string& name) {
 
 bool ReadFileText(const std::string& path, std::string& text) {
   if (!quor::IsRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
+  // Read in one piece at the size the file has; whatever it grew by since
+  // is read after it.
+  const std::streamoff size = std::max<std::streamoff>(in.tellg(), 0);
+  in.seekg(0);
+  text.resize(static_cast<std::size_t>(size));
+  in.read(text.data(), size);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.gcount() == size && in.peek() != std::char_traits<char>::eof()) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
   return !in.bad();
 }
 

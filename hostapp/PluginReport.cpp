@@ -37,10 +37,16 @@ class TReportFile {
   std::string path_;
 };
 
+// The plug-in writes its reports whole or fails the command; parsing them
+// again only to print them would cost more than writing them did.
+bool LooksLikeJsonObject(const std::string& text) {
+  return text.size() >= 3 && text.front() == '{' && text.compare(text.size() - 2, 2, "}\n") == 0;
+}
+
 }  // namespace
 
-int LaunchReportCommand(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
-                        TJson& report) {
+int LaunchReportCommandText(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
+                            std::string& text) {
   const TReportFile file;
   if (file.Path().empty()) {
     std::fputs("quorhost: cannot create a temporary file for the report\n", stderr);
@@ -48,15 +54,14 @@ int LaunchReportCommand(const TGlobalOptions& options, const std::string& comman
   }
   const int status = LaunchPluginCommand(options, command, parameters + "|ReportFile=" + file.Path());
   if (status != cExitOk) return status;
-  std::string text;
-  try {
-    if (!ReadFileText(file.Path(), text)) throw std::runtime_error("it cannot be read");
-    report = TJson::parse(text);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorhost: the plug-in's report of %s is unusable: %s\n", command.c_str(), e.what());
-    return cExitFailure;
-  }
-  return cExitOk;
+  const char* problem = nullptr;
+  if (!ReadFileText(file.Path(), text))
+    problem = "it cannot be read";
+  else if (!LooksLikeJsonObject(text))
+    problem = "it is no JSON object";
+  if (!problem) return cExitOk;
+  std::fprintf(stderr, "quorhost: the plug-in's report of %s is unusable: %s\n", command.c_str(), problem);
+  return cExitFailure;
 }
 
 }  // namespace qh

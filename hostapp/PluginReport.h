@@ -9,9 +9,10 @@
 namespace qh {
 
 // Launches command with parameters and "|ReportFile=..." through the
-// loaded plug-in and parses the report into report. Returns cExitOk, or
-// cExitFailure after printing why on standard error.
-int LaunchReportCommand(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
-                        TJson& report);
+// loaded plug-in and reads the report's text as the plug-in wrote it: one
+// JSON object, two-space indented, with a final line break. Returns
+// cExitOk, or cExitFailure after printing why on standard error.
+int LaunchReportCommandText(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
+                            std::string& text);
 
 }  // namespace qh

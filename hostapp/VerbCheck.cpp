@@ -145,11 +145,16 @@ int VerbCheck(const TGlobalOptions& options, const std::vector<std::string>& arg
     return cExitFailure;
   }
   if (!CheckComponentSystem(FolderPath(check.Sources.ComponentSystem))) return cExitUsage;
-  TJson report;
-  if (const int status = LaunchReportCommand(options, "RunCheckReport", SourceParameterText(check.Sources), report);
+  std::string json;
+  if (const int status = LaunchReportCommandText(options, "RunCheckReport", SourceParameterText(check.Sources), json);
       status != cExitOk)
     return status;
-  const std::string text = check.Json ? DumpJson(report) : ReportText(report);
+  const TJson report = TJson::parse(json, nullptr, false);
+  if (report.is_discarded()) {
+    std::fputs("quorhost: the plug-in's report of RunCheckReport is unusable: it is no JSON document\n", stderr);
+    return cExitFailure;
+  }
+  const std::string text = check.Json ? json : ReportText(report);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return ExitStatusOf(report);
 }

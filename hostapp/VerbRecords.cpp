@@ -75,11 +75,10 @@ int VerbRecords(const TGlobalOptions& global, const std::vector<std::string>& ar
     std::fprintf(stderr, "quorhost: %s is a folder, not a workbook\n", options.Workbook.c_str());
     return cExitFailure;
   }
-  TJson report;
-  if (const int status = LaunchReportCommand(global, "RunRecordsReport", ParameterText(options), report);
+  std::string text;
+  if (const int status = LaunchReportCommandText(global, "RunRecordsReport", ParameterText(options), text);
       status != cExitOk)
     return status;
-  const std::string text = DumpJson(report);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return cExitOk;
 }

@@ -384,6 +384,7 @@ bool TLibrariesMerger::BuildComponents() {
     return CompareText(a.second->PcbLibraryFile, b.second->PcbLibraryFile) < 0;
   });
   bool clean = true;
+  TSourceFiles sourceFiles;
   const int count = static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
     const TRecord& record = *records[i].second;
@@ -392,7 +393,7 @@ bool TLibrariesMerger::BuildComponents() {
     components_.push_back(std::make_unique<TQuorComponent>(record));
     TQuorComponent& component = *components_.back();
     FindOrCreatePackage(record).MatchComponent(component, registeredSymbols_, registeredSimModels_,
-                                               registeredFootprints_);
+                                               registeredFootprints_, &sourceFiles);
     if (!component.Errors().empty() || !component.Warnings().empty()) clean = false;
   }
   CloseWorkingCopies();
@@ -408,10 +409,12 @@ void TLibrariesMerger::PrepareWorkingCopies(const TRecord& record) {
     const auto copy = workingCopies_.find(Settings().FootprintSourceFolder + NormalizePathDelims(file));
     if (copy != workingCopies_.end() && !copy->second->Document()) copy->second->OpenDocument();
   }
+  std::vector<std::string> names;
+  for (const std::string& file : files)
+    if (!file.empty()) names.push_back(ExtractFileName(WorkingCopyPath(file)));
   for (auto& [path, copy] : workingCopies_) {
-    const bool named = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
-      return !file.empty() && SameText(copy->FileName(), ExtractFileName(WorkingCopyPath(file)));
-    });
+    const bool named =
+        std::any_of(names.begin(), names.end(), [&](const std::string& name) { return SameText(copy->FileName(), name); });
     if (!named) copy->CloseDocument();
   }
 }

@@ -122,6 +122,19 @@ std::vector<std::string> PcbLibFilesIn(const std::string& folder) {
   return files;
 }
 
+// What a symbol copy and a component must share for the copy to serve the
+// component: the target library (letter case ignored) and the texts that
+// MatchesComponent compares exactly.
+std::string SymbolCopyKey(const std::string& library, const std::string& description, const std::string& designator,
+                          const std::string& sheetPart, const std::string& sourceSymbol) {
+  std::string key = UpperCase(library);
+  for (const std::string* text : {&description, &designator, &sheetPart, &sourceSymbol}) {
+    key += '\0';
+    key += *text;
+  }
+  return key;
+}
+
 host::Ref<host::IClient> Client() {
   auto client = HostClient();
   if (!client) throw EHostError("The host client is not available");
@@ -140,8 +153,9 @@ TLibraryPackage::TLibraryPackage(std::string manufacturer, std::string classAbbr
 TLibraryPackage::~TLibraryPackage() { ReleaseAll(); }
 
 void TLibraryPackage::MatchComponent(TQuorComponent& component, const RegisteredSymbols& symbols,
-                                     RegisteredSimModels& simModels, const RegisteredFootprints& footprints) {
-  TSourceMatching(component, *this, symbols, simModels, footprints).Run();
+                                     RegisteredSimModels& simModels, const RegisteredFootprints& footprints,
+                                     TSourceFiles* sourceFiles) {
+  TSourceMatching(component, *this, symbols, simModels, footprints, sourceFiles).Run();
 }
 
 // ---- Symbols ----
@@ -158,11 +172,26 @@ TSchematicSymbol* TLibraryPackage::SymbolFor(const TQuorComponent& component, co
 }
 
 TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName) {
-  // The cheap library test first; both must hold, so the first copy found is the same.
-  for (const auto& [name, copy] : symbolCopies_)
-    if (copy->Library() && SameText(copy->Library()->FileName(), libraryName) && copy->MatchesComponent(component))
-      return copy.get();
-  return nullptr;
+  const auto found = symbolCopyIndex_.find(SymbolCopyKey(libraryName, component.Description(),
+                                                         component.DefaultDesignator(), component.SheetPartFilename(),
+                                                         component.Record().SchematicSymbol));
+  if (found == symbolCopyIndex_.end()) return nullptr;
+  // Copies are sorted by name, equal names in the order made.
+  const TIndexedCopy* first = nullptr;
+  for (const TIndexedCopy& entry : found->second) {
+    if (!entry.Copy->MatchesComponent(component)) continue;
+    const int order = first ? CompareText(entry.Copy->Name(), first->Copy->Name()) : -1;
+    if (order < 0 || (order == 0 && entry.Number < first->Number)) first = &entry;
+  }
+  return first ? first->Copy : nullptr;
+}
+
+void TLibraryPackage::IndexSymbolCopy(TSchematicSymbol& copy) {
+  if (!copy.Library()) return;
+  std::vector<TIndexedCopy>& entries =
+      symbolCopyIndex_[SymbolCopyKey(copy.Library()->FileName(), copy.Description(), copy.DefaultDesignator(),
+                                     copy.SheetPartFilename(), copy.SourceSymbolName())];
+  entries.push_back({&copy, symbolCopies_.size()});
 }
 
 TSchematicSymbol* TLibraryPackage::NewSymbolCopy(const TQuorComponent& component, const TSchematicSymbol& source,
@@ -175,6 +204,7 @@ TSchematicSymbol* TLibraryPackage::NewSymbolCopy(const TQuorComponent& component
   copy->SetName(component.Name());
   library.AddSymbol(copy->Name(), *copy);
   copy->AddComponentName(component.Name(), &component);
+  IndexSymbolCopy(*copy);
   const auto added = symbolCopies_.emplace(copy->Name(), std::move(copy));
   return added->second.get();
 }
@@ -471,6 +501,7 @@ void TLibraryPackage::AppendCompileMessages(host::IMessagesPanel& panel, std::ve
 }
 
 void TLibraryPackage::ReleaseAll() {
+  symbolCopyIndex_.clear();
   symbolCopies_.clear();
   footprintCopies_.clear();
   schematicLibraries_.clear();

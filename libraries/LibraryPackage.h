@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/Registries.h"
@@ -28,9 +29,10 @@ class TLibraryPackage : public TMatchingPackage {
   TLibraryPackage(const TLibraryPackage&) = delete;
   TLibraryPackage& operator=(const TLibraryPackage&) = delete;
 
-  // The five matching passes for component.
+  // The five matching passes for component; sourceFiles, when given, keeps
+  // what is learnt of the source folders for the next components.
   void MatchComponent(TQuorComponent& component, const RegisteredSymbols& symbols, RegisteredSimModels& simModels,
-                      const RegisteredFootprints& footprints);
+                      const RegisteredFootprints& footprints, TSourceFiles* sourceFiles = nullptr);
 
   // The package's symbol copy for component, or none.
   TSchematicSymbol* SymbolFor(const TQuorComponent& component, const RegisteredSymbols& symbols);
@@ -96,6 +98,7 @@ class TLibraryPackage : public TMatchingPackage {
   TSchematicLibrary& SchematicLibraryNamed(const std::string& fileName);
   TPCBLibrary& PcbLibraryNamed(const std::string& fileName);
   TSchematicSymbol* ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName);
+  void IndexSymbolCopy(TSchematicSymbol& copy);
   TSchematicSymbol* NewSymbolCopy(const TQuorComponent& component, const TSchematicSymbol& source,
                                   const std::string& libraryName);
   TPcbFootprint* ExistingFootprintCopy(const std::string& name, const std::string& libraryName);
@@ -130,6 +133,14 @@ class TLibraryPackage : public TMatchingPackage {
   std::string name_;
   TSchematicLibraries schematicLibraries_;
   TSymbolCopies symbolCopies_;
+  // A copy made for a component in a target library, by the texts both must
+  // share to match (library name upper-cased); each copy with its number in
+  // the order made, so that the first of symbolCopies_ wins as before.
+  struct TIndexedCopy {
+    TSchematicSymbol* Copy;
+    std::size_t Number;
+  };
+  std::unordered_map<std::string, std::vector<TIndexedCopy>> symbolCopyIndex_;
   TPcbLibraries pcbLibraries_;
   TPcb3dLibraries pcb3dLibraries_;
   TFootprintCopies footprintCopies_;

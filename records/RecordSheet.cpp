@@ -261,7 +261,7 @@ void TRecordSheet::FindDuplicateNames() {
     if (list.size() < 2) continue;
     std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
     for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
-    report_.DuplicateNames.push_back(text);
+    report_.DuplicateNames.push_back({first->ComponentName, list, text});
     LogMessage("Warning", cSourceName, workbookName_ + ": " + text, true, false);
   }
 }

@@ -29,15 +29,23 @@ using TSpreadsheetFactory = std::function<host::Ref<host::ISpreadsheetApplicatio
 // The spreadsheet application the host exports; empty when it has none.
 host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication();
 
+// A component name on several rows: the name as on its first row, the rows,
+// and the text that names them.
+struct TDuplicateName {
+  std::string Name;
+  std::vector<int> Rows;
+  std::string Text;
+};
+
 // How the last Load went through the rows, for diagnosis.
 struct TReadReport {
   bool HeaderAccepted = false;   // the "Component Name" gate passed
   std::vector<int> SkippedRows;  // rows left out for their font colour
   int EndRow = 0;                // the row that ended the loop (0: none read)
   std::string Failure;           // message of the row failure that stopped a PCB workbook
-  // One text per component name used on several rows (letter case ignored),
-  // naming the rows: such rows would become one component.
-  std::vector<std::string> DuplicateNames;
+  // Component names used on several rows (letter case ignored): such rows
+  // would become one component.
+  std::vector<TDuplicateName> DuplicateNames;
 };
 
 class TRecordSheet {

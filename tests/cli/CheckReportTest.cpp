@@ -2,11 +2,13 @@
 // finding located by its sheet row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frontend/CheckReport.h"
+#include "frontend/JsonWriter.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"
@@ -22,6 +24,20 @@ namespace fs = std::filesystem;
 using quortest::TMemoryApplication;
 using quortest::TMemoryBook;
 using TJson = nlohmann::ordered_json;
+
+// The report as the command writes it, read back.
+TJson ReportJson(const quor::TCheckReport& report) {
+  std::FILE* file = std::tmpfile();
+  quor::TJsonWriter writer(file);
+  quor::WriteCheckJson(report, writer);
+  writer.Finish();
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return TJson::parse(text);
+}
 
 const std::vector<std::string> cHeaders = {
     "Component Name", "Document Revision", "Package Document Revision", "Manufacturer Abbrev.",
@@ -77,7 +93,7 @@ class CheckReportTest : public ::testing::Test {
     options.Workbooks = {Workbook()};
     options.UseMfrPkgCodes = false;
     options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
-    return quor::CheckWorkbooks(options);
+    return ReportJson(quor::CheckWorkbooks(options));
   }
   // "row type severity [component kind columns suggestion]" per finding.
   static std::vector<std::string> Lines(const TJson& workbook) {
@@ -158,7 +174,7 @@ TEST_F(CheckReportTest, CleanUnheadedAndUnreadableWorkbooks) {
   options.Workbooks = {root_ + "Unknown Component Record.xls"};
   quortest::WriteFile(options.Workbooks[0], "");
   options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
-  const TJson report = quor::CheckWorkbooks(options);
+  const TJson report = ReportJson(quor::CheckWorkbooks(options));
   EXPECT_TRUE(report["workbooks"][0].contains("error"));
   EXPECT_EQ(report["total"]["unreadable"], 1);
 }
