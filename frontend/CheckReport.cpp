@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "frontend/JsonWriter.h"
+#include "common/JsonWriter.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "libraries/LibMerger.h"
 #include "records/CellText.h"

@@ -7,7 +7,7 @@
 
 #include "components/QuorComponent.h"
 #include "frontend/CheckReport.h"
-#include "frontend/JsonWriter.h"
+#include "common/JsonWriter.h"
 #include "records/RecordColumns.h"
 #include "shell/ParameterList.h"
 #include "common/Text.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/CheckReport.h"
-#include "frontend/JsonWriter.h"
+#include "common/JsonWriter.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"

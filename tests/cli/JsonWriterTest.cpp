@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frontend/JsonWriter.h"
+#include "common/JsonWriter.h"
 
 namespace {
 

@@ -1,0 +1,107 @@
+#pragma once
+// JSON written as it is produced, without building a document first: the
+// host's library documents and the plug-in's reports can be as large as the
+// workbooks they come from. The text is the one nlohmann's dump(2) gives for
+// the same values: two-space indentation, "key": value, keys in the order
+// written, the same escapes and number forms.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quor {
+
+// What becomes of a text that is not well-formed UTF-8.
+enum class EIllFormedUtf8 {
+  Raise,    // an error in nlohmann's words, as its strict dump gives
+  Replace,  // U+FFFD in place of each bad sequence, as its replacing dump gives
+};
+
+struct TJsonWriterOptions {
+  // Where the text goes as it grows; null collects it for Finish.
+  std::FILE* File = nullptr;
+  EIllFormedUtf8 IllFormed = EIllFormedUtf8::Raise;
+};
+
+class TJsonWriter {
+ public:
+  explicit TJsonWriter(TJsonWriterOptions options = {});
+  // Writes to file, which stays the caller's.
+  explicit TJsonWriter(std::FILE* file) : TJsonWriter(TJsonWriterOptions{.File = file}) {}
+  TJsonWriter(const TJsonWriter&) = delete;
+  TJsonWriter& operator=(const TJsonWriter&) = delete;
+
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  // The key of the next value inside an object.
+  TJsonWriter& Key(std::string_view key);
+
+  void String(std::string_view text);
+  void Integer(long long value);
+  void Unsigned(unsigned long long value);
+  // Infinity and NaN are written as null.
+  void Double(double value);
+  void Boolean(bool value);
+  void Null();
+  void Strings(const std::vector<std::string>& texts);
+  void Integers(const std::vector<int>& values);
+
+  // Member shorthands.
+  void Field(std::string_view key, std::string_view text) { Key(key).String(text); }
+  void Field(std::string_view key, const char* text) { Key(key).String(text); }
+  void Field(std::string_view key, const std::string& text) { Key(key).String(text); }
+  void Field(std::string_view key, bool value) { Key(key).Boolean(value); }
+  void Field(std::string_view key, int value) { Key(key).Integer(value); }
+  void Field(std::string_view key, long long value) { Key(key).Integer(value); }
+
+  // Adds the final line break. Collecting: returns the whole text. To a
+  // file: writes what is left and returns ""; raises when the file could not
+  // be written.
+  std::string Finish();
+
+ private:
+  // Before any value: the separator and indentation its place needs.
+  void Place();
+  void Open(char bracket);
+  void Close(char bracket);
+  void Indent();
+  void Escaped(std::string_view text);
+  void Flush();
+
+  TJsonWriterOptions options_;
+  std::string out_;
+  // Per open container: whether it has had a member yet.
+  std::vector<bool> filled_;
+  bool afterKey_ = false;
+  bool failed_ = false;
+};
+
+// The file for WriteJsonFile, closed by its destructor.
+class TJsonFile {
+ public:
+  explicit TJsonFile(const std::string& path);
+  ~TJsonFile();
+  TJsonFile(const TJsonFile&) = delete;
+  TJsonFile& operator=(const TJsonFile&) = delete;
+  TJsonWriter& Writer() { return writer_; }
+  // Finishes the text and closes the file.
+  void Close();
+
+ private:
+  std::string path_;
+  std::FILE* file_;
+  TJsonWriter writer_;
+};
+
+// Opens path for writing and gives its writer to write, then finishes the
+// file; raises with the file's name when it cannot be created or written.
+template <class Write>
+void WriteJsonFile(const std::string& path, Write write) {
+  TJsonFile file(path);
+  write(file.Writer());
+  file.Close();
+}
+
+}  // namespace quor
