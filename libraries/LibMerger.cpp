@@ -1,3 +1,4 @@
+// TLibrariesMerger: loading, registering, matching and exporting a workbook.
 #include "libraries/LibMerger.h"
 
 #include <signal.h>
