@@ -421,7 +421,7 @@ TEST_F(TestModeTest, AMissingWorkbookIsAnErrorAndNoWorkbookIsASuccess) {
   quor::TTestFolders folders{root_ + "Schematic/", root_ + "Footprint/", root_ + "SIM Model/", root_ + "PCB3D/",
                              root_ + "out/"};
   const std::vector<std::string> workbooks = {root_ + "gone.xls"};
-  quor::TTestSuiteLibraryMaker suite(workbooks, folders, false, true);
+  quor::TTestSuiteLibraryMaker suite(workbooks, folders, {.UseMfrPkgCodes = true});
   suite.Run();
   EXPECT_EQ(quortest::ReadFile(root_ + "out/Error Log.txt"),
             "Errors Occurred processing " + root_ + "gone.xls\nERROR: Could not find component record >> " + root_ +

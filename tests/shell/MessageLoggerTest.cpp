@@ -21,7 +21,7 @@ class MessageLogTest : public HostFixture {
 
 TEST_F(MessageLogTest, FirstMessageGivesHeaderAndLineWithCrLf) {
   SetLogFile(folder_ + "Book.log");
-  LogMessage("Note", cSourceName, "Loading, \"quoted\" text", true, false);
+  LogMessage("Note", cSourceName, "Loading, \"quoted\" text");
   EXPECT_EQ(quortest::ReadFile(folder_ + "Book.log"),
             "MessageClass,MessageSource,MessageText\r\n"
             "\"Note\",\"QuorLibMaker\",\"Loading, \"quoted\" text\"\r\n");
