@@ -20,7 +20,8 @@ Lines AddedLines(const TParameterCase& c) {
   TParameterLines lines;
   lines.AddParameter("other", "1");
   lines.AddParameter("Note", c.Value,
-                     {.AllowDuplicates = c.AllowDuplicates, .SplitPairs = c.SplitPairs, .KeepNameOnly = c.KeepNameOnly});
+                     {.AllowDuplicates = c.AllowDuplicates, .SplitPairs = c.SplitPairs,
+                      .KeepNameOnly = c.KeepNameOnly});
   return Lines(lines.Lines().begin() + 1, lines.Lines().end());
 }
 
