@@ -4,16 +4,16 @@
 
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "tests/shell/HostFixture.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quor;
+using quortest::HostFixture;
 
 class MessageLogTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
-    ResetMessageLog();
     folder_ = quortest::MakeTempFolder("log");
   }
   std::string folder_;
