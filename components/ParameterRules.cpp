@@ -124,8 +124,8 @@ std::string MonthText(std::string_view part, std::string_view published) {
 
 }  // namespace
 
-void TParameterLines::AddParameter(std::string_view name, std::string_view value, bool allowDuplicates,
-                                   bool splitPairs, bool keepNameOnly) {
+void TParameterLines::AddParameter(std::string_view name, std::string_view value, TParameterOptions options) {
+  const auto [allowDuplicates, splitPairs, keepNameOnly] = options;
   if (value.empty() && !keepNameOnly) return;
   // Whether a line has the name yet: looked up once, then kept up to date.
   bool named = !allowDuplicates && HasName(name);

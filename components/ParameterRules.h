@@ -20,16 +20,22 @@ class EConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How TParameterLines::AddParameter treats a value.
+struct TParameterOptions {
+  bool AllowDuplicates = false;
+  bool SplitPairs = false;
+  bool KeepNameOnly = false;
+};
+
 // Component parameter lines "name=value", in the order added.
 class TParameterLines {
  public:
   // Adds value under name. Every "|" starts a further piece made of the rest
-  // of the text; with splitPairs a piece "a:b" adds "a=b" (a "b" holding a
-  // value and a type name becomes their quoted pair); keepNameOnly adds an
+  // of the text; with SplitPairs a piece "a:b" adds "a=b" (a "b" holding a
+  // value and a type name becomes their quoted pair); KeepNameOnly adds an
   // empty value as the name-only marker; a name is added only once unless
-  // allowDuplicates. Costs linear time in the text and the lines it adds.
-  void AddParameter(std::string_view name, std::string_view value, bool allowDuplicates,
-                    bool splitPairs, bool keepNameOnly);
+  // AllowDuplicates. Costs linear time in the text and the lines it adds.
+  void AddParameter(std::string_view name, std::string_view value, TParameterOptions options = {});
   // True when a line has that name (the text before its first "="), letter
   // case ignored.
   bool HasName(std::string_view name) const;

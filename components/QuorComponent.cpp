@@ -80,7 +80,7 @@ void TQuorComponent::BuildFromRecord() {
   defaultDesignator_ = CutTo(record_.DefaultDesignator);
   sheetPartFilename_.clear();
   parameters_ = TParameterLines();
-  parameters_.AddParameter("Published", PublishedValue(record_.Published), false, false, false);
+  parameters_.AddParameter("Published", PublishedValue(record_.Published));
   AddRevision();
   AddRecordParameters();
   AddNotes();
@@ -95,13 +95,13 @@ void TQuorComponent::BuildFromRecord() {
 
 void TQuorComponent::AddRevision() {
   const TLatestRevision latest = LatestRevision(record_.Revision);
-  parameters_.AddParameter("LatestRevisionDate", latest.Date, false, false, false);
-  parameters_.AddParameter("LatestRevisionNote", latest.Note, false, false, false);
+  parameters_.AddParameter("LatestRevisionDate", latest.Date);
+  parameters_.AddParameter("LatestRevisionNote", latest.Note);
 }
 
 void TQuorComponent::AddRecordParameters() {
   auto add = [this](std::string_view name, std::string_view value) {
-    parameters_.AddParameter(name, value, false, false, false);
+    parameters_.AddParameter(name, value);
   };
   add("DatasheetVersion", record_.DocumentRevision);
   add("PackageVersion", record_.PackageRevision);
@@ -113,15 +113,16 @@ void TQuorComponent::AddRecordParameters() {
 
 // Notes may hold "name:value" pairs; an empty note still shows as a name.
 void TQuorComponent::AddNotes() {
-  for (const std::string& note : record_.ComponentNotes) parameters_.AddParameter("Note", note, true, true, true);
-  for (const std::string& note : record_.SchNotes) parameters_.AddParameter("Note", note, true, true, true);
+  const TParameterOptions options{.AllowDuplicates = true, .SplitPairs = true, .KeepNameOnly = true};
+  for (const std::string& note : record_.ComponentNotes) parameters_.AddParameter("Note", note, options);
+  for (const std::string& note : record_.SchNotes) parameters_.AddParameter("Note", note, options);
 }
 
 void TQuorComponent::AddStandardCodes() {
-  parameters_.AddParameter("Code_JEITA", record_.JeitaStandard, false, false, false);
-  parameters_.AddParameter("Code_IEC", record_.IecStandard, false, false, false);
-  parameters_.AddParameter("Code_JEDEC", record_.JedecStandard, false, false, false);
-  parameters_.AddParameter("Code_IPC", record_.IpcStandard, false, false, false);
+  parameters_.AddParameter("Code_JEITA", record_.JeitaStandard);
+  parameters_.AddParameter("Code_IEC", record_.IecStandard);
+  parameters_.AddParameter("Code_JEDEC", record_.JedecStandard);
+  parameters_.AddParameter("Code_IPC", record_.IpcStandard);
 }
 
 // "ComponentLink<n>Description" and "ComponentLink<n>URL" lines, numbered
@@ -139,8 +140,8 @@ void TQuorComponent::AddComponentLinks() {
 
 void TQuorComponent::AddLink(std::string_view description, std::string_view url) {
   ++linkCount_;
-  parameters_.AddParameter(Format("ComponentLink%dDescription", linkCount_), description, false, false, false);
-  parameters_.AddParameter(Format("ComponentLink%dURL", linkCount_), url, false, false, false);
+  parameters_.AddParameter(Format("ComponentLink%dDescription", linkCount_), description);
+  parameters_.AddParameter(Format("ComponentLink%dURL", linkCount_), url);
 }
 
 void TQuorComponent::AddLinkCell(std::string_view cell, std::string_view label) {
@@ -216,7 +217,7 @@ void TQuorComponent::AddSimNotes(TComponentImplementation& link) {
     if (generic)
       AddLinkParameter(link.Parameters, "Sim Note", note, TParameter::Text, true);
     else
-      parameters_.AddParameter("Sim Note", note, true, true, false);
+      parameters_.AddParameter("Sim Note", note, {.AllowDuplicates = true, .SplitPairs = true});
   }
 }
 
@@ -225,7 +226,7 @@ void TQuorComponent::AddSimParameters(TComponentImplementation& link) {
     const std::string& name = record_.SimParams[j - 1];
     const std::string value = SimParameterDefault(record_.SimDefaults, static_cast<int>(j));
     if (IsComponentParameterName(name))
-      parameters_.AddParameter(name, value, false, false, true);
+      parameters_.AddParameter(name, value, {.KeepNameOnly = true});
     else
       AddLinkParameter(link.Parameters, name, value, TParameter::Text, false);
   }
@@ -237,13 +238,13 @@ void TQuorComponent::AddSiLink() {
   link->ModelName = record_.SiName;
   AddLinkParameter(link->Parameters, "Type", record_.SiType, TParameter::Text, false);
   AddLinkParameter(link->Parameters, "Tech", record_.SiTechnology, TParameter::Text, false);
-  parameters_.AddParameter("Value", record_.SiValue, false, false, false);
+  parameters_.AddParameter("Value", record_.SiValue);
   for (std::size_t j = 1; j <= record_.SiParams.size(); ++j) {
     const std::string& value = record_.SiParams[j - 1];
     if (value.empty()) continue;
     const std::string name = Format("Param%zu", j);
     if (IsComponentParameterName(value))
-      parameters_.AddParameter(name, value, false, true, true);
+      parameters_.AddParameter(name, value, {.SplitPairs = true, .KeepNameOnly = true});
     else
       AddLinkParameter(link->Parameters, name, value, TParameter::Text, true);
   }

@@ -44,7 +44,7 @@ std::string Text(const QLineEdit& edit) { return edit.text().toStdString(); }
 // For the dialog's destruction, which must not raise.
 void LogQuietly(const std::string& messageClass, const std::string& text) noexcept {
   try {
-    LogMessage(messageClass, cSourceName, text, true, false);
+    LogMessage(messageClass, cSourceName, text);
   } catch (...) {
     // The session ends whether or not the message reaches the log.
   }

@@ -58,11 +58,11 @@ std::string FolderValue(const TParameterList& parameters, const char* name) {
 }
 
 // No stage times, and the logs are left for the script that ran the test.
-TPublishOptions TestPublishOptions(const std::string& targetFolder, bool isFpgaRecord, bool useMfrPkgCodes) {
+TPublishOptions TestPublishOptions(const std::string& targetFolder, TTestSheetOptions sheet) {
   TPublishOptions options;
   options.TargetFolder = targetFolder;
-  options.IsFpgaRecord = isFpgaRecord;
-  options.UseMfrPkgCodes = useMfrPkgCodes;
+  options.IsFpgaRecord = sheet.IsFpgaRecord;
+  options.UseMfrPkgCodes = sheet.UseMfrPkgCodes;
   options.ErrorsClosingLine = "ERRORS OCCURRED DURING TEST PUBLISH OPERATION";
   options.SuccessClosingLine = "Test publish operation was successful";
   return options;
@@ -86,9 +86,8 @@ std::vector<std::string> TestWorkbooks(const std::string& fileName) {
 // ---- TTestSuiteLibraryMaker ----
 
 TTestSuiteLibraryMaker::TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders,
-                                               bool isFpgaRecord, bool useMfrPkgCodes)
-    : workbooks_(std::move(workbooks)),
-      publisher_(TestPublishOptions(folders.Target, isFpgaRecord, useMfrPkgCodes)) {
+                                               TTestSheetOptions sheet)
+    : workbooks_(std::move(workbooks)), publisher_(TestPublishOptions(folders.Target, sheet)) {
   valid_ = IsFolder(folders.SchLibSource) && IsFolder(folders.PcbLibSource) && IsFolder(folders.SimSource) &&
            IsFolder(folders.Pcb3dSource);
   if (!valid_) return;
@@ -120,16 +119,16 @@ void RunTestSuite(const TParameterList& parameters) {
   folders.SimSource = FolderValue(parameters, "SimSourcePath");
   folders.Pcb3dSource = FolderValue(parameters, "Pcb3dSourcePath");
   folders.Target = FolderValue(parameters, "TargetDirectory");
-  bool isFpgaRecord = true;
-  bool useMfrPkgCodes = true;
-  parameters.FindBoolean("IsFPGARecord", isFpgaRecord);
-  parameters.FindBoolean("UseMfrPkgCodes", useMfrPkgCodes);
+  // Both true when not given.
+  TTestSheetOptions sheet{.IsFpgaRecord = true, .UseMfrPkgCodes = true};
+  parameters.FindBoolean("IsFPGARecord", sheet.IsFpgaRecord);
+  parameters.FindBoolean("UseMfrPkgCodes", sheet.UseMfrPkgCodes);
 
   std::vector<std::string> workbooks;
   std::string fileName;
   if (parameters.FindValue("FileName", fileName) && !fileName.empty()) workbooks = TestWorkbooks(fileName);
 
-  TTestSuiteLibraryMaker suite(workbooks, folders, isFpgaRecord, useMfrPkgCodes);
+  TTestSuiteLibraryMaker suite(workbooks, folders, sheet);
   suite.Run();
 }
 

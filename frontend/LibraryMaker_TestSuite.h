@@ -20,6 +20,12 @@ struct TTestFolders {
   std::string Target;
 };
 
+// The sheet options of a test run.
+struct TTestSheetOptions {
+  bool IsFpgaRecord = false;
+  bool UseMfrPkgCodes = false;
+};
+
 // The workbooks a "FileName" value names: a workbook path, a wildcard
 // pattern (folder followed by "*.xls") or a folder ending with a separator.
 // Only files whose extension is ".xls" in any letter case are taken, sorted
@@ -30,8 +36,7 @@ class TTestSuiteLibraryMaker {
  public:
   // Valid exactly when the four source folders exist; only then are the
   // options kept and the process-wide folders set.
-  TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders, bool isFpgaRecord,
-                         bool useMfrPkgCodes);
+  TTestSuiteLibraryMaker(std::vector<std::string> workbooks, const TTestFolders& folders, TTestSheetOptions sheet);
 
   bool Valid() const { return valid_; }
   // Publishes every workbook, then writes the two logs, also when a

@@ -1,3 +1,4 @@
+// TLibrariesMerger: loading, registering, matching and exporting a workbook.
 #include "libraries/LibMerger.h"
 
 #include <signal.h>
@@ -450,7 +451,7 @@ void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vect
   int index = 0;
   for (auto& [name, package] : packages_) {
     LogNote(Format("Exporting files for LibPkg %d of %d \"%s.LibPkg\"", ++index, count, package->Name().c_str()));
-    package->Export(targetFolder, openPackages_, lines, compilePackages_);
+    package->Export(targetFolder, {.OpenPackage = openPackages_, .Compile = compilePackages_}, lines);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The run engine of one record workbook: loads the workbook, registers the
-// source libraries its records name, builds and matches one library
-// component per record, and has every library package export itself. It
-// owns everything it creates and releases it, with progress messages,
-// before the next workbook and when it is destroyed.
+// TLibrariesMerger, the run engine of one record workbook: loads the
+// workbook, registers the source libraries its records name, builds and
+// matches one library component per record, and has every library package
+// export itself. It owns everything it creates and releases it, with
+// progress messages, before the next workbook and when it is destroyed.
 #include <map>
 #include <memory>
 #include <set>

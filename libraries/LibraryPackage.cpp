@@ -312,8 +312,8 @@ std::string TLibraryPackage::PackagePath() const {
   return IncludeTrailingPathDelimiter(packageFolder_) + SafeName(name_) + ".LibPkg";
 }
 
-void TLibraryPackage::Export(const std::string& rootFolder, bool openPackage, std::vector<std::string>* messages,
-                             bool compile) {
+void TLibraryPackage::Export(const std::string& rootFolder, TPackageExportOptions options,
+                             std::vector<std::string>* messages) {
   LayOutFolders(rootFolder);
   ExportSchematicLibraries();
   ExportPcbLibraries();
@@ -321,7 +321,7 @@ void TLibraryPackage::Export(const std::string& rootFolder, bool openPackage, st
   ExportSimModelFiles();
   WritePackageFile();
   UpdatePcbLibraryHeights();
-  if (openPackage) OpenAndCompile(compile, messages);
+  if (options.OpenPackage) OpenAndCompile(options.Compile, messages);
   ProcessPendingMessages();
 }
 

@@ -20,6 +20,11 @@ namespace quor {
 
 class TQuorComponent;
 
+struct TPackageExportOptions {
+  bool OpenPackage = false;
+  bool Compile = false;  // only with OpenPackage
+};
+
 class TLibraryPackage : public TMatchingPackage {
  public:
   // Manufacturer, class, sub-class and second sub-class abbreviations; the
@@ -47,7 +52,8 @@ class TLibraryPackage : public TMatchingPackage {
   // and the package file, lets 3D body heights follow the footprints and,
   // when asked, opens and compiles the package. Compile messages are
   // appended to messages when given.
-  void Export(const std::string& rootFolder, bool openPackage, std::vector<std::string>* messages, bool compile);
+  void Export(const std::string& rootFolder, TPackageExportOptions options = {},
+              std::vector<std::string>* messages = nullptr);
   // Frees the libraries and copies; the model files belong to the registry.
   void ReleaseAll();
 

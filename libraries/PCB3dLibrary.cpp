@@ -1,3 +1,5 @@
+// TPCB3DLibrary: the copy into a package and the height pass, which works
+// through a TScratchFootprint.
 #include "libraries/PCB3dLibrary.h"
 
 #include <algorithm>

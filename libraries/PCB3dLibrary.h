@@ -1,6 +1,7 @@
 #pragma once
-// PCB 3D libraries, copied whole into a package, and the height pass that
-// makes the tallest 3D body of every footprint as tall as the footprint.
+// TPCB3DLibrary: a PCB 3D library, copied whole into a package, and the
+// height pass that makes the tallest 3D body of every footprint as tall as
+// the footprint.
 #include <string>
 
 #include "host/Host.h"

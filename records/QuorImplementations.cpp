@@ -1,3 +1,5 @@
+// TComponentImplementation and TPcb3dImplementation: model links written
+// into host schematic components.
 #include "records/QuorImplementations.h"
 
 #include <algorithm>

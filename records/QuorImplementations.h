@@ -1,7 +1,8 @@
 #pragma once
-// Model links of a library component: which footprint, 3D model,
-// simulation or signal-integrity model it uses, with the model's
-// parameters, and how a link is written into a host schematic component.
+// Model links of a library component (TComponentImplementation, and
+// TPcb3dImplementation for a 3D model): which footprint, 3D model,
+// simulation or signal-integrity model it uses, with the model's parameters
+// (TParameter), and how a link is written into a host schematic component.
 #include <memory>
 #include <string>
 #include <string_view>

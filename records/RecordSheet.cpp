@@ -56,8 +56,7 @@ std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
   }
   LogMessage("Error", cSourceName,
              Format("Invalid height \"%s\" found for footprint \"%s\" in source data, using \"0\" instead",
-                    text.c_str(), footprint.c_str()),
-             true, false);
+                    text.c_str(), footprint.c_str()));
   return 0;
 }
 
@@ -262,7 +261,7 @@ void TRecordSheet::FindDuplicateNames() {
     std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
     for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
     report_.DuplicateNames.push_back({first->ComponentName, list, text});
-    LogMessage("Warning", cSourceName, workbookName_ + ": " + text, true, false);
+    LogMessage("Warning", cSourceName, workbookName_ + ": " + text);
   }
 }
 

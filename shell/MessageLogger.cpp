@@ -85,12 +85,12 @@ void SaveLog(LogState& s) {
 
 }  // namespace
 
-void LogMessage(const std::string& messageClass, const std::string& source,
-                const std::string& text, bool postToPanel, bool progress) {
-  if (postToPanel) {
+void LogMessage(const std::string& messageClass, const std::string& source, const std::string& text,
+                TLogOptions options) {
+  if (options.PostToPanel) {
     auto panel = HostMessages();
     if (panel)
-      Check(panel->AddMessage(messageClass, text, source, "", "", "", 0, progress, "", ""),
+      Check(panel->AddMessage(messageClass, text, source, "", "", "", 0, options.Progress, "", ""),
             "The message panel refused a message");
     ProcessPendingMessages();
   }
@@ -102,10 +102,10 @@ void LogMessage(const std::string& messageClass, const std::string& source,
   SaveLog(s);
 }
 
-void LogNote(const std::string& text) { LogMessage("Note", cSourceName, text, true, false); }
-void LogStatus(const std::string& text) { LogMessage("Status", cSourceName, text, true, true); }
-void LogWarning(const std::string& text) { LogMessage("Warning", cSourceName, text, true, false); }
-void LogError(const std::string& text) { LogMessage("Error", cSourceName, text, true, false); }
+void LogNote(const std::string& text) { LogMessage("Note", cSourceName, text); }
+void LogStatus(const std::string& text) { LogMessage("Status", cSourceName, text, {.Progress = true}); }
+void LogWarning(const std::string& text) { LogMessage("Warning", cSourceName, text); }
+void LogError(const std::string& text) { LogMessage("Error", cSourceName, text); }
 
 void ClearMessages() {
   if (auto panel = HostMessages()) Check(panel->ClearMessages(), "The message panel could not be cleared");

@@ -8,8 +8,15 @@ namespace quor {
 
 constexpr const char* cSourceName = "QuorLibMaker";
 
-void LogMessage(const std::string& messageClass, const std::string& source,
-                const std::string& text, bool postToPanel, bool progress);
+struct TLogOptions {
+  // False writes the log file only.
+  bool PostToPanel = true;
+  // Passed on to the panel: the message redraws the progress line.
+  bool Progress = false;
+};
+
+void LogMessage(const std::string& messageClass, const std::string& source, const std::string& text,
+                TLogOptions options = {});
 // Shorthands with source "QuorLibMaker", posted to the panel.
 void LogNote(const std::string& text);
 void LogStatus(const std::string& text);  // carries the progress flag

@@ -15,7 +15,8 @@ void BM_LogMessages(benchmark::State& state) {
     quor::SetLogFile(folder + "Bench.log");
     quor::ClearMessages();
     for (int64_t i = 0; i < state.range(0); ++i)
-      quor::LogMessage("Status", quor::cSourceName, "Copying footprint 1234 of 99999, \"SOT23\"", false, true);
+      quor::LogMessage("Status", quor::cSourceName, "Copying footprint 1234 of 99999, \"SOT23\"",
+                       {.PostToPanel = false, .Progress = true});
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::filesystem::remove_all(folder);

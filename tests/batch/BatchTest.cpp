@@ -20,12 +20,12 @@
 #include "common/Text.h"
 #include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/LibraryMaker_Batch.h"
+#include "host/Exports.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
-#include "shell/HostServices.h"
-#include "shell/MessageLogger.h"
 #include "shell/Settings.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -55,14 +55,10 @@ std::vector<std::string> FileLines(const std::string& path) {
   return lines;
 }
 
-class BatchTest : public ::testing::Test {
+class BatchTest : public quortest::HostFixture {
  protected:
   void SetUp() override {
-    qh::ResetHost();
-    qh::TheHost().Workspace().Messages().SetEcho(false);
-    quor::SetHostClient(qh::TheHost().ClientRef());
-    quor::ResetSettings();
-    quor::ResetMessageLog();
+    HostFixture::SetUp();
     // Each test starts without stored options.
     setenv("QUORHOST_CONFIG_DIR", quortest::MakeTempFolder("config").c_str(), 1);
     ASSERT_TRUE(qh::EnsureWidgetsApplication());
@@ -72,7 +68,7 @@ class BatchTest : public ::testing::Test {
   }
   void TearDown() override {
     qh::SetMessageBoxHook(nullptr);
-    quor::SetHostClient({});
+    HostFixture::TearDown();
   }
 
   template <class T>
@@ -118,12 +114,6 @@ class BatchTest : public ::testing::Test {
     };
   }
 
-  static std::vector<std::string> Notes() {
-    std::vector<std::string> texts;
-    for (const qh::TMessage& m : qh::TheHost().Workspace().Messages().Messages())
-      if (m.Class == "Note") texts.push_back(m.Text);
-    return texts;
-  }
   // The stages whose times a workbook's message log notes, in order.
   static std::string StageTimes(const std::string& log) {
     std::string stages;
@@ -307,7 +297,7 @@ TEST_F(BatchTest, CancelWritesNothingAndAnEmptyTargetFails) {
     Click(form, "cancelButton");
   });
   EXPECT_FALSE(fs::exists(quor::SystemTempFolder() + "batchpublish"));
-  EXPECT_TRUE(Notes().empty());
+  EXPECT_TRUE(PanelTexts("Note").empty());
   EXPECT_EQ(quor::LoadBatchFolders({"cs", "records", "target"}).TargetDirectory, "target");
 
   // Nothing is published into the current folder when the target is empty.
@@ -318,7 +308,7 @@ TEST_F(BatchTest, CancelWritesNothingAndAnEmptyTargetFails) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot create folder"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(Notes().empty());
+  EXPECT_TRUE(PanelTexts("Note").empty());
 }
 
 }  // namespace

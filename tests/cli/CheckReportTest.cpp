@@ -12,10 +12,9 @@
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"
-#include "shell/HostServices.h"
-#include "shell/MessageLogger.h"
 #include "shell/Settings.h"
 #include "tests/records/MemorySheet.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,14 +44,10 @@ const std::vector<std::string> cHeaders = {
     "PCB Library File 1"};
 enum Column { cName = 1, cMfr = 4, cClass, cSymbol, cSchLib, cPcb, cPcbLib };
 
-class CheckReportTest : public ::testing::Test {
+class CheckReportTest : public quortest::HostFixture {
  protected:
   void SetUp() override {
-    qh::ResetHost();
-    qh::TheHost().Workspace().Messages().SetEcho(false);
-    quor::SetHostClient(qh::TheHost().ClientRef());
-    quor::ResetSettings();
-    quor::ResetMessageLog();
+    HostFixture::SetUp();
     root_ = quortest::MakeTempFolder("cs");
     quor::TSettings& settings = quor::Settings();
     settings.SchematicSourceFolder = Make("Schematic/");
@@ -71,7 +66,6 @@ class CheckReportTest : public ::testing::Test {
     book_->SetRow(2, cHeaders);
     quortest::WriteFile(Workbook(), "");
   }
-  void TearDown() override { quor::SetHostClient({}); }
 
   std::string Make(const std::string& folder) {
     fs::create_directories(root_ + folder);

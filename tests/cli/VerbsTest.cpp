@@ -1,7 +1,6 @@
 // The built quorhost: help and exit statuses of every verb, and check run
 // on copies of the example component system.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -13,20 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-TRun Quorhost(const std::string& args) {
-  const std::string folder = quortest::MakeTempFolder("run");
-  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command = "'" + quorhost + "' " + args + " >'" + folder + "out' 2>'" + folder + "err'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, quortest::ReadFile(folder + "out"),
-          quortest::ReadFile(folder + "err")};
-}
+using quortest::RunQuorhost;
+using TRun = quortest::TQuorhostRun;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -40,7 +27,7 @@ TEST(Verbs, EveryVerbHasHelpWithExitStatusesAndAnExample) {
   for (const char* verb : {"run", "publish", "check", "records", "show", "render", "gui"}) {
     const std::string name = verb;
     for (const std::string& form : {name + " --help", name + " -h", "--help " + name}) {
-      const TRun run = Quorhost(form);
+      const TRun run = RunQuorhost(form);
       EXPECT_EQ(run.Status, 0) << form << "\n" << run.Err;
       EXPECT_EQ(run.Out.rfind("usage: quorhost " + std::string(verb), 0), 0u) << form << "\n" << run.Out;
       EXPECT_NE(run.Out.find("exit status"), std::string::npos) << form;
@@ -73,7 +60,7 @@ TEST(Verbs, WrongUsageMissingInputsAndSuggestions) {
       {"--quiet --verbose check", 2, "exclude each other"},
   };
   for (const Case& c : cases) {
-    const TRun run = Quorhost(c.Args);
+    const TRun run = RunQuorhost(c.Args);
     EXPECT_EQ(run.Status, c.Status) << c.Args << "\n" << run.Err;
     EXPECT_NE(run.Err.find(c.ErrContains), std::string::npos) << c.Args << "\n" << run.Err;
   }
@@ -83,8 +70,8 @@ TEST(Verbs, PublishNamesATargetThatIsAFile) {
   const std::string system = CopyOfExample();
   const std::string file = quortest::MakeTempFolder("target") + "published";
   quortest::WriteFile(file, "");
-  const TRun run = Quorhost("publish " + Quoted(system + "Component Record/") + " --component-system " +
-                            Quoted(system) + " --target " + Quoted(file));
+  const TRun run = RunQuorhost("publish " + Quoted(system + "Component Record/") + " --component-system " +
+                               Quoted(system) + " --target " + Quoted(file));
   EXPECT_EQ(run.Status, 3);
   EXPECT_NE(run.Err.find("is an existing file"), std::string::npos) << run.Err;
 }
@@ -93,7 +80,7 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
   const std::string system = CopyOfExample();
   const std::string args = Quoted(system + "Component Record/") + " --component-system " + Quoted(system);
   // Global options are taken after the verb as well.
-  const TRun text = Quorhost("check " + args + " --quiet");
+  const TRun text = RunQuorhost("check " + args + " --quiet");
   EXPECT_EQ(text.Status, 1) << text.Err;
   EXPECT_EQ(text.Err.find("Note:"), std::string::npos) << text.Err;
   EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: BZX84-C3V3: Error: The symbol ZENER was not "
@@ -109,7 +96,7 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
             std::string::npos)
       << text.Out;
 
-  const TRun json = Quorhost("-q check " + args + " --json");
+  const TRun json = RunQuorhost("-q check " + args + " --json");
   EXPECT_EQ(json.Status, 1);
   const qh::TJson report = qh::TJson::parse(json.Out);
   ASSERT_EQ(report["workbooks"].size(), 3u);
@@ -119,12 +106,12 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
   EXPECT_EQ(first["row"], 5);
   EXPECT_EQ(first["columns"], qh::TJson::array({"Schematic Symbol"}));
 
-  const TRun clean = Quorhost("-q check " + Quoted(system + "Component Record/ICs Component Record.xls") +
-                              " --component-system " + Quoted(system));
+  const TRun clean = RunQuorhost("-q check " + Quoted(system + "Component Record/ICs Component Record.xls") +
+                                 " --component-system " + Quoted(system));
   EXPECT_EQ(clean.Status, 0) << clean.Out << clean.Err;
 
   quortest::WriteFile(system + "Component Record/Broken Component Record.xls", "no workbook at all\n");
-  const TRun broken = Quorhost("-q check " + args);
+  const TRun broken = RunQuorhost("-q check " + args);
   EXPECT_EQ(broken.Status, 3);
   EXPECT_NE(broken.Out.find("Broken Component Record.xls: Error: "), std::string::npos) << broken.Out;
 }
@@ -132,12 +119,12 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
 TEST(Records, CarryTheirSheetRowAndUsePackageCodesByDefault) {
   const std::string workbook =
       Quoted(quortest::SourceDir() + "/examples/component-system/Component Record/ICs Component Record.xls");
-  const TRun codes = Quorhost("-q records " + workbook);
+  const TRun codes = RunQuorhost("-q records " + workbook);
   ASSERT_EQ(codes.Status, 0) << codes.Err;
   const qh::TJson report = qh::TJson::parse(codes.Out);
   EXPECT_EQ(report["usePackageRefCodes"], true);
   EXPECT_EQ(report["records"][0]["row"], 5);
-  const TRun names = Quorhost("records " + workbook + " --footprint-names --components -q");
+  const TRun names = RunQuorhost("records " + workbook + " --footprint-names --components -q");
   ASSERT_EQ(names.Status, 0) << names.Err;
   const qh::TJson named = qh::TJson::parse(names.Out);
   EXPECT_EQ(named["usePackageRefCodes"], false);
@@ -147,8 +134,8 @@ TEST(Records, CarryTheirSheetRowAndUsePackageCodesByDefault) {
 TEST(Publish, EndsWithASummaryOfTheRun) {
   const std::string system = CopyOfExample();
   const std::string target = quortest::MakeTempFolder("published");
-  const TRun run = Quorhost("-q publish " + Quoted(system + "Component Record/") + " --component-system " +
-                            Quoted(system) + " --target " + Quoted(target));
+  const TRun run = RunQuorhost("-q publish " + Quoted(system + "Component Record/") + " --component-system " +
+                               Quoted(system) + " --target " + Quoted(target));
   EXPECT_EQ(run.Status, 1) << run.Err;
   // The two published workbooks hold 14 and 10 rows.
   EXPECT_NE(run.Out.find("\nPublished 2 of 3 workbooks (refused: Obsolete Parts Component Record.xls): 24 components "
@@ -160,16 +147,16 @@ TEST(Publish, EndsWithASummaryOfTheRun) {
 
 TEST(Show, DetailsAnd3dLibraries) {
   const std::string system = quortest::SourceDir() + "/examples/component-system/";
-  const TRun details = Quorhost("show " + Quoted(system + "Footprint/ICs.PcbLib") + " --details");
+  const TRun details = RunQuorhost("show " + Quoted(system + "Footprint/ICs.PcbLib") + " --details");
   EXPECT_EQ(details.Status, 0) << details.Err;
   EXPECT_NE(details.Out.find("  SOIC-8\n    pad 1 at ("), std::string::npos) << details.Out;
-  const TRun symbols = Quorhost("show --details " + Quoted(system + "Schematic/Analog.SchLib"));
+  const TRun symbols = RunQuorhost("show --details " + Quoted(system + "Schematic/Analog.SchLib"));
   EXPECT_EQ(symbols.Status, 0) << symbols.Err;
   EXPECT_NE(symbols.Out.find("    pin 1 "), std::string::npos) << symbols.Out;
-  const TRun model = Quorhost("show " + Quoted(system + "PCB3D/ICs.PCB3DLib"));
+  const TRun model = RunQuorhost("show " + Quoted(system + "PCB3D/ICs.PCB3DLib"));
   EXPECT_EQ(model.Status, 0) << model.Err;
   EXPECT_EQ(model.Out.rfind("ICs.PCB3DLib: 3D model library, ", 0), 0u) << model.Out;
-  EXPECT_EQ(Quorhost("show /nowhere.PCB3DLib").Status, 3);
+  EXPECT_EQ(RunQuorhost("show /nowhere.PCB3DLib").Status, 3);
 }
 
 }  // namespace

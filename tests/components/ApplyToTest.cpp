@@ -5,20 +5,14 @@
 #include "hostapp/SchObjects.h"
 #include "records/QuorImplementations.h"
 #include "shell/HostServices.h"
+#include "tests/support/HostFixture.h"
 
 using namespace quor;
 
 namespace {
 
-class ApplyTo : public testing::Test {
+class ApplyTo : public quortest::HostFixture {
  protected:
-  void SetUp() override {
-    qh::ResetHost();
-    qh::TheHost().Workspace().Messages().SetEcho(false);
-    SetHostClient(qh::TheHost().ClientRef());
-  }
-  void TearDown() override { SetHostClient({}); }
-
   host::Ref<qh::TSchComponent> component_ = host::MakeRef<qh::TSchComponent>("LM358");
 };
 

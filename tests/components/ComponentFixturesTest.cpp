@@ -1,10 +1,7 @@
 // `quorhost records --components` on record workbooks: the components a
 // librarian would get from them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,15 +15,11 @@ std::string Fixture(const std::string& path) { return quortest::SourceDir() + "t
 
 // The records of a workbook with their components, by component name.
 json Components(const std::string& workbook, const std::string& options = "") {
-  const std::string folder = quortest::MakeTempFolder("quorhost");
-  // quorhost is built next to this test program.
-  const std::string quorhost = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
   // The fixtures name their footprints by PCB name, not by package code.
-  const std::string command = "'" + quorhost + "' records '" + Fixture(workbook) + "' --components --footprint-names " + options +
-                              " >'" + folder + "out' 2>'" + folder + "err'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quortest::ReadFile(folder + "err");
-  const json sheet = json::parse(quortest::ReadFile(folder + "out"));
+  const quortest::TQuorhostRun run =
+      quortest::RunQuorhost("records '" + Fixture(workbook) + "' --components --footprint-names " + options);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const json sheet = json::parse(run.Out);
   json byName = json::object();
   for (const auto& record : sheet["records"])
     byName[record["ComponentName"].get<std::string>()] = record["component"];

@@ -18,8 +18,10 @@ struct TParameterCase {
 // Lines added under the name "Note" to a list that already holds "other=1".
 Lines AddedLines(const TParameterCase& c) {
   TParameterLines lines;
-  lines.AddParameter("other", "1", false, false, false);
-  lines.AddParameter("Note", c.Value, c.AllowDuplicates, c.SplitPairs, c.KeepNameOnly);
+  lines.AddParameter("other", "1");
+  lines.AddParameter("Note", c.Value,
+                     {.AllowDuplicates = c.AllowDuplicates, .SplitPairs = c.SplitPairs,
+                      .KeepNameOnly = c.KeepNameOnly});
   return Lines(lines.Lines().begin() + 1, lines.Lines().end());
 }
 
@@ -56,11 +58,11 @@ TEST(ParameterRules, AddParameterPiecesAndPairs) {
 
 TEST(ParameterRules, AddParameterOnceByNameIgnoringCase) {
   TParameterLines lines;
-  lines.AddParameter("Publisher", "ACME", false, false, false);
-  lines.AddParameter("PUBLISHER", "Other", false, false, false);
-  lines.AddParameter("Publisher", "Again", true, false, false);
+  lines.AddParameter("Publisher", "ACME");
+  lines.AddParameter("PUBLISHER", "Other");
+  lines.AddParameter("Publisher", "Again", {.AllowDuplicates = true});
   // The name of a line is the text before its first "=".
-  lines.AddParameter("Note", "a=b:c", true, true, false);
+  lines.AddParameter("Note", "a=b:c", {.AllowDuplicates = true, .SplitPairs = true});
   EXPECT_EQ(lines.Lines(), (Lines{"Publisher=ACME", "Publisher=Again", "a=b=c"}));
   EXPECT_TRUE(lines.HasName("A"));
   EXPECT_FALSE(lines.HasName("a=b"));
@@ -73,12 +75,12 @@ TEST(ParameterRules, ThousandsOfPairsAndPieces) {
     pieces += "x|";
   }
   TParameterLines lines;
-  lines.AddParameter("Note", pairs, true, true, false);
+  lines.AddParameter("Note", pairs, {.AllowDuplicates = true, .SplitPairs = true});
   ASSERT_EQ(lines.Lines().size(), 5001u);
   EXPECT_EQ(lines.Lines()[4999], "n4999=v");
   EXPECT_EQ(lines.Lines()[5000], "Note=");
   TParameterLines once;
-  once.AddParameter("Code", pieces, false, true, false);
+  once.AddParameter("Code", pieces, {.SplitPairs = true});
   EXPECT_EQ(once.Lines().size(), 1u);
 }
 

@@ -1,29 +1,10 @@
 // quorhost gui on the command line, and the verbs that must keep working
 // with no display at all.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-struct TRun {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs quorhost with no display of any kind.
-TRun HeadlessQuorhost(const std::string& args) {
-  const std::string folder = quortest::MakeTempFolder("gui");
-  const std::string command = "cd '" + quortest::SourceDir() +
-                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + quortest::BinaryDir() +
-                              "bin/quorhost' " + args + " >'" + folder + "out' 2>'" + folder + "err' </dev/null";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, quortest::ReadFile(folder + "out"), quortest::ReadFile(folder + "err")};
-}
 
 TEST(desktopCommandLine, VerbsWithoutADisplay) {
   struct Case {
@@ -46,7 +27,7 @@ TEST(desktopCommandLine, VerbsWithoutADisplay) {
       {"run RunQuorLibMaker", 3, "", "needs a window, but the host has no display"},
   };
   for (const Case& c : cases) {
-    const TRun run = HeadlessQuorhost(c.args);
+    const quortest::TQuorhostRun run = quortest::RunQuorhost(c.args, {.NoDisplay = true});
     EXPECT_EQ(run.Status, c.status) << c.args << "\n" << run.Err;
     EXPECT_NE(run.Out.find(c.outContains), std::string::npos) << c.args << "\n" << run.Out;
     EXPECT_NE(run.Err.find(c.errContains), std::string::npos) << c.args << "\n" << run.Err;

@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string PublishCommand(const std::string& system, const std::string& workbook, const std::string& target) {
-  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  return Quoted(quorhost) + " --quiet publish " + Quoted(system + "Component Record/" + workbook) +
+  return Quoted(quortest::QuorhostPath()) + " --quiet publish " + Quoted(system + "Component Record/" + workbook) +
          " --component-system " + Quoted(system) + " --target " + Quoted(target) + " >/dev/null 2>&1";
 }
 

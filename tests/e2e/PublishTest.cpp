@@ -2,7 +2,6 @@
 // compared with the expected files in tests/e2e/expected/. Run with
 // QUOR_UPDATE_EXPECTED=1 to rewrite them after a deliberate change.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,28 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
+using TRun = quortest::TQuorhostRun;
 
-TRun Publish(const std::string& args) {
-  const std::string folder = quortest::MakeTempFolder("run");
-  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command =
-      "'" + quorhost + "' --quiet publish " + args + " >'" + folder + "out' 2>'" + folder + "err'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, quortest::ReadFile(folder + "out"),
-          quortest::ReadFile(folder + "err")};
-}
+TRun Publish(const std::string& args) { return quortest::RunQuorhost("--quiet publish " + args); }
 
 // The test-mode command launched as the environment would.
 int RunTestMode(const std::string& parameters) {
-  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command = "'" + quorhost + "' --quiet run RunTestMode '" + parameters + "' >/dev/null 2>&1";
-  const int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return quortest::RunQuorhost("--quiet run RunTestMode '" + parameters + "'").Status;
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }

@@ -16,11 +16,10 @@
 #include "hostapp/Json.h"
 #include "libraries/LibMerger.h"
 #include "records/Units.h"
-#include "shell/HostServices.h"
-#include "shell/MessageLogger.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
 #include "tests/records/MemorySheet.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -52,14 +51,10 @@ std::string PcbLibText(const std::vector<std::string>& footprints) {
   return qh::DumpJson({{"format", "quorhost.PcbLib"}, {"version", 1}, {"footprints", list}});
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public quortest::HostFixture {
  protected:
   void SetUp() override {
-    qh::ResetHost();
-    qh::TheHost().Workspace().Messages().SetEcho(false);
-    quor::SetHostClient(qh::TheHost().ClientRef());
-    quor::ResetSettings();
-    quor::ResetMessageLog();
+    HostFixture::SetUp();
     root_ = quortest::MakeTempFolder("cs");
     quor::TSettings& settings = quor::Settings();
     settings.SchematicSourceFolder = Make("Schematic/");
@@ -71,7 +66,6 @@ class EngineTest : public ::testing::Test {
     book_->SetRow(2, cHeaders);
     quortest::WriteFile(Workbook(), "");
   }
-  void TearDown() override { quor::SetHostClient({}); }
 
   std::string Make(const std::string& folder) {
     fs::create_directories(root_ + folder);
@@ -88,18 +82,12 @@ class EngineTest : public ::testing::Test {
     book_->SetText(row, cPcb, footprint);
     book_->SetText(row, cPcbLib, pcbLib);
   }
-  std::unique_ptr<quor::TLibrariesMerger> Load(bool fpga = false, bool codes = false) {
+  std::unique_ptr<quor::TLibrariesMerger> Load(quor::TTestSheetOptions sheet = {}) {
     auto merger = std::make_unique<quor::TLibrariesMerger>([this] { return host::Ref<host::ISpreadsheetApplication>(app_); });
-    merger->SetIsFpga(fpga);
-    merger->SetUsePackageRefCodes(codes);
+    merger->SetIsFpga(sheet.IsFpgaRecord);
+    merger->SetUsePackageRefCodes(sheet.UseMfrPkgCodes);
     merger->LoadWorkbook(Workbook());
     return merger;
-  }
-  static std::vector<std::string> Panel(const std::string& messageClass) {
-    std::vector<std::string> texts;
-    for (const qh::TMessage& m : qh::TheHost().Workspace().Messages().Messages())
-      if (m.Class == messageClass) texts.push_back(m.Text);
-    return texts;
   }
   static std::vector<std::string> FootprintNames(const quor::TLibrariesMerger& merger) {
     std::vector<std::string> names;
@@ -131,9 +119,9 @@ TEST_F(EngineTest, FirstLibraryWinsAndSubFoldersAreSearched) {
   // Only needed names are registered; SPARE and LDO are not.
   EXPECT_EQ(symbols, (std::vector<std::string>{"OPAMP@A.SchLib", "OPAMP2@A.SchLib", "REG@C.SchLib"}));
   // The numbers count every distinct library name, the missing one included.
-  EXPECT_EQ(Panel("Status"), (std::vector<std::string>{"Processing Source File 1 of 4 (A.SchLib)",
-                                                       "Processing Source File 2 of 4 (B.SchLib)",
-                                                       "Processing Source File 3 of 4 (C.SchLib)"}));
+  EXPECT_EQ(PanelTexts("Status"), (std::vector<std::string>{"Processing Source File 1 of 4 (A.SchLib)",
+                                                            "Processing Source File 2 of 4 (B.SchLib)",
+                                                            "Processing Source File 3 of 4 (C.SchLib)"}));
 }
 
 TEST_F(EngineTest, FpgaSymbolsTakeTheirAliasesFromColumnP) {
@@ -143,7 +131,7 @@ TEST_F(EngineTest, FpgaSymbolsTakeTheirAliasesFromColumnP) {
   book_->SetText(5, cFpgaSymbol, "FPGA1");
   book_->SetText(5, cFpgaSymbol + 1, "F.SchLib");
   book_->SetText(5, cFpgaList, "Aliases=FPGA1-TR, \"FPGA 1B\"");
-  auto merger = Load(true);
+  auto merger = Load({.IsFpgaRecord = true});
   ASSERT_EQ(merger->Symbols().size(), 1u);
   EXPECT_EQ(merger->Symbols().begin()->second->Aliases(), (std::vector<std::string>{"FPGA 1B", "FPGA1-TR"}));
 }
@@ -159,7 +147,7 @@ TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
   Row(6, "U1", "OPAMP", "S.SchLib", "SOIC8", "Q.PcbLib");
   book_->SetText(6, cPcbLib3, "P.PcbLib");  // the same library through another column: one working copy
   {
-    auto merger = Load(false, false);
+    auto merger = Load();
     ASSERT_EQ(merger->WorkingCopies().size(), 1u);
     EXPECT_EQ(FootprintNames(*merger), (std::vector<std::string>{"SOIC8", "SOT23", "UNUSED"}));
     const auto& sot23 = *merger->Footprints().find("SOT23")->second;
@@ -168,7 +156,7 @@ TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
     EXPECT_EQ(merger->Footprints().find("UNUSED")->second->Description(), "source");
   }
   {
-    auto merger = Load(false, true);
+    auto merger = Load({.UseMfrPkgCodes = true});
     // Every code of SOT23 becomes a footprint; footprints no record names are left out.
     EXPECT_EQ(FootprintNames(*merger), (std::vector<std::string>{"MO-178", "TO-236"}));
     EXPECT_EQ(merger->Footprints().find("TO-236")->second->Height(), quor::MmToCoord(1.1));
@@ -183,7 +171,7 @@ TEST_F(EngineTest, LibraryPathsThatAreNoFilesAreNamedForWhatTheyAre) {
   fs::create_symlink(root_ + "gone.PcbLib", root_ + "Footprint/Dangling.PcbLib");
   Row(5, "U1", "OPAMP", "Folder.SchLib", "SOT23", "Dangling.PcbLib");
   auto merger = Load();
-  const std::vector<std::string> warnings = Panel("Warning");
+  const std::vector<std::string> warnings = PanelTexts("Warning");
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                       "The library " + root_ + "Schematic/Folder.SchLib is a folder, not a file"),
             warnings.end());
@@ -233,7 +221,7 @@ TEST_F(EngineTest, WorkbooksReadInPartOrWithCollapsingRowsAreNotPublished) {
   EXPECT_TRUE(publisher.SuccessLines().empty());
   EXPECT_FALSE(fs::exists(root_ + "Published/ACME"));
   EXPECT_NE(quortest::ReadFile(root_ + "Published/Error Log.txt").find("is used on rows 5, 6"), std::string::npos);
-  const std::vector<std::string> warnings = Panel("Warning");
+  const std::vector<std::string> warnings = PanelTexts("Warning");
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                       "Parts: Component name \"U1\" is used on rows 5, 6"),
             warnings.end());
@@ -251,25 +239,26 @@ TEST_F(EngineTest, BuildMatchesExportsAndReleasesWithItsMessages) {
   ASSERT_EQ(merger->Components().size(), 3u);
   EXPECT_EQ(merger->Packages().size(), 1u);
   EXPECT_EQ(merger->Packages().begin()->first, "ACME IC");
-  EXPECT_EQ(Panel("Note"), std::vector<std::string>{"Merging libraries"});
-  EXPECT_EQ(Panel("Status").at(2), "Merging Libraries: Component 3 of 3 (X1)");
+  EXPECT_EQ(PanelTexts("Note"), std::vector<std::string>{"Merging libraries"});
+  EXPECT_EQ(PanelTexts("Status").at(2), "Merging Libraries: Component 3 of 3 (X1)");
   EXPECT_TRUE(merger->Components()[0]->Errors().empty());
   EXPECT_FALSE(merger->Components()[2]->Errors().empty());
   for (const auto& [path, copy] : merger->WorkingCopies()) EXPECT_EQ(copy->Document(), nullptr);
 
   qh::TheHost().Workspace().Messages().ClearMessages();
   merger->ReleaseAll();
-  EXPECT_EQ(Panel("Note"), (std::vector<std::string>{"Freeing Component objects", "Freeing SchLib objects",
-                                                     "Freeing PcbLib objects", "Freeing SchLib Symbol objects",
-                                                     "Freeing LibPkg objects", "Finished freeing Component objects"}));
-  EXPECT_EQ(Panel("Status").front(), "Freeing object 1 of 3 (U2)");
-  EXPECT_EQ(Panel("Status").back(), "Freeing object 1 of 1 (ACME IC)");
+  EXPECT_EQ(PanelTexts("Note"),
+            (std::vector<std::string>{"Freeing Component objects", "Freeing SchLib objects", "Freeing PcbLib objects",
+                                      "Freeing SchLib Symbol objects", "Freeing LibPkg objects",
+                                      "Finished freeing Component objects"}));
+  EXPECT_EQ(PanelTexts("Status").front(), "Freeing object 1 of 3 (U2)");
+  EXPECT_EQ(PanelTexts("Status").back(), "Freeing object 1 of 1 (ACME IC)");
   EXPECT_TRUE(merger->Components().empty());
   EXPECT_TRUE(merger->Footprints().empty());
 
   qh::TheHost().Workspace().Messages().ClearMessages();
   merger->ReleaseAll();
-  EXPECT_EQ(Panel("Note"), std::vector<std::string>{"Finished freeing Component objects"});
+  EXPECT_EQ(PanelTexts("Note"), std::vector<std::string>{"Finished freeing Component objects"});
 }
 
 TEST_F(EngineTest, LoadingWritesTheWorkbooksLogAndIgnoresAMissingFile) {
@@ -283,7 +272,7 @@ TEST_F(EngineTest, LoadingWritesTheWorkbooksLogAndIgnoresAMissingFile) {
 
   qh::TheHost().Workspace().Messages().ClearMessages();
   merger->LoadWorkbook(root_ + "nothing.xls");
-  EXPECT_TRUE(Panel("Note").empty());
+  EXPECT_TRUE(PanelTexts("Note").empty());
 }
 
 // ---- the folder rules ----
@@ -379,18 +368,13 @@ TEST(TestModeWorkbooks, FileNamePatterns) {
   for (const Case& c : cases) EXPECT_EQ(quor::TestWorkbooks(c.FileName), c.Expected) << c.FileName;
 }
 
-class TestModeTest : public ::testing::Test {
+class TestModeTest : public quortest::HostFixture {
  protected:
   void SetUp() override {
-    qh::ResetHost();
-    qh::TheHost().Workspace().Messages().SetEcho(false);
-    quor::SetHostClient(qh::TheHost().ClientRef());
-    quor::ResetSettings();
-    quor::ResetMessageLog();
+    HostFixture::SetUp();
     root_ = quortest::MakeTempFolder("tm");
     for (const char* folder : {"Schematic", "Footprint", "SIM Model", "PCB3D"}) fs::create_directories(root_ + folder);
   }
-  void TearDown() override { quor::SetHostClient({}); }
 
   std::string Parameters(const std::string& fileName) const {
     return "FileName=" + fileName + "|SchLibSourcePath=" + root_ + "Schematic/|PcbLibSourcePath=" + root_ +
@@ -421,7 +405,7 @@ TEST_F(TestModeTest, AMissingWorkbookIsAnErrorAndNoWorkbookIsASuccess) {
   quor::TTestFolders folders{root_ + "Schematic/", root_ + "Footprint/", root_ + "SIM Model/", root_ + "PCB3D/",
                              root_ + "out/"};
   const std::vector<std::string> workbooks = {root_ + "gone.xls"};
-  quor::TTestSuiteLibraryMaker suite(workbooks, folders, false, true);
+  quor::TTestSuiteLibraryMaker suite(workbooks, folders, {.UseMfrPkgCodes = true});
   suite.Run();
   EXPECT_EQ(quortest::ReadFile(root_ + "out/Error Log.txt"),
             "Errors Occurred processing " + root_ + "gone.xls\nERROR: Could not find component record >> " + root_ +

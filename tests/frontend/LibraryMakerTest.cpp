@@ -1,7 +1,6 @@
 // The library builder dialog against the standalone host and copies of the
 // example component system, driven through its controls.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -476,11 +475,9 @@ TEST_F(LibraryMakerTest, RefreshAndBuildPublishesWhatTheCommandLinePublishes) {
   EXPECT_TRUE(LoggedTime("Total completion time  = "));
 
   const std::string published = root_ + "ByCommand/";
-  const std::string quorhost = (fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command = "'" + quorhost + "' --quiet publish '" + Workbook(cIcs) + "' --component-system '" +
-                              system_ + "' --target '" + published + "' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string args =
+      "--quiet publish '" + Workbook(cIcs) + "' --component-system '" + system_ + "' --target '" + published + "'";
+  ASSERT_EQ(quortest::RunQuorhost(args).Status, 0);
   TTexts expected = Tree(published);
   expected.erase(std::remove(expected.begin(), expected.end(), "Success Log.txt"), expected.end());
   const TTexts tree = Tree(target_);

@@ -1,9 +1,6 @@
 #include "LibrariesFixture.h"
 
 #include "common/Text.h"
-#include "shell/HostServices.h"
-#include "shell/MessageLogger.h"
-#include "shell/Settings.h"
 #include "tests/support/TestSupport.h"
 
 const char* const cSourceSchLib = R"({
@@ -37,17 +34,13 @@ std::string PcbLibText(const std::vector<TFootprintSpec>& footprints) {
 }
 
 void LibrariesTest::SetUp() {
-  qh::ResetHost();
-  qh::TheHost().Workspace().Messages().SetEcho(false);
-  quor::SetHostClient(qh::TheHost().ClientRef());
-  quor::ResetSettings();
-  quor::ResetMessageLog();
+  HostFixture::SetUp();
   folder_ = quortest::MakeTempFolder("lib");
 }
 
 void LibrariesTest::TearDown() {
   components_.clear();
-  quor::SetHostClient({});
+  HostFixture::TearDown();
 }
 
 quor::TRecord& LibrariesTest::NewRecord(const std::string& name) {
@@ -66,13 +59,6 @@ quor::TRecord& LibrariesTest::NewRecord(const std::string& name) {
 quor::TQuorComponent& LibrariesTest::NewComponent(quor::TRecord& record) {
   components_.push_back(std::make_unique<quor::TQuorComponent>(record));
   return *components_.back();
-}
-
-std::vector<std::string> LibrariesTest::Messages(const std::string& messageClass) const {
-  std::vector<std::string> out;
-  for (const qh::TMessage& m : qh::TheHost().Workspace().Messages().Messages())
-    if (m.Class == messageClass) out.push_back(m.Text);
-  return out;
 }
 
 qh::TJson LibrariesTest::ReadJson(const std::string& path) { return qh::TJson::parse(quortest::ReadFile(path)); }

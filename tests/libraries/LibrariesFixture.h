@@ -1,8 +1,6 @@
 #pragma once
 // A fresh standalone host whose client the plug-in uses, with helpers to
 // write source libraries and read back what an export wrote.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +9,9 @@
 #include "hostapp/Host.h"
 #include "hostapp/Json.h"
 #include "records/Record.h"
+#include "tests/support/HostFixture.h"
 
-class LibrariesTest : public testing::Test {
+class LibrariesTest : public quortest::HostFixture {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -21,8 +20,6 @@ class LibrariesTest : public testing::Test {
   // that every parameter line becomes a symbol parameter.
   quor::TRecord& NewRecord(const std::string& name);
   quor::TQuorComponent& NewComponent(quor::TRecord& record);
-  // The texts of the messages of one class posted so far.
-  std::vector<std::string> Messages(const std::string& messageClass) const;
   // A written library file, parsed.
   static qh::TJson ReadJson(const std::string& path);
   static const qh::TJson* FindNamed(const qh::TJson& list, const std::string& name);

@@ -83,7 +83,7 @@ TEST_F(PCBLibraryTest, ExportIntoANewFileGroupsByWorkingCopy) {
   const qh::TJson footprints = Exported();
   EXPECT_EQ(Names(footprints), (std::vector<std::string>{"A1", "A2", "B1", "C1"}));
   EXPECT_EQ(footprints[0]["description"], "a");
-  EXPECT_EQ(Messages("Status").at(2), "Exporting Footprint 3 of 4: \"B1\"");
+  EXPECT_EQ(PanelTexts("Status").at(2), "Exporting Footprint 3 of 4: \"B1\"");
   // Each working copy is closed when the next one is needed; the last stays.
   const auto open = OpenDocumentNames();
   EXPECT_EQ(std::count(open.begin(), open.end(), "A.PcbLib"), 0);
@@ -115,8 +115,8 @@ TEST_F(PCBLibraryTest, MissingFootprintsAreSkippedAndAnEmptyPackageStillWrites) 
   Take("GONE");
   copies_.back()->SetName("NOT-THERE");
   EXPECT_TRUE(Exported().empty());
-  EXPECT_TRUE(Messages("Warning").empty());
-  EXPECT_TRUE(Messages("Error").empty());
+  EXPECT_TRUE(PanelTexts("Warning").empty());
+  EXPECT_TRUE(PanelTexts("Error").empty());
 }
 
 TEST_F(PCBLibraryTest, RefetchTakesTheFootprintFromItsLibrary) {

@@ -97,7 +97,7 @@ TEST_F(SchematicLibraryTest, SharedCopyIsNamedAfterTheFirstComponentWithTheOther
   EXPECT_EQ(symbol["state"], 0);
   EXPECT_EQ(symbol["pins"].size(), 3u);
   EXPECT_EQ(symbol["graphics"].size(), 1u);
-  EXPECT_EQ(Messages("Status"), std::vector<std::string>{"Exporting Symbol 1 of 1: \"OPAMP\""});
+  EXPECT_EQ(PanelTexts("Status"), std::vector<std::string>{"Exporting Symbol 1 of 1: \"OPAMP\""});
 }
 
 TEST_F(SchematicLibraryTest, ParametersReplaceTheSourcesAndAreShownByTheAutoViewList) {

@@ -79,7 +79,7 @@ TEST_F(SchematicSymbolTest, PinLinesLandOnTheMatchingPinsOfTheExportedCopy) {
   copy.AddParameter("$pd(3)Output enable|active low", "");
   copy.AddParameter("Description", "$pd(1)Output|x");
   EXPECT_EQ(copy.ParameterCount(), 0) << "pin lines are no component parameters";
-  EXPECT_TRUE(Messages("Warning").empty());
+  EXPECT_TRUE(PanelTexts("Warning").empty());
 
   const qh::TJson pins = ExportedPins("U1");
   EXPECT_EQ(pins[0]["description"], "Output");
@@ -97,7 +97,7 @@ TEST_F(SchematicSymbolTest, BadPinLinesOnlyWarn) {
   copy.AddParameter("$pd(3Output enable|more", "");
   copy.AddParameter("$pp(9)Function", "Clock");
   copy.AddParameter("$pd(A)x", "");
-  EXPECT_EQ(Messages("Warning"),
+  EXPECT_EQ(PanelTexts("Warning"),
             (std::vector<std::string>{
                 R"x(Component "OPAMP"'s pin parameter "$pp(A1Function" is missing ")" after "$pp(<PinDesignator>")x",
                 R"x(Component "OPAMP"'s pin description "$pd(3Output enable" is missing ")" after "$pd(<PinDesignator>")x",

@@ -43,7 +43,7 @@ class PackageExportTest : public PackageTest {
 TEST_F(PackageExportTest, WritesFoldersLibrariesModelsAndThePackageFile) {
   TLibraryPackage package("M", "IC", "", "");
   MatchTwoLibraries(package);
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
 
   EXPECT_EQ(FilesBelow(target_),
             (Lines{"M/PCB/Source/M IC/M A.SchLib", "M/PCB/Source/M IC/M B.SchLib", "M/PCB/Source/M IC/M IC.LibPkg",
@@ -77,7 +77,7 @@ TEST_F(PackageExportTest, ARunRemovesWhatAnInterruptedRunLeftBehind) {
   for (const std::string& name : kept) quortest::WriteFile(folder + name, "the user's");
   TLibraryPackage package("M", "IC", "", "");
   MatchTwoLibraries(package);
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
   for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
 }
@@ -85,7 +85,7 @@ TEST_F(PackageExportTest, ARunRemovesWhatAnInterruptedRunLeftBehind) {
 TEST_F(PackageExportTest, BodyHeightsFollowTheExportedFootprints) {
   TLibraryPackage package("M", "IC", "", "");
   Matched(package, NewRecord("A"));
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
   const qh::TJson footprints = ReadJson(package.PcbFolder() + "M IC.PcbLib")["footprints"];
   ASSERT_EQ(Names(footprints), Lines{"SOT23"});
   EXPECT_EQ(footprints[0]["bodies"][0]["height"], 433071);
@@ -96,7 +96,7 @@ TEST_F(PackageExportTest, CompileWithoutMessagesBuildsEveryComponentWithItsModel
   TLibraryPackage package("M", "IC", "", "");
   MatchTwoLibraries(package);
   Lines messages;
-  package.Export(target_, true, &messages, true);
+  package.Export(target_, {.OpenPackage = true, .Compile = true}, &messages);
 
   EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
   const qh::TJson intLib = ReadJson(target_ + "M/M IC.IntLib");
@@ -122,7 +122,7 @@ TEST_F(PackageExportTest, CompileMessagesFollowAHeaderLine) {
     Matched(package, record);
   }
   Lines messages{"earlier line"};
-  package.Export(target_, true, &messages, true);
+  package.Export(target_, {.OpenPackage = true, .Compile = true}, &messages);
 
   ASSERT_EQ(messages.size(), 5u) << testing::PrintToString(messages);
   EXPECT_EQ(messages[0], "earlier line");
@@ -138,7 +138,7 @@ TEST_F(PackageExportTest, OpenWithoutCompileLeavesThePackageOpen) {
   TLibraryPackage package("M", "IC", "", "");
   Matched(package, NewRecord("A"));
   Lines messages;
-  package.Export(target_, true, &messages, false);
+  package.Export(target_, {.OpenPackage = true}, &messages);
   EXPECT_TRUE(IsOpen(package.PackagePath()));
   EXPECT_EQ(qh::TheHost().Workspace().FocusedProject(), package.PackagePath()) << "activated";
   EXPECT_FALSE(Ran("WorkspaceManager:CloseObject"));
@@ -152,7 +152,7 @@ TEST_F(PackageExportTest, AnInstalledIntegratedLibraryIsReleasedForTheCompile) {
   const std::string intLib = target_ + "M/M IC.IntLib";
   quortest::WriteFile(intLib, "old");
   ASSERT_EQ(qh::TheHost().LibraryManager().InstallLibrary(intLib), host::S_Ok);
-  package.Export(target_, true, nullptr, true);
+  package.Export(target_, {.OpenPackage = true, .Compile = true});
   EXPECT_EQ(Names(ReadJson(intLib)["components"]), Lines{"A"});
 }
 
@@ -161,7 +161,7 @@ TEST_F(PackageExportTest, RootFolderWithOrWithoutTrailingSeparatorGivesOneLayout
   for (const std::string& root : {target_, quor::ExcludeTrailingPathDelimiter(target_)}) {
     TLibraryPackage package("M", "IC", "", "");
     Matched(package, NewRecord("A"));
-    package.Export(root, false, nullptr, false);
+    package.Export(root);
     layouts.push_back(package.SourceFolder() + "|" + package.PcbFolder() + "|" + package.OutputFolder() + "|" +
                       quortest::ReadFile(package.PackagePath()));
   }
@@ -176,7 +176,7 @@ TEST_F(PackageExportTest, CellsCannotMakeTheExportWriteOutsideTheTargetFolder) {
   Matched(package, record);
   const std::string source = quor::Settings().Pcb3dSourceFolder + "Src.PCB3DLib";
   package.Pcb3dLibraryNamed("../../../x.PCB3DLib").SetSourcePath(source);
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
 
   EXPECT_EQ(FilesBelow(target_),
             (Lines{"_/PCB/Source/.. _etc a_b/.. _etc a_b.LibPkg", "_/PCB/Source/.. _etc a_b/.. _etc.SchLib",
@@ -193,7 +193,7 @@ TEST_F(PackageExportTest, ControlCharactersInCellsNeitherNameFilesNorAddPackageK
   record.ManufacturerAbbrev = "M\tX";
   record.ClassAbbrev = "C\r\n[Design]\r\nOutputPath=/tmp/evil";
   Matched(package, record);
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
 
   for (const std::string& file : FilesBelow(target_)) {
     EXPECT_EQ(std::count_if(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0)
@@ -213,7 +213,7 @@ TEST_F(PackageExportTest, FpgaPackagesKeepModelFilesInTheirSourceFolder) {
   With3d(record);
   WithSim(record);
   Matched(package, record);
-  package.Export(target_, true, nullptr, true);
+  package.Export(target_, {.OpenPackage = true, .Compile = true});
 
   EXPECT_EQ(FilesBelow(target_), (Lines{"M/FPGA/Source/Lattice/D1.mdl", "M/FPGA/Source/Lattice/Lattice.LibPkg",
                                         "M/FPGA/Source/Lattice/M IC.PcbLib", "M/FPGA/Source/Lattice/M IC.SchLib",
@@ -235,7 +235,7 @@ TEST_F(PackageExportTest, AnFpgaPackageWithoutModelFilesSearchesOnlyItsEdifAndVh
   quor::TRecord& record = NewRecord("A");
   record.RecordKind = quor::cRecordKindFPGA;
   Matched(package, record);
-  package.Export(target_, false, nullptr, false);
+  package.Export(target_);
   const std::string text = quortest::ReadFile(package.PackagePath());
   EXPECT_NE(text.find("[SearchPath1]\nPath=Edif/*.*\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("[SearchPath3]"), std::string::npos) << text;
@@ -243,7 +243,7 @@ TEST_F(PackageExportTest, AnFpgaPackageWithoutModelFilesSearchesOnlyItsEdifAndVh
 
 TEST_F(PackageExportTest, AnEmptyTargetFolderIsRefused) {
   TLibraryPackage package("M", "IC", "", "");
-  EXPECT_THROW(package.Export("", false, nullptr, false), std::runtime_error);
+  EXPECT_THROW(package.Export(""), std::runtime_error);
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "hostapp/Host.h"
-#include "shell/HostServices.h"
-#include "shell/MessageLogger.h"
 #include "shell/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,11 +30,7 @@ const char* const cSourcePcbLib = R"({
 }  // namespace
 
 void PackageTest::SetUp() {
-  qh::ResetHost();
-  qh::TheHost().Workspace().Messages().SetEcho(false);
-  quor::SetHostClient(qh::TheHost().ClientRef());
-  quor::ResetSettings();
-  quor::ResetMessageLog();
+  HostFixture::SetUp();
   root_ = quortest::MakeTempFolder("pkg");
   target_ = root_ + "Published/";
   auto& settings = quor::Settings();
@@ -86,8 +79,6 @@ void PackageTest::RegisterFootprints() {
   workingCopy_->CloseDocument();
   source.CloseDocument();
 }
-
-void PackageTest::TearDown() { quor::SetHostClient({}); }
 
 quor::TRecord& PackageTest::NewRecord(const std::string& name) {
   auto record = std::make_unique<quor::TRecord>(name);
@@ -148,12 +139,5 @@ std::vector<std::string> PackageTest::FilesBelow(const std::string& folder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     if (entry.is_regular_file()) out.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
   std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> PackageTest::PanelTexts(const std::string& messageClass) const {
-  std::vector<std::string> out;
-  for (const qh::TMessage& m : qh::TheHost().Workspace().Messages().Messages())
-    if (m.Class == messageClass) out.push_back(m.Text);
   return out;
 }

@@ -2,8 +2,6 @@
 // A fresh standalone host with a small component system: a source schematic
 // library, a working copy of a PCB library, a 3D library and a diode model,
 // registered the way the run engine registers them.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +11,11 @@
 #include "hostapp/Json.h"
 #include "libraries/LibraryPackage.h"
 #include "records/Record.h"
+#include "tests/support/HostFixture.h"
 
-class PackageTest : public testing::Test {
+class PackageTest : public quortest::HostFixture {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A record of package "M IC" for a component of symbol OPAMP with
   // footprint SOT23 from "Src.PcbLib".
@@ -32,7 +30,6 @@ class PackageTest : public testing::Test {
   static std::vector<std::string> Names(const qh::TJson& list);
   // Every file below folder, relative to it, sorted.
   static std::vector<std::string> FilesBelow(const std::string& folder);
-  std::vector<std::string> PanelTexts(const std::string& messageClass) const;
 
   std::string root_;
   std::string target_;

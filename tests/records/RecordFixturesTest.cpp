@@ -1,10 +1,7 @@
 // The record workbooks of tests/fixtures/records read end to end through the
 // host's .xls reader, and `quorhost records` on them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -159,24 +156,8 @@ TEST_F(RecordFixtures, UnreadableWorkbooksFailNamingTheFile) {
   }
 }
 
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunQuorhost(const std::string& args) {
-  const std::string folder = quortest::MakeTempFolder("quorhost");
-  // quorhost is built next to this test program.
-  const std::string quorhost = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorhost").string();
-  const std::string command = "'" + quorhost + "' " + args + " >'" + folder + "out' 2>'" + folder + "err'";
-  TRun run;
-  const int status = std::system(command.c_str());
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Out = quortest::ReadFile(folder + "out");
-  run.Err = quortest::ReadFile(folder + "err");
-  return run;
-}
+using quortest::RunQuorhost;
+using TRun = quortest::TQuorhostRun;
 
 TEST(QuorhostRecords, PrintsRecordsAndTablesAsJson) {
   const TRun run = RunQuorhost("records '" + Fixture("Diodes Component Record.xls") + "'");

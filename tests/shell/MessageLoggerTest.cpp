@@ -4,16 +4,16 @@
 
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
-#include "tests/shell/HostFixture.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quor;
+using quortest::HostFixture;
 
 class MessageLogTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
-    ResetMessageLog();
     folder_ = quortest::MakeTempFolder("log");
   }
   std::string folder_;
@@ -21,7 +21,7 @@ class MessageLogTest : public HostFixture {
 
 TEST_F(MessageLogTest, FirstMessageGivesHeaderAndLineWithCrLf) {
   SetLogFile(folder_ + "Book.log");
-  LogMessage("Note", cSourceName, "Loading, \"quoted\" text", true, false);
+  LogMessage("Note", cSourceName, "Loading, \"quoted\" text");
   EXPECT_EQ(quortest::ReadFile(folder_ + "Book.log"),
             "MessageClass,MessageSource,MessageText\r\n"
             "\"Note\",\"QuorLibMaker\",\"Loading, \"quoted\" text\"\r\n");

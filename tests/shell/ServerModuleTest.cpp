@@ -3,9 +3,10 @@
 #include <climits>
 
 #include "plugin/Commands_QuorLibMaker.h"
-#include "tests/shell/HostFixture.h"
+#include "tests/support/HostFixture.h"
 
 using namespace quor;
+using quortest::HostFixture;
 
 namespace {
 

@@ -5,10 +5,11 @@
 
 #include "hostapp/Options.h"
 #include "shell/Settings.h"
-#include "tests/shell/HostFixture.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace quor;
+using quortest::HostFixture;
 
 class SettingsTest : public HostFixture {
  protected:

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,13 @@
 #include "common/Text.h"
 
 namespace quortest {
+
+namespace {
+
+// A path as one shell word (test paths hold no single quote).
+std::string InQuotes(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
 
 std::string MakeTempFolder(const std::string& hint) {
   static int counter = 0;
@@ -45,6 +54,18 @@ std::string SourceDir() {
 std::string BinaryDir() {
   const char* dir = std::getenv("QUOR_BINARY_DIR");
   return quor::IncludeTrailingPathDelimiter(dir ? dir : QUOR_BINARY_DIR_DEFAULT);
+}
+
+std::string QuorhostPath() { return BinaryDir() + "bin/quorhost"; }
+
+TQuorhostRun RunQuorhost(const std::string& args, TQuorhostOptions options) {
+  const std::string folder = MakeTempFolder("quorhost");
+  const std::string environment = options.NoDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " : "";
+  const std::string command = "cd " + InQuotes(SourceDir()) + " && " + environment + InQuotes(QuorhostPath()) +
+                              " " + args + " >" + InQuotes(folder + "out") + " 2>" +
+                              InQuotes(folder + "err") + " </dev/null";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(folder + "out"), ReadFile(folder + "err")};
 }
 
 }  // namespace quortest

@@ -13,4 +13,20 @@ bool FileExists(const std::string& path);
 std::string SourceDir();
 std::string BinaryDir();
 
+// How a run of the built quorhost ended and what it printed.
+struct TQuorhostRun {
+  int Status = -1;  // -1 when it did not exit normally
+  std::string Out;
+  std::string Err;
+};
+struct TQuorhostOptions {
+  // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM.
+  bool NoDisplay = false;
+};
+// The built quorhost, for command lines a test puts together itself.
+std::string QuorhostPath();
+// Runs the built quorhost in the source tree with args, a command line tail
+// whose paths the caller quotes, and no input.
+TQuorhostRun RunQuorhost(const std::string& args, TQuorhostOptions options = {});
+
 }  // namespace quortest
