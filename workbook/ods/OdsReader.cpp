@@ -26,6 +26,9 @@ constexpr std::uint16_t kTimeXfFormat = 21;  // built-in h:mm:ss
 constexpr std::uint16_t kFirstOwnFormat = 164;
 constexpr std::size_t kMaxSpaces = 1024;
 constexpr int kMaxParentDepth = 16;
+// A cell with a value and its text takes about this much content XML; more
+// cells than that grow the room.
+constexpr std::uint64_t kTypicalCellBytes = 64;
 
 struct CellStyle {
   std::string parent;
@@ -449,6 +452,7 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
     StylesHandler handler(styles);
     xml::ParseArchivePart(archive, "styles.xml", handler);
   }
+  out.cells.Reserve(archive.DeclaredSize("content.xml") / kTypicalCellBytes);
   ContentHandler content(out, styles, wanted);
   xml::ParseArchivePart(archive, "content.xml", content);
   found = content.Found();

@@ -47,6 +47,12 @@ void CellStore::SetPayload(std::size_t position, CellType type, std::uint32_t pa
   cells_[position].payload = payload;
 }
 
+void CellStore::Reserve(std::size_t cells) {
+  cells = std::min<std::size_t>(cells, std::size_t{kRows} * kColumns);
+  cells_.reserve(cells);
+  numbers_.reserve(cells);
+}
+
 void CellStore::SetRowXf(std::uint16_t row, std::uint16_t xf) { rowXfs_.emplace_back(row, xf); }
 
 void CellStore::SetColumnXf(int firstColumn, int lastColumn, std::uint16_t xf) {
@@ -65,8 +71,6 @@ void CellStore::Finish() {
     }
     cells_.erase(keep, cells_.end());
   }
-  cells_.shrink_to_fit();
-  numbers_.shrink_to_fit();
   const int rows = cells_.empty() ? 0 : cells_.back().row + 1;
   rowStarts_.assign(rows + 1, 0);
   for (const Cell& c : cells_) ++rowStarts_[c.row + 1];

@@ -17,6 +17,8 @@ constexpr std::uint8_t kErrorNum = 0x24;
 // Rows and columns of the newest sheets: XFD1048576.
 constexpr std::uint64_t kMaxRows = 1048576;
 constexpr std::uint64_t kMaxColumns = 16384;
+// A cell with a value takes at least this much sheet XML ("<c><v>1</v></c>").
+constexpr std::uint64_t kLeastCellBytes = 16;
 
 // The Office theme's colours, for a workbook without a theme part; in the
 // order of the theme indices (light 1, dark 1, light 2, dark 2, accents,
@@ -493,6 +495,7 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   const Relationship& sheet = ActiveSheet(wb, rels, out.sheetName);
   if (!archive.Has(sheet.target))
     throw XlsError("the sheet \"" + out.sheetName + "\" is missing from the package");
+  out.cells.Reserve(archive.DeclaredSize(sheet.target) / kLeastCellBytes);
   SheetHandler handler(out, runFonts, sharedBase, sharedCount, out.sheetName);
   xml::ParseArchivePart(archive, sheet.target, handler);
   return out;

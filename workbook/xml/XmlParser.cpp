@@ -1,19 +1,27 @@
 #include "workbook/xml/XmlParser.h"
 
-#include <expat.h>
-
+#include <algorithm>
 #include <array>
-#include <exception>
+#include <cstring>
+#include <cstdint>
+#include <deque>
+#include <optional>
 
 #include "workbook/XlsError.h"
+#include "workbook/xml/XmlText.h"
 
 namespace workbook::xml {
 
 namespace {
 
-constexpr char kSeparator = '\x01';
 // Far deeper than any workbook part nests.
 constexpr int kMaxDepth = 256;
+// One tag, comment, processing instruction or CDATA section; a cell's text
+// in an attribute takes a few hundred kilobytes at most.
+constexpr std::size_t kMaxMarkup = std::size_t{8} << 20;
+constexpr std::size_t kMaxAttributes = 1024;
+constexpr std::size_t kMaxCachedNames = 4096;
+constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 struct Namespace {
   std::string_view uri;
@@ -39,137 +47,511 @@ constexpr std::array<Namespace, 16> kNamespaces = {{
     {"http://schemas.openxmlformats.org/package/2006/content-types", "ct"},
 }};
 
-// "uri\x01local" as "prefix:local"; names of namespaces not known get the
-// prefix "?" so they never match a name the readers look for.
-void Canonical(const char* raw, std::string& out) {
-  const std::string_view name(raw);
-  const std::size_t cut = name.find(kSeparator);
-  out.clear();
-  if (cut == std::string_view::npos) {
-    out.assign(name);
-    return;
+// Names of namespaces not known get the prefix "?" so they never match a
+// name the readers look for.
+constexpr std::string_view kUnknownPrefix = "?";
+
+std::string_view PrefixOfUri(std::string_view uri) {
+  for (const Namespace& ns : kNamespaces)
+    if (ns.uri == uri) return ns.prefix;
+  return kUnknownPrefix;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes of names: 1 may start one, 2 may only follow.
+constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
+  std::array<std::uint8_t, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    const bool follow = (c >= '0' && c <= '9') || c == '-' || c == '.';
+    bytes[static_cast<std::size_t>(c)] = start ? 1 : follow ? 2 : 0;
   }
-  const std::string_view uri = name.substr(0, cut);
-  // Names of one part come mostly from one namespace.
-  thread_local const Namespace* last = nullptr;
-  std::string_view prefix = "?";
-  if (last && last->uri == uri) {
-    prefix = last->prefix;
-  } else {
-    for (const Namespace& ns : kNamespaces)
-      if (ns.uri == uri) prefix = ns.prefix, last = &ns;
+  return bytes;
+}();
+
+bool IsNameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
+bool IsNameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] == 1; }
+
+bool EqualsFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
+}
+
+// A tag as read, before names are resolved: views into the buffer.
+struct RawTag {
+  std::string_view name;
+  struct Attribute {
+    std::string_view name, value;
+  };
+  std::vector<Attribute> attributes;
+  bool empty = false;  // <x/>
+};
+
+// The canonical "prefix:local" of each qualified name met while the
+// namespace declarations stay the same.
+class NameCache {
+ public:
+  const std::string_view* Find(std::string_view raw) const {
+    const std::size_t hash = Hash(raw);
+    for (std::size_t i = hash % kSlots, probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+      if (slots_[i] < 0) return nullptr;
+      const Entry& e = entries_[static_cast<std::size_t>(slots_[i])];
+      if (e.hash == hash && e.raw == raw) return &e.view;
+    }
+    return nullptr;
   }
-  if (!prefix.empty()) out.append(prefix).push_back(':');
-  out.append(name.substr(cut + 1));
+  std::string_view Add(std::string_view raw, std::string canonical) {
+    if (entries_.size() >= kMaxCachedNames) Clear();
+    entries_.push_back({std::string(raw), std::move(canonical), {}, Hash(raw)});
+    Entry& e = entries_.back();
+    e.view = e.canonical;
+    std::size_t i = e.hash % kSlots;
+    while (slots_[i] >= 0) i = (i + 1) % kSlots;
+    slots_[i] = static_cast<int>(entries_.size() - 1);
+    return e.view;
+  }
+  void Clear() {
+    entries_.clear();
+    slots_.fill(-1);
+    ++generation_;
+  }
+  // Changes whenever views handed out may have gone.
+  std::size_t Generation() const { return generation_; }
+
+ private:
+  static constexpr std::size_t kSlots = 2 * kMaxCachedNames;
+  struct Entry {
+    std::string raw, canonical;
+    std::string_view view;
+    std::size_t hash;
+  };
+  // Names are short and differ near their ends: the length and the last
+  // eight bytes tell them apart well enough.
+  static std::size_t Hash(std::string_view s) {
+    std::uint64_t tail = 0;
+    const std::size_t n = std::min<std::size_t>(s.size(), 8);
+    std::memcpy(&tail, s.data() + s.size() - n, n);
+    return static_cast<std::size_t>((tail ^ s.size()) * 0x9E3779B97F4A7C15ull >> 20);
+  }
+  std::deque<Entry> entries_;  // never moves an entry: handlers hold views
+  std::size_t generation_ = 0;
+  std::array<int, kSlots> slots_ = MakeEmpty();
+  static std::array<int, kSlots> MakeEmpty() {
+    std::array<int, kSlots> slots;
+    slots.fill(-1);
+    return slots;
+  }
+};
+
+// Prefixes in scope and what they stand for.
+class Namespaces {
+ public:
+  Namespaces() { bindings_.push_back({"xml", kUnknownPrefix, 0}); }
+  void Declare(std::string_view prefix, std::string_view uri, int depth) {
+    bindings_.push_back({std::string(prefix), uri.empty() ? std::string_view() : PrefixOfUri(uri), depth});
+    if (uri.empty()) bindings_.back().none = true;
+    elements_.Clear(), attributes_.Clear();
+  }
+  // Drops the declarations of the element at depth.
+  void Leave(int depth) {
+    if (bindings_.back().depth < depth) return;
+    while (bindings_.back().depth >= depth) bindings_.pop_back();
+    elements_.Clear(), attributes_.Clear();
+  }
+  std::size_t ElementsGeneration() const { return elements_.Generation(); }
+  // The canonical name; nothing for a prefix never declared.
+  std::optional<std::string_view> Resolve(std::string_view raw, bool attribute) {
+    NameCache& cache = attribute ? attributes_ : elements_;
+    if (const std::string_view* known = cache.Find(raw)) return *known;
+    const std::size_t colon = raw.find(':');
+    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : raw.substr(0, colon);
+    const std::string_view local = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
+    std::string canonical(local);
+    // Unprefixed attributes belong to no namespace.
+    if (!(attribute && colon == std::string_view::npos)) {
+      const Binding* b = Find(prefix);
+      if (!b && !prefix.empty()) return std::nullopt;
+      if (b && !b->none && !b->canonical.empty())
+        canonical = std::string(b->canonical) + ":" + canonical;
+    }
+    return cache.Add(raw, std::move(canonical));
+  }
+
+ private:
+  struct Binding {
+    std::string prefix;
+    std::string_view canonical;
+    int depth = 0;
+    bool none = false;  // xmlns="": no default namespace
+  };
+  const Binding* Find(std::string_view prefix) const {
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
+      if (it->prefix == prefix) return &*it;
+    return nullptr;
+  }
+  std::vector<Binding> bindings_;
+  NameCache elements_, attributes_;
+};
+
+// Thrown for malformed XML at a place in the buffer.
+struct Malformed {
+  const char* why;
+  const char* at;
+};
+
+// Thrown when the part can be read as XML but not as a workbook part.
+struct Refused {
+  std::string why;
+};
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(Handler& handler) : handler_(handler) {}
+
+  // Reads the tokens of [begin, end) that are complete; returns where the
+  // first one cut by the end starts. last marks the end of the part.
+  const char* Run(const char* begin, const char* end, bool last) {
+    const char* p = begin;
+    if (!started_) p = Start(p, end, last);
+    while (p && p < end) {
+      const char* next = *p == '<' ? Markup(p, end, last) : TextRun(p, end, last);
+      if (!next || next == p) break;
+      p = next;
+      atDocumentStart_ = false;
+    }
+    return p ? p : begin;
+  }
+
+  void Finish(const char* end) {
+    if (depth_ > 0 || !rootSeen_) throw Malformed{"no element found", end};
+  }
+
+ private:
+  // A byte order mark, and an XML declaration that names the encoding.
+  const char* Start(const char* p, const char* end, bool last) {
+    if (end - p < 3 && !last) return nullptr;
+    started_ = true;
+    const std::string_view head(p, static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, 3)));
+    if (head.starts_with("\xEF\xBB\xBF")) return p + 3;
+    if (head.starts_with("\xFE\xFF") || head.starts_with("\xFF\xFE"))
+      throw Refused{"it is encoded as UTF-16, which no workbook this reader reads uses"};
+    return p;
+  }
+
+  const char* TextRun(const char* p, const char* end, bool last) {
+    const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+    const char* stop = lt ? lt : last ? end : SafeTextEnd(p, end);
+    Characters(p, stop, false);
+    return stop;
+  }
+
+  // Where a text cut by the end of the buffer can be split: not inside a
+  // reference, a line end or a character.
+  static const char* SafeTextEnd(const char* p, const char* end) {
+    const char* stop = end;
+    const std::size_t tail = std::min<std::size_t>(static_cast<std::size_t>(end - p), 32);
+    const char* amp = static_cast<const char*>(memrchr(end - tail, '&', tail));
+    if (amp && !std::memchr(amp, ';', static_cast<std::size_t>(end - amp))) stop = amp;
+    if (stop > p && stop[-1] == '\r') --stop;
+    return std::max(p, CharacterStart(p, stop));
+  }
+
+  void Characters(const char* p, const char* q, bool cdata) {
+    if (p == q) return;
+    if (depth_ == 0) {
+      if (cdata || !std::all_of(p, q, IsSpace)) throw Malformed{rootSeen_ ? "junk after document element" : "syntax error", p};
+      return;
+    }
+    const TextCheck check = CheckText(p, q);
+    if (check.bad) throw Malformed{"not well-formed (invalid token)", check.bad};
+    if (!check.special) return handler_.Text(std::string_view(p, static_cast<std::size_t>(q - p)));
+    text_.clear();
+    if (const char* bad = DecodeText(p, q, cdata ? TextKind::Cdata : TextKind::Content, text_))
+      throw Malformed{"undefined entity or bad character reference", bad};
+    handler_.Text(text_);
+  }
+
+  const char* Markup(const char* p, const char* end, bool last) {
+    if (end - p < 9 && !last) return p;
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    const char* next = nullptr;
+    if (rest.starts_with("</")) next = EndTag(p, end);
+    else if (rest.starts_with("<?")) next = Instruction(p, end);
+    else if (rest.starts_with("<!--")) next = Comment(p, end);
+    else if (rest.starts_with("<![CDATA[")) next = Cdata(p, end);
+    else if (rest.starts_with("<!DOCTYPE")) throw Refused{"it declares a document type, which a workbook never does"};
+    else if (rest.starts_with("<!")) throw Malformed{"syntax error", p};
+    else next = StartTag(p, end);
+    if (next) return next;
+    if (last) throw Malformed{"unclosed token", p};
+    return Wait(p, end);
+  }
+
+  // A token cut by the end of the buffer waits for more, up to a bound.
+  static const char* Wait(const char* p, const char* end) {
+    if (static_cast<std::size_t>(end - p) >= kMaxMarkup)
+      throw Refused{"it holds a tag longer than any workbook writes"};
+    return p;
+  }
+
+  const char* Instruction(const char* p, const char* end) {
+    const char* close = Search(p + 2, end, "?>");
+    if (!close) return nullptr;
+    const std::string_view body(p + 2, static_cast<std::size_t>(close - p - 2));
+    const std::size_t nameEnd = std::min(body.size(), static_cast<std::size_t>(
+        std::find_if(body.begin(), body.end(), IsSpace) - body.begin()));
+    if (EqualsFolded(body.substr(0, nameEnd), "xml")) {
+      if (!atDocumentStart_ || body.substr(0, nameEnd) != "xml") throw Malformed{"XML declaration not at start", p};
+      CheckEncoding(body);
+    }
+    return close + 2;
+  }
+
+  static void CheckEncoding(std::string_view declaration) {
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return;
+    std::size_t i = at + 8;
+    while (i < declaration.size() && (IsSpace(declaration[i]) || declaration[i] == '=')) ++i;
+    if (i >= declaration.size()) return;
+    const char quote = declaration[i];
+    const std::size_t close = declaration.find(quote, i + 1);
+    if (close == std::string_view::npos) return;
+    const std::string_view encoding = declaration.substr(i + 1, close - i - 1);
+    for (std::string_view utf8 : {"UTF-8", "UTF8", "US-ASCII", "ASCII"})
+      if (EqualsFolded(encoding, utf8)) return;
+    throw Refused{"it is encoded as " + std::string(encoding.substr(0, 40)) +
+                  ", which no workbook this reader reads uses"};
+  }
+
+  const char* Comment(const char* p, const char* end) {
+    const char* dashes = Search(p + 4, end, "--");
+    if (!dashes || dashes + 2 >= end) return nullptr;
+    if (dashes[2] != '>') throw Malformed{"not well-formed (invalid token)", dashes};
+    return dashes + 3;
+  }
+
+  const char* Cdata(const char* p, const char* end) {
+    const char* close = Search(p + 9, end, "]]>");
+    if (!close) return nullptr;
+    Characters(p + 9, close, true);
+    return close + 3;
+  }
+
+  const char* EndTag(const char* p, const char* end) {
+    const char* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
+    if (!close) return nullptr;
+    const char* nameEnd = Name(p + 2, close);
+    const std::string_view name(p + 2, static_cast<std::size_t>(nameEnd - p - 2));
+    if (!std::all_of(nameEnd, close, IsSpace)) throw Malformed{"not well-formed (invalid token)", nameEnd};
+    if (depth_ == 0 || name != OpenName()) throw Malformed{"mismatched tag", p};
+    Close(p);
+    return close + 1;
+  }
+
+  // The end of the name starting at p (before end); malformed if none.
+  static const char* Name(const char* p, const char* end) {
+    if (p >= end || !IsNameStart(*p)) throw Malformed{"not well-formed (invalid token)", p};
+    while (p < end && IsNameChar(*p)) ++p;
+    return p;
+  }
+
+  // The tag; nothing when the buffer ends before it does.
+  const char* StartTag(const char* p, const char* end) {
+    tag_.attributes.clear();
+    const char* q = p + 1;
+    if (q < end && !IsNameStart(*q)) throw Malformed{"not well-formed (invalid token)", q};
+    while (q < end && IsNameChar(*q)) ++q;
+    tag_.name = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
+    for (;;) {
+      const char* s = q;
+      while (q < end && IsSpace(*q)) ++q;
+      if (q >= end) return nullptr;
+      if (*q == '>' || *q == '/') {
+        if (*q == '/' && (q + 1 >= end || q[1] != '>')) {
+          if (q + 1 >= end) return nullptr;
+          throw Malformed{"not well-formed (invalid token)", q};
+        }
+        tag_.empty = *q == '/';
+        Open(p);
+        return q + (tag_.empty ? 2 : 1);
+      }
+      if (s == q) throw Malformed{"not well-formed (invalid token)", q};
+      q = Attribute(q, end);
+      if (!q) return nullptr;
+    }
+  }
+
+  const char* Attribute(const char* p, const char* end) {
+    const char* q = p;
+    if (!IsNameStart(*q)) throw Malformed{"not well-formed (invalid token)", q};
+    while (q < end && IsNameChar(*q)) ++q;
+    const std::string_view name(p, static_cast<std::size_t>(q - p));
+    while (q < end && IsSpace(*q)) ++q;
+    if (q >= end) return nullptr;
+    if (*q++ != '=') throw Malformed{"not well-formed (invalid token)", q - 1};
+    while (q < end && IsSpace(*q)) ++q;
+    if (q >= end) return nullptr;
+    const char quote = *q;
+    if (quote != '"' && quote != '\'') throw Malformed{"not well-formed (invalid token)", q};
+    const char* close = static_cast<const char*>(std::memchr(q + 1, quote, static_cast<std::size_t>(end - q - 1)));
+    if (!close) return nullptr;
+    if (tag_.attributes.size() >= kMaxAttributes) throw Refused{"it has an element with more attributes than any workbook writes"};
+    tag_.attributes.push_back({name, std::string_view(q + 1, static_cast<std::size_t>(close - q - 1))});
+    return close + 1;
+  }
+
+  std::string_view OpenName() const {
+    return std::string_view(open_).substr(openStack_.back().start);
+  }
+
+  // The start tag read into tag_: namespaces, names and values resolved.
+  void Open(const char* at) {
+    if (depth_ == 0 && rootSeen_) throw Malformed{"junk after document element", at};
+    if (depth_ >= kMaxDepth) throw Refused{"its elements nest too deeply"};
+    ++depth_;
+    rootSeen_ = true;
+    CheckUnique(at);
+    Declare(at);
+    // Decoding never lengthens a value: views into values_ stay valid.
+    std::size_t room = 0;
+    for (const RawTag::Attribute& a : tag_.attributes) room += a.value.size();
+    values_.clear();
+    values_.reserve(room);
+    auto& items = attributes_.Items();
+    items.clear();
+    for (const RawTag::Attribute& a : tag_.attributes)
+      if (!IsDeclaration(a.name)) items.emplace_back(Resolve(a.name, true, at), Value(a.value, at));
+    const std::string_view name = Resolve(tag_.name, false, at);
+    openStack_.push_back({open_.size(), name, namespaces_.ElementsGeneration()});
+    open_.append(tag_.name);
+    handler_.Start(name, attributes_);
+    if (tag_.empty) Close(at);
+  }
+
+  void Close(const char* at) {
+    const OpenElement& open = openStack_.back();
+    handler_.End(open.generation == namespaces_.ElementsGeneration() ? open.name
+                                                                      : Resolve(OpenName(), false, at));
+    open_.resize(open.start);
+    openStack_.pop_back();
+    namespaces_.Leave(depth_--);
+  }
+
+  static bool IsDeclaration(std::string_view name) {
+    return name == "xmlns" || name.starts_with("xmlns:");
+  }
+
+  void Declare(const char* at) {
+    for (const RawTag::Attribute& a : tag_.attributes) {
+      if (!IsDeclaration(a.name)) continue;
+      const std::string_view prefix = a.name.size() > 5 ? a.name.substr(6) : std::string_view();
+      std::string uri;
+      if (DecodeText(a.value.data(), a.value.data() + a.value.size(), TextKind::Attribute, uri))
+        throw Malformed{"undefined entity or bad character reference", at};
+      if (!prefix.empty() && uri.empty()) throw Malformed{"must not undeclare prefix", at};
+      namespaces_.Declare(prefix, uri, depth_);
+    }
+  }
+
+  std::string_view Resolve(std::string_view raw, bool attribute, const char* at) {
+    const auto name = namespaces_.Resolve(raw, attribute);
+    if (!name) throw Malformed{"unbound prefix", at};
+    return *name;
+  }
+
+  // The value as it stands, or decoded into values_.
+  std::string_view Value(std::string_view raw, const char* at) {
+    const TextCheck check = CheckText(raw.data(), raw.data() + raw.size());
+    if (check.bad) throw Malformed{"not well-formed (invalid token)", check.bad};
+    if (raw.find('<') != std::string_view::npos) throw Malformed{"not well-formed (invalid token)", at};
+    if (!check.special && !check.breaks) return raw;
+    const std::size_t start = values_.size();
+    if (DecodeText(raw.data(), raw.data() + raw.size(), TextKind::Attribute, values_))
+      throw Malformed{"undefined entity or bad character reference", at};
+    return std::string_view(values_).substr(start);
+  }
+
+  // Attribute names are unique within a tag.
+  void CheckUnique(const char* at) {
+    const auto& all = tag_.attributes;
+    if (all.size() <= 16) {
+      for (std::size_t i = 1; i < all.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (all[i].name == all[j].name) throw Malformed{"duplicate attribute", at};
+      return;
+    }
+    names_.clear();
+    for (const RawTag::Attribute& a : tag_.attributes) names_.push_back(a.name);
+    std::sort(names_.begin(), names_.end());
+    if (std::adjacent_find(names_.begin(), names_.end()) != names_.end())
+      throw Malformed{"duplicate attribute", at};
+  }
+
+  static const char* Search(const char* p, const char* end, std::string_view what) {
+    if (p >= end) return nullptr;
+    return static_cast<const char*>(memmem(p, static_cast<std::size_t>(end - p), what.data(), what.size()));
+  }
+
+  Handler& handler_;
+  bool started_ = false, rootSeen_ = false;
+  bool atDocumentStart_ = true;  // nothing but a byte order mark read yet
+  int depth_ = 0;
+  RawTag tag_;
+  Namespaces namespaces_;
+  Attributes attributes_;
+  std::string open_;  // the raw names of the open elements
+  struct OpenElement {
+    std::size_t start;      // of the raw name in open_
+    std::string_view name;  // canonical, while the generation of names lasts
+    std::size_t generation;
+  };
+  std::vector<OpenElement> openStack_;
+  std::string text_, values_;
+  std::vector<std::string_view> names_;
+};
+
+std::size_t CountLines(const char* p, const char* end) {
+  std::size_t lines = 0;
+  while (p < end && (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) ++lines, ++p;
+  return lines;
 }
 
 }  // namespace
 
-struct Parser::State {
-  XML_Parser parser = nullptr;
-  Handler* handler = nullptr;
-  std::string partName;
-  std::string name;
-  Attributes attributes;
-  int depth = 0;
-  std::string problem;            // why the parser was stopped
-  std::exception_ptr exception;  // what the handler threw
-
-  void Stop(std::string why) {
-    if (problem.empty() && !exception) problem = std::move(why);
-    XML_StopParser(parser, XML_FALSE);
-  }
-
-  template <class F>
-  void Guard(F f) {
-    if (!problem.empty() || exception) return;
-    try {
-      f();
-    } catch (...) {
-      exception = std::current_exception();
-      XML_StopParser(parser, XML_FALSE);
+void Parse(const Source& source, Handler& handler, const std::string& partName) {
+  Tokenizer tokenizer(handler);
+  std::vector<char> buffer(kChunk);
+  std::size_t filled = 0, line = 1;
+  const char* at = nullptr;
+  try {
+    for (bool last = false; !last;) {
+      if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
+      const std::size_t n = source(buffer.data() + filled, buffer.size() - filled);
+      last = n == 0;
+      filled += n;
+      const char* begin = buffer.data();
+      at = begin;
+      const char* used = tokenizer.Run(begin, begin + filled, last);
+      line += CountLines(begin, used);
+      filled -= static_cast<std::size_t>(used - begin);
+      std::memmove(buffer.data(), used, filled);
     }
-  }
-
-  static void OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
-    auto* s = static_cast<State*>(data);
-    if (++s->depth > kMaxDepth) return s->Stop("its elements nest too deeply");
-    s->Guard([&] {
-      Canonical(name, s->name);
-      auto& items = s->attributes.Items();
-      std::size_t n = 0;
-      for (; atts[2 * n]; ++n) {
-        if (items.size() <= n) items.emplace_back();
-        Canonical(atts[2 * n], items[n].first);
-        items[n].second = atts[2 * n + 1];
-      }
-      items.resize(n);
-      s->handler->Start(s->name, s->attributes);
-    });
-  }
-
-  static void OnEnd(void* data, const XML_Char* name) {
-    auto* s = static_cast<State*>(data);
-    --s->depth;
-    s->Guard([&] {
-      Canonical(name, s->name);
-      s->handler->End(s->name);
-    });
-  }
-
-  static void OnText(void* data, const XML_Char* text, int length) {
-    auto* s = static_cast<State*>(data);
-    s->Guard([&] { s->handler->Text(std::string_view(text, static_cast<std::size_t>(length))); });
-  }
-
-  static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<State*>(data)->Stop("it declares a document type, which a workbook never does");
-  }
-
-  static void OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                       const XML_Char*, const XML_Char*, const XML_Char*) {
-    static_cast<State*>(data)->Stop("it declares entities, which a workbook never does");
-  }
-};
-
-Parser::Parser(Handler& handler, std::string partName) : state_(std::make_unique<State>()) {
-  state_->parser = XML_ParserCreateNS(nullptr, kSeparator);
-  if (!state_->parser) throw std::bad_alloc();
-  state_->handler = &handler;
-  state_->partName = std::move(partName);
-  XML_SetUserData(state_->parser, state_.get());
-  XML_SetElementHandler(state_->parser, State::OnStart, State::OnEnd);
-  XML_SetCharacterDataHandler(state_->parser, State::OnText);
-  XML_SetStartDoctypeDeclHandler(state_->parser, State::OnDoctype);
-  XML_SetEntityDeclHandler(state_->parser, State::OnEntity);
-  XML_SetParamEntityParsing(state_->parser, XML_PARAM_ENTITY_PARSING_NEVER);
-}
-
-Parser::~Parser() { XML_ParserFree(state_->parser); }
-
-void Parser::Feed(const char* data, std::size_t size, bool last) {
-  State& s = *state_;
-  while (size > 0 || last) {
-    const int piece = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
-    const bool final = last && static_cast<std::size_t>(piece) == size;
-    const XML_Status status = XML_Parse(s.parser, data, piece, final);
-    if (s.exception) std::rethrow_exception(s.exception);
-    if (!s.problem.empty())
-      throw XlsError("the part \"" + s.partName + "\" cannot be read: " + s.problem);
-    if (status != XML_STATUS_OK)
-      throw XlsError("the part \"" + s.partName + "\" is not well-formed XML (" +
-                     XML_ErrorString(XML_GetErrorCode(s.parser)) + " at line " +
-                     std::to_string(XML_GetCurrentLineNumber(s.parser)) + ")");
-    data += piece;
-    size -= static_cast<std::size_t>(piece);
-    if (final) return;
+    at = buffer.data() + filled;
+    tokenizer.Finish(at);
+  } catch (const Malformed& m) {
+    line += CountLines(at, m.at);
+    throw XlsError("the part \"" + partName + "\" is not well-formed XML (" + m.why + " at line " +
+                   std::to_string(line) + ")");
+  } catch (const Refused& r) {
+    throw XlsError("the part \"" + partName + "\" cannot be read: " + r.why);
   }
 }
 
 void ParseArchivePart(zip::ZipArchive& archive, const std::string& name, Handler& handler) {
-  Parser parser(handler, name);
-  archive.Read(name, [&](const char* data, std::size_t size) { parser.Feed(data, size, false); });
-  parser.Feed(nullptr, 0, true);
+  zip::EntryReader entry = archive.Open(name);
+  Parse([&](char* into, std::size_t room) { return entry.Read(into, room); }, handler, name);
 }
 
 }  // namespace workbook::xml
