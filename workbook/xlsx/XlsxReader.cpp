@@ -19,6 +19,7 @@ constexpr std::uint64_t kMaxRows = 1048576;
 constexpr std::uint64_t kMaxColumns = 16384;
 // A cell with a value takes at least this much sheet XML ("<c><v>1</v></c>").
 constexpr std::uint64_t kLeastCellBytes = 16;
+constexpr std::uint64_t kMaxTextRoom = std::uint64_t{256} << 20;
 
 // The Office theme's colours, for a workbook without a theme part; in the
 // order of the theme indices (light 1, dark 1, light 2, dark 2, accents,
@@ -488,6 +489,8 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   const std::uint32_t sharedBase = out.strings.Size();
   std::uint32_t sharedCount = 0;
   if (const Relationship* s = FindByType(rels, "sharedStrings"); s && archive.Has(s->target)) {
+    // Texts are shorter than their XML.
+    out.strings.Reserve(std::min(archive.DeclaredSize(s->target), kMaxTextRoom));
     SharedStringsHandler handler(out, runFonts, sharedCount);
     xml::ParseArchivePart(archive, s->target, handler);
   }

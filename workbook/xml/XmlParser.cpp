@@ -20,7 +20,8 @@ constexpr int kMaxDepth = 256;
 // in an attribute takes a few hundred kilobytes at most.
 constexpr std::size_t kMaxMarkup = std::size_t{8} << 20;
 constexpr std::size_t kMaxAttributes = 1024;
-constexpr std::size_t kMaxCachedNames = 4096;
+// Distinct names of one part; a part with more starts the cache afresh.
+constexpr std::size_t kMaxCachedNames = 256;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 struct Namespace {
@@ -94,27 +95,25 @@ struct RawTag {
 class NameCache {
  public:
   const std::string_view* Find(std::string_view raw) const {
-    const std::size_t hash = Hash(raw);
-    for (std::size_t i = hash % kSlots, probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
-      if (slots_[i] < 0) return nullptr;
-      const Entry& e = entries_[static_cast<std::size_t>(slots_[i])];
-      if (e.hash == hash && e.raw == raw) return &e.view;
+    const Key key = KeyOf(raw);
+    for (std::size_t i = key.Hash() % kSlots;; i = (i + 1) % kSlots) {
+      const Slot& slot = slots_[i];
+      if (slot.key.size == 0) return nullptr;
+      if (slot.key == key && (raw.size() <= 16 || slot.raw == raw)) return &slot.name;
     }
-    return nullptr;
   }
   std::string_view Add(std::string_view raw, std::string canonical) {
-    if (entries_.size() >= kMaxCachedNames) Clear();
-    entries_.push_back({std::string(raw), std::move(canonical), {}, Hash(raw)});
-    Entry& e = entries_.back();
-    e.view = e.canonical;
-    std::size_t i = e.hash % kSlots;
-    while (slots_[i] >= 0) i = (i + 1) % kSlots;
-    slots_[i] = static_cast<int>(entries_.size() - 1);
-    return e.view;
+    if (names_.size() >= kMaxCachedNames) Clear();
+    names_.push_back({std::string(raw), std::move(canonical)});
+    const Key key = KeyOf(raw);
+    std::size_t i = key.Hash() % kSlots;
+    while (slots_[i].key.size != 0) i = (i + 1) % kSlots;
+    slots_[i] = {key, names_.back().raw, names_.back().canonical};
+    return slots_[i].name;
   }
   void Clear() {
-    entries_.clear();
-    slots_.fill(-1);
+    names_.clear();
+    slots_.fill({});
     ++generation_;
   }
   // Changes whenever views handed out may have gone.
@@ -122,27 +121,36 @@ class NameCache {
 
  private:
   static constexpr std::size_t kSlots = 2 * kMaxCachedNames;
-  struct Entry {
-    std::string raw, canonical;
-    std::string_view view;
-    std::size_t hash;
+  // The first and the last eight bytes and the length: the whole of names
+  // up to 16 bytes, so that these compare without their texts.
+  struct Key {
+    std::uint64_t head = 0, tail = 0, size = 0;
+    bool operator==(const Key&) const = default;
+    std::size_t Hash() const {
+      return static_cast<std::size_t>(((head * 31 + tail) ^ size) * 0x9E3779B97F4A7C15ull >> 40);
+    }
   };
-  // Names are short and differ near their ends: the length and the last
-  // eight bytes tell them apart well enough.
-  static std::size_t Hash(std::string_view s) {
-    std::uint64_t tail = 0;
-    const std::size_t n = std::min<std::size_t>(s.size(), 8);
-    std::memcpy(&tail, s.data() + s.size() - n, n);
-    return static_cast<std::size_t>((tail ^ s.size()) * 0x9E3779B97F4A7C15ull >> 20);
+  static Key KeyOf(std::string_view s) {
+    Key key;
+    key.size = s.size();
+    if (s.size() >= 8) {
+      std::memcpy(&key.head, s.data(), 8);
+      std::memcpy(&key.tail, s.data() + s.size() - 8, 8);
+    } else {
+      for (std::size_t i = 0; i < s.size(); ++i) key.head |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+    }
+    return key;
   }
-  std::deque<Entry> entries_;  // never moves an entry: handlers hold views
+  struct Names {
+    std::string raw, canonical;
+  };
+  struct Slot {
+    Key key;  // size 0: free
+    std::string_view raw, name;
+  };
+  std::deque<Names> names_;  // never moves an entry: handlers hold views
   std::size_t generation_ = 0;
-  std::array<int, kSlots> slots_ = MakeEmpty();
-  static std::array<int, kSlots> MakeEmpty() {
-    std::array<int, kSlots> slots;
-    slots.fill(-1);
-    return slots;
-  }
+  std::array<Slot, kSlots> slots_{};
 };
 
 // Prefixes in scope and what they stand for.

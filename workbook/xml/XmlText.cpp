@@ -1,6 +1,7 @@
 #include "workbook/xml/XmlText.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -105,15 +106,20 @@ TextCheck CheckText(const char* p, const char* end) {
   auto* u = reinterpret_cast<const unsigned char*>(p);
   auto* e = reinterpret_cast<const unsigned char*>(end);
   while (u < e) {
-    if (e - u >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, u, sizeof w);
-      if (!NeedsLook(w)) {
-        u += 8;
-        continue;
-      }
+    // Eight bytes at a time; the last few padded with letters.
+    std::uint64_t w = kOnes * 'a';
+    const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(e - u), 8);
+    if (room == 8) std::memcpy(&w, u, 8);
+    else std::memcpy(&w, u, room);
+    if (!NeedsLook(w)) {
+      u += room;
+      continue;
     }
     const unsigned char c = *u;
+    if (c >= 0x20 && c < 0x80 && c != '&') {
+      ++u;
+      continue;
+    }
     if (c == '&' || c == '\r') check.special = true;
     if (c == '\t' || c == '\n') check.breaks = true;
     const std::size_t n = CharacterLength(u, e);
