@@ -60,19 +60,26 @@ std::string_view PrefixOfUri(std::string_view uri) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Bytes of names: 1 may start one, 2 may only follow.
+// Bytes of names: kStart may start one, kFollow may only follow.
+enum NameByte : std::uint8_t { kNone, kStart, kFollow, kColon };
 constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
   std::array<std::uint8_t, 256> bytes{};
   for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
     const bool follow = (c >= '0' && c <= '9') || c == '-' || c == '.';
-    bytes[static_cast<std::size_t>(c)] = start ? 1 : follow ? 2 : 0;
+    bytes[static_cast<std::size_t>(c)] = c == ':' ? kColon : start ? kStart : follow ? kFollow : kNone;
   }
   return bytes;
 }();
 
-bool IsNameChar(char c) { return kNameBytes[static_cast<unsigned char>(c)] != 0; }
-bool IsNameStart(char c) { return kNameBytes[static_cast<unsigned char>(c)] == 1; }
+NameByte KindOf(char c) { return static_cast<NameByte>(kNameBytes[static_cast<unsigned char>(c)]); }
+bool IsNameStart(char c) { return KindOf(c) == kStart || KindOf(c) == kColon; }
+
+// A qualified name and where its prefix ends.
+struct QName {
+  std::string_view raw;
+  std::size_t colon = std::string_view::npos;
+};
 
 bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -82,9 +89,11 @@ bool EqualsFolded(std::string_view a, std::string_view b) {
 
 // A tag as read, before names are resolved: views into the buffer.
 struct RawTag {
-  std::string_view name;
+  QName name;
   struct Attribute {
-    std::string_view name, value;
+    QName name;
+    std::string_view value;
+    bool plain;  // printable ASCII without references: taken as it stands
   };
   std::vector<Attribute> attributes;
   bool empty = false;  // <x/>
@@ -160,30 +169,30 @@ class Namespaces {
   void Declare(std::string_view prefix, std::string_view uri, int depth) {
     bindings_.push_back({std::string(prefix), uri.empty() ? std::string_view() : PrefixOfUri(uri), depth});
     if (uri.empty()) bindings_.back().none = true;
-    elements_.Clear(), attributes_.Clear();
+    Changed();
   }
   // Drops the declarations of the element at depth.
   void Leave(int depth) {
     if (bindings_.back().depth < depth) return;
     while (bindings_.back().depth >= depth) bindings_.pop_back();
-    elements_.Clear(), attributes_.Clear();
+    Changed();
   }
   std::size_t ElementsGeneration() const { return elements_.Generation(); }
-  // The canonical name; nothing for a prefix never declared.
-  std::optional<std::string_view> Resolve(std::string_view raw, bool attribute) {
+  // The canonical name, the raw one itself where they are the same;
+  // nothing for a prefix never declared.
+  std::optional<std::string_view> Resolve(const QName& name, bool attribute) {
+    const std::string_view raw = name.raw;
+    const std::size_t colon = name.colon;
+    // Unprefixed attributes belong to no namespace.
+    if (colon == std::string_view::npos ? attribute || plainDefault_ : IsIdentity(raw, colon)) return raw;
     NameCache& cache = attribute ? attributes_ : elements_;
     if (const std::string_view* known = cache.Find(raw)) return *known;
-    const std::size_t colon = raw.find(':');
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : raw.substr(0, colon);
     const std::string_view local = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
     std::string canonical(local);
-    // Unprefixed attributes belong to no namespace.
-    if (!(attribute && colon == std::string_view::npos)) {
-      const Binding* b = Find(prefix);
-      if (!b && !prefix.empty()) return std::nullopt;
-      if (b && !b->none && !b->canonical.empty())
-        canonical = std::string(b->canonical) + ":" + canonical;
-    }
+    const Binding* b = Find(prefix);
+    if (!b && !prefix.empty()) return std::nullopt;
+    if (b && !b->none && !b->canonical.empty()) canonical = std::string(b->canonical) + ":" + canonical;
     return cache.Add(raw, std::move(canonical));
   }
 
@@ -199,8 +208,39 @@ class Namespaces {
       if (it->prefix == prefix) return &*it;
     return nullptr;
   }
+  // Short prefixes that stand for their own canonical prefix ("table" for
+  // the table namespace), as eight bytes.
+  static std::uint64_t PrefixBytes(std::string_view raw, std::size_t colon) {
+    std::uint64_t bytes = 0;
+    if (raw.size() >= 8) {
+      std::memcpy(&bytes, raw.data(), 8);
+      return colon == 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * colon)) - 1);
+    }
+    for (std::size_t i = 0; i < colon; ++i) bytes |= std::uint64_t{static_cast<unsigned char>(raw[i])} << (8 * i);
+    return bytes;
+  }
+  bool IsIdentity(std::string_view raw, std::size_t colon) const {
+    if (colon == 0 || colon > 8) return false;
+    const std::uint64_t bytes = PrefixBytes(raw, colon);
+    for (const auto& [b, size] : identities_)
+      if (b == bytes && size == colon) return true;
+    return false;
+  }
+  void Changed() {
+    elements_.Clear(), attributes_.Clear();
+    const Binding* b = Find("");
+    plainDefault_ = !b || b->none || b->canonical.empty();
+    identities_.clear();
+    for (const Binding& binding : bindings_) {
+      const std::string& prefix = binding.prefix;
+      if (prefix.empty() || prefix.size() > 8 || Find(prefix) != &binding || binding.canonical != prefix) continue;
+      identities_.emplace_back(PrefixBytes(prefix + ":", prefix.size()), prefix.size());
+    }
+  }
   std::vector<Binding> bindings_;
   NameCache elements_, attributes_;
+  bool plainDefault_ = true;  // unprefixed element names are canonical
+  std::vector<std::pair<std::uint64_t, std::size_t>> identities_;
 };
 
 // Thrown for malformed XML at a place in the buffer.
@@ -249,6 +289,11 @@ class Tokenizer {
   }
 
   const char* TextRun(const char* p, const char* end, bool last) {
+    const char* special = FindSpecial(p, end, '<');
+    if (special < end && *special == '<' && depth_ > 0) {
+      handler_.Text(std::string_view(p, static_cast<std::size_t>(special - p)));
+      return special;
+    }
     const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
     const char* stop = lt ? lt : last ? end : SafeTextEnd(p, end);
     Characters(p, stop, false);
@@ -282,19 +327,22 @@ class Tokenizer {
   }
 
   const char* Markup(const char* p, const char* end, bool last) {
-    if (end - p < 9 && !last) return p;
-    const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    const char* next = nullptr;
-    if (rest.starts_with("</")) next = EndTag(p, end);
-    else if (rest.starts_with("<?")) next = Instruction(p, end);
-    else if (rest.starts_with("<!--")) next = Comment(p, end);
-    else if (rest.starts_with("<![CDATA[")) next = Cdata(p, end);
-    else if (rest.starts_with("<!DOCTYPE")) throw Refused{"it declares a document type, which a workbook never does"};
-    else if (rest.starts_with("<!")) throw Malformed{"syntax error", p};
-    else next = StartTag(p, end);
+    const char* next = p[1] == '/' ? EndTag(p, end) : IsNameStart(p[1]) ? StartTag(p, end) : Declaration(p, end, last);
     if (next) return next;
     if (last) throw Malformed{"unclosed token", p};
     return Wait(p, end);
+  }
+
+  // Markup that starts "<?" or "<!"; nothing when the buffer ends too soon.
+  const char* Declaration(const char* p, const char* end, bool last) {
+    if (end - p < 9 && !last) return nullptr;
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    if (rest.starts_with("<?")) return Instruction(p, end);
+    if (rest.starts_with("<!--")) return Comment(p, end);
+    if (rest.starts_with("<![CDATA[")) return Cdata(p, end);
+    if (rest.starts_with("<!DOCTYPE")) throw Refused{"it declares a document type, which a workbook never does"};
+    if (p + 1 >= end) return nullptr;
+    throw Malformed{rest.starts_with("<!") ? "syntax error" : "not well-formed (invalid token)", p};
   }
 
   // A token cut by the end of the buffer waits for more, up to a bound.
@@ -347,37 +395,48 @@ class Tokenizer {
     return close + 3;
   }
 
+  // The buffer ends in a byte that ends every name and is no space: the
+  // scans below stop there without a bound of their own.
   const char* EndTag(const char* p, const char* end) {
-    const char* close = static_cast<const char*>(std::memchr(p, '>', static_cast<std::size_t>(end - p)));
-    if (!close) return nullptr;
-    const char* nameEnd = Name(p + 2, close);
+    if (p + 2 >= end) return nullptr;
+    std::size_t colon;
+    const char* nameEnd = Name(p + 2, colon);
+    const char* q = SkipSpace(nameEnd);
+    if (q >= end) return nullptr;
+    if (*q != '>') throw Malformed{"not well-formed (invalid token)", q};
     const std::string_view name(p + 2, static_cast<std::size_t>(nameEnd - p - 2));
-    if (!std::all_of(nameEnd, close, IsSpace)) throw Malformed{"not well-formed (invalid token)", nameEnd};
     if (depth_ == 0 || name != OpenName()) throw Malformed{"mismatched tag", p};
     Close(p);
-    return close + 1;
+    return q + 1;
   }
 
-  // The end of the name starting at p (before end); malformed if none.
-  static const char* Name(const char* p, const char* end) {
-    if (p >= end || !IsNameStart(*p)) throw Malformed{"not well-formed (invalid token)", p};
-    while (p < end && IsNameChar(*p)) ++p;
+  static const char* SkipSpace(const char* p) {
+    while (IsSpace(*p)) ++p;
     return p;
+  }
+
+  // The end of the name starting at p, and where its first colon stands;
+  // malformed if there is none.
+  static const char* Name(const char* p, std::size_t& colon) {
+    if (!IsNameStart(*p)) throw Malformed{"not well-formed (invalid token)", p};
+    const char* firstColon;
+    const char* end = ScanName(p, firstColon);
+    colon = firstColon ? static_cast<std::size_t>(firstColon - p) : std::string_view::npos;
+    return end;
   }
 
   // The tag; nothing when the buffer ends before it does.
   const char* StartTag(const char* p, const char* end) {
     tag_.attributes.clear();
-    const char* q = p + 1;
-    if (q < end && !IsNameStart(*q)) throw Malformed{"not well-formed (invalid token)", q};
-    while (q < end && IsNameChar(*q)) ++q;
-    tag_.name = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
+    std::size_t colon;
+    const char* q = Name(p + 1, colon);
+    tag_.name = {std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)), colon};
     for (;;) {
       const char* s = q;
-      while (q < end && IsSpace(*q)) ++q;
+      q = SkipSpace(q);
       if (q >= end) return nullptr;
       if (*q == '>' || *q == '/') {
-        if (*q == '/' && (q + 1 >= end || q[1] != '>')) {
+        if (*q == '/' && q[1] != '>') {
           if (q + 1 >= end) return nullptr;
           throw Malformed{"not well-formed (invalid token)", q};
         }
@@ -392,21 +451,22 @@ class Tokenizer {
   }
 
   const char* Attribute(const char* p, const char* end) {
-    const char* q = p;
-    if (!IsNameStart(*q)) throw Malformed{"not well-formed (invalid token)", q};
-    while (q < end && IsNameChar(*q)) ++q;
-    const std::string_view name(p, static_cast<std::size_t>(q - p));
-    while (q < end && IsSpace(*q)) ++q;
+    std::size_t colon;
+    const char* q = Name(p, colon);
+    const QName name{std::string_view(p, static_cast<std::size_t>(q - p)), colon};
+    q = SkipSpace(q);
     if (q >= end) return nullptr;
     if (*q++ != '=') throw Malformed{"not well-formed (invalid token)", q - 1};
-    while (q < end && IsSpace(*q)) ++q;
+    q = SkipSpace(q);
     if (q >= end) return nullptr;
     const char quote = *q;
     if (quote != '"' && quote != '\'') throw Malformed{"not well-formed (invalid token)", q};
-    const char* close = static_cast<const char*>(std::memchr(q + 1, quote, static_cast<std::size_t>(end - q - 1)));
+    const char* close = FindSpecial(q + 1, end, quote);
+    const bool plain = close < end && *close == quote;
+    if (!plain) close = static_cast<const char*>(std::memchr(q + 1, quote, static_cast<std::size_t>(end - q - 1)));
     if (!close) return nullptr;
     if (tag_.attributes.size() >= kMaxAttributes) throw Refused{"it has an element with more attributes than any workbook writes"};
-    tag_.attributes.push_back({name, std::string_view(q + 1, static_cast<std::size_t>(close - q - 1))});
+    tag_.attributes.push_back({name, std::string_view(q + 1, static_cast<std::size_t>(close - q - 1)), plain});
     return close + 1;
   }
 
@@ -430,18 +490,19 @@ class Tokenizer {
     auto& items = attributes_.Items();
     items.clear();
     for (const RawTag::Attribute& a : tag_.attributes)
-      if (!IsDeclaration(a.name)) items.emplace_back(Resolve(a.name, true, at), Value(a.value, at));
+      if (!IsDeclaration(a.name.raw)) items.emplace_back(Resolve(a.name, true, at), a.plain ? a.value : Value(a.value, at));
     const std::string_view name = Resolve(tag_.name, false, at);
-    openStack_.push_back({open_.size(), name, namespaces_.ElementsGeneration()});
-    open_.append(tag_.name);
+    openStack_.push_back({open_.size(), name, namespaces_.ElementsGeneration(), name.data() == tag_.name.raw.data()});
+    open_.append(tag_.name.raw);
     handler_.Start(name, attributes_);
     if (tag_.empty) Close(at);
   }
 
   void Close(const char* at) {
     const OpenElement& open = openStack_.back();
-    handler_.End(open.generation == namespaces_.ElementsGeneration() ? open.name
-                                                                      : Resolve(OpenName(), false, at));
+    handler_.End(open.plain                                              ? OpenName()
+                 : open.generation == namespaces_.ElementsGeneration() ? open.name
+                                                                       : Resolve({OpenName(), OpenName().find(':')}, false, at));
     open_.resize(open.start);
     openStack_.pop_back();
     namespaces_.Leave(depth_--);
@@ -453,8 +514,8 @@ class Tokenizer {
 
   void Declare(const char* at) {
     for (const RawTag::Attribute& a : tag_.attributes) {
-      if (!IsDeclaration(a.name)) continue;
-      const std::string_view prefix = a.name.size() > 5 ? a.name.substr(6) : std::string_view();
+      if (!IsDeclaration(a.name.raw)) continue;
+      const std::string_view prefix = a.name.raw.size() > 5 ? a.name.raw.substr(6) : std::string_view();
       std::string uri;
       if (DecodeText(a.value.data(), a.value.data() + a.value.size(), TextKind::Attribute, uri))
         throw Malformed{"undefined entity or bad character reference", at};
@@ -463,7 +524,7 @@ class Tokenizer {
     }
   }
 
-  std::string_view Resolve(std::string_view raw, bool attribute, const char* at) {
+  std::string_view Resolve(const QName& raw, bool attribute, const char* at) {
     const auto name = namespaces_.Resolve(raw, attribute);
     if (!name) throw Malformed{"unbound prefix", at};
     return *name;
@@ -473,7 +534,6 @@ class Tokenizer {
   std::string_view Value(std::string_view raw, const char* at) {
     const TextCheck check = CheckText(raw.data(), raw.data() + raw.size());
     if (check.bad) throw Malformed{"not well-formed (invalid token)", check.bad};
-    if (raw.find('<') != std::string_view::npos) throw Malformed{"not well-formed (invalid token)", at};
     if (!check.special && !check.breaks) return raw;
     const std::size_t start = values_.size();
     if (DecodeText(raw.data(), raw.data() + raw.size(), TextKind::Attribute, values_))
@@ -487,11 +547,11 @@ class Tokenizer {
     if (all.size() <= 16) {
       for (std::size_t i = 1; i < all.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-          if (all[i].name == all[j].name) throw Malformed{"duplicate attribute", at};
+          if (all[i].name.raw == all[j].name.raw) throw Malformed{"duplicate attribute", at};
       return;
     }
     names_.clear();
-    for (const RawTag::Attribute& a : tag_.attributes) names_.push_back(a.name);
+    for (const RawTag::Attribute& a : tag_.attributes) names_.push_back(a.name.raw);
     std::sort(names_.begin(), names_.end());
     if (std::adjacent_find(names_.begin(), names_.end()) != names_.end())
       throw Malformed{"duplicate attribute", at};
@@ -514,6 +574,7 @@ class Tokenizer {
     std::size_t start;      // of the raw name in open_
     std::string_view name;  // canonical, while the generation of names lasts
     std::size_t generation;
+    bool plain;  // the raw name is the canonical one
   };
   std::vector<OpenElement> openStack_;
   std::string text_, values_;
@@ -530,15 +591,17 @@ std::size_t CountLines(const char* p, const char* end) {
 
 void Parse(const Source& source, Handler& handler, const std::string& partName) {
   Tokenizer tokenizer(handler);
-  std::vector<char> buffer(kChunk);
+  // Room past the end for the scans that read sixteen bytes at a time.
+  std::vector<char> buffer(kChunk + kScanSlack);
   std::size_t filled = 0, line = 1;
   const char* at = nullptr;
   try {
     for (bool last = false; !last;) {
-      if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
-      const std::size_t n = source(buffer.data() + filled, buffer.size() - filled);
+      if (filled + kScanSlack == buffer.size()) buffer.resize(buffer.size() * 2);
+      const std::size_t n = source(buffer.data() + filled, buffer.size() - kScanSlack - filled);
       last = n == 0;
       filled += n;
+      buffer[filled] = '\0';  // ends every scan of a name or of spaces
       const char* begin = buffer.data();
       at = begin;
       const char* used = tokenizer.Run(begin, begin + filled, last);

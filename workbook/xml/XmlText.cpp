@@ -1,9 +1,13 @@
 #include "workbook/xml/XmlText.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace workbook::xml {
 
@@ -14,12 +18,33 @@ constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 // The longest reference: "&#x10FFFF;", "&#1114111;" with a few leading zeros.
 constexpr std::size_t kMaxReference = 16;
 
-// True when one of the 8 bytes is not printable ASCII or is '&'.
+bool HasByte(std::uint64_t w, char c) {
+  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// True when one of the 8 bytes is not printable ASCII, or is '&' or '<'.
 bool NeedsLook(std::uint64_t w) {
   const std::uint64_t below = (w - kOnes * 0x20) & ~w;
-  const std::uint64_t x = w ^ (kOnes * '&');
-  const std::uint64_t amp = (x - kOnes) & ~x;
-  return ((w | below | amp) & kHighs) != 0;
+  return ((w | below) & kHighs) != 0 || HasByte(w, '&') || HasByte(w, '<');
+}
+
+// Where the first byte of [p, end) that NeedsLook would flag may stand:
+// sixteen bytes at a time.
+const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* end) {
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20), amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Bytes from 0x80 count as negative: below the space too.
+    const __m128i flagged = _mm_or_si128(_mm_cmplt_epi8(v, space),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)));
+    if (_mm_movemask_epi8(flagged) != 0) break;
+  }
+#else
+  (void)end;
+#endif
+  return p;
 }
 
 bool IsXmlChar(std::uint32_t c) {
@@ -101,11 +126,75 @@ const char* Reference(const char* p, const char* end, std::string& out) {
 
 }  // namespace
 
+const char* FindSpecial(const char* p, const char* limit, char stop) {
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20), amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
+  const __m128i other = _mm_set1_epi8(stop);
+  for (; p < limit; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i flagged = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, other)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)));
+    if (const int mask = _mm_movemask_epi8(flagged)) return std::min(limit, p + __builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  return limit;
+#else
+  for (; p < limit; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == static_cast<unsigned char>(stop)) return p;
+  }
+  return limit;
+#endif
+}
+
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 256; ++c)
+    bytes[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                          (c >= '0' && c <= ':') || c == '_' || c == '-' || c == '.' || c >= 0x80;
+  return bytes;
+}();
+
+bool IsNameByte(unsigned char c) { return kNameBytes[c]; }
+
+const char* ScanName(const char* p, const char*& colon) {
+  colon = nullptr;
+  // Names of one letter ("c", "v") are many: no vector set up for them.
+  if (*p != ':' && !IsNameByte(static_cast<unsigned char>(p[1]))) return p + 1;
+#ifdef __SSE2__
+  const auto in = [](__m128i v, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  for (;; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i letter = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i punctuation = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
+                                             in(v, '-', '.'));  // '-' and '.'
+    // Digits and ':'; bytes from 0x80 count as negative.
+    const __m128i name = _mm_or_si128(_mm_or_si128(letter, punctuation),
+                                      _mm_or_si128(in(v, '0', ':'), _mm_cmplt_epi8(v, _mm_setzero_si128())));
+    const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFF;
+    const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))));
+    const unsigned before = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFF;
+    if (!colon && (colons & before)) colon = p + __builtin_ctz(colons & before);
+    if (ends) return p + __builtin_ctz(ends);
+  }
+#else
+  for (;; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (!IsNameByte(c)) return p;
+    if (c == ':' && !colon) colon = p;
+  }
+#endif
+}
+
 TextCheck CheckText(const char* p, const char* end) {
   TextCheck check;
   auto* u = reinterpret_cast<const unsigned char*>(p);
   auto* e = reinterpret_cast<const unsigned char*>(end);
   while (u < e) {
+    u = SkipPlain(u, e);
+    if (u == e) break;
     // Eight bytes at a time; the last few padded with letters.
     std::uint64_t w = kOnes * 'a';
     const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(e - u), 8);
@@ -116,13 +205,13 @@ TextCheck CheckText(const char* p, const char* end) {
       continue;
     }
     const unsigned char c = *u;
-    if (c >= 0x20 && c < 0x80 && c != '&') {
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<') {
       ++u;
       continue;
     }
     if (c == '&' || c == '\r') check.special = true;
     if (c == '\t' || c == '\n') check.breaks = true;
-    const std::size_t n = CharacterLength(u, e);
+    const std::size_t n = c == '<' ? 0 : CharacterLength(u, e);
     if (n == 0) {
       check.bad = reinterpret_cast<const char*>(u);
       return check;

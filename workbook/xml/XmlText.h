@@ -17,8 +17,22 @@ struct TextCheck {
   bool breaks = false;        // holds a tab or a line feed
 };
 
-// Checks that [p, end) is UTF-8 of characters XML allows.
+// Checks that [p, end) is UTF-8 of characters XML allows, '<' not among
+// them (a text ends before one; a value must not hold one).
 TextCheck CheckText(const char* p, const char* end);
+
+// Bytes a scan may read past its limit: the buffer must hold them.
+constexpr std::size_t kScanSlack = 16;
+
+// The first byte from p on, before limit, that is not printable ASCII or
+// is '&', '<' or stop; limit when there is none. Plain texts and values
+// end at such a byte and need no further look.
+const char* FindSpecial(const char* p, const char* limit, char stop);
+
+// The end of the name bytes from p on (letters, digits, '_', '-', '.',
+// ':' and all of 0x80 and above), and where the first ':' among them is
+// (nullptr for none). The name must end before limit + kScanSlack.
+const char* ScanName(const char* p, const char*& colon);
 
 // Appends [p, end) to out as kind reads; returns where a reference that is
 // not one of the predefined entities or a character starts, else nullptr.
