@@ -317,7 +317,7 @@ class Tokenizer {
       if (cdata || !std::all_of(p, q, IsSpace)) throw Malformed{rootSeen_ ? "junk after document element" : "syntax error", p};
       return;
     }
-    const TextCheck check = CheckText(p, q);
+    const TextCheck check = CheckText(p, q, cdata ? TextKind::Cdata : TextKind::Content);
     if (check.bad) throw Malformed{"not well-formed (invalid token)", check.bad};
     if (!check.special) return handler_.Text(std::string_view(p, static_cast<std::size_t>(q - p)));
     text_.clear();
@@ -532,7 +532,7 @@ class Tokenizer {
 
   // The value as it stands, or decoded into values_.
   std::string_view Value(std::string_view raw, const char* at) {
-    const TextCheck check = CheckText(raw.data(), raw.data() + raw.size());
+    const TextCheck check = CheckText(raw.data(), raw.data() + raw.size(), TextKind::Attribute);
     if (check.bad) throw Malformed{"not well-formed (invalid token)", check.bad};
     if (!check.special && !check.breaks) return raw;
     const std::size_t start = values_.size();
@@ -598,9 +598,13 @@ void Parse(const Source& source, Handler& handler, const std::string& partName) 
   try {
     for (bool last = false; !last;) {
       if (filled + kScanSlack == buffer.size()) buffer.resize(buffer.size() * 2);
-      const std::size_t n = source(buffer.data() + filled, buffer.size() - kScanSlack - filled);
-      last = n == 0;
-      filled += n;
+      // A full buffer each time: a token cut by its end is read again from
+      // its start, and that way only as often as the buffer doubles.
+      while (!last && filled + kScanSlack < buffer.size()) {
+        const std::size_t n = source(buffer.data() + filled, buffer.size() - kScanSlack - filled);
+        last = n == 0;
+        filled += n;
+      }
       buffer[filled] = '\0';  // ends every scan of a name or of spaces
       const char* begin = buffer.data();
       at = begin;

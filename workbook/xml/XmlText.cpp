@@ -188,7 +188,7 @@ const char* ScanName(const char* p, const char*& colon) {
 #endif
 }
 
-TextCheck CheckText(const char* p, const char* end) {
+TextCheck CheckText(const char* p, const char* end, TextKind kind) {
   TextCheck check;
   auto* u = reinterpret_cast<const unsigned char*>(p);
   auto* e = reinterpret_cast<const unsigned char*>(end);
@@ -211,7 +211,7 @@ TextCheck CheckText(const char* p, const char* end) {
     }
     if (c == '&' || c == '\r') check.special = true;
     if (c == '\t' || c == '\n') check.breaks = true;
-    const std::size_t n = c == '<' ? 0 : CharacterLength(u, e);
+    const std::size_t n = c == '<' && kind != TextKind::Cdata ? 0 : CharacterLength(u, e);
     if (n == 0) {
       check.bad = reinterpret_cast<const char*>(u);
       return check;

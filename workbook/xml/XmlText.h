@@ -17,9 +17,10 @@ struct TextCheck {
   bool breaks = false;        // holds a tab or a line feed
 };
 
-// Checks that [p, end) is UTF-8 of characters XML allows, '<' not among
-// them (a text ends before one; a value must not hold one).
-TextCheck CheckText(const char* p, const char* end);
+// Checks that [p, end) is UTF-8 of characters XML allows, '<' among them
+// only in a CDATA section (a text ends before one; a value must not hold
+// one).
+TextCheck CheckText(const char* p, const char* end, TextKind kind);
 
 // Bytes a scan may read past its limit: the buffer must hold them.
 constexpr std::size_t kScanSlack = 16;
