@@ -150,6 +150,7 @@ bool ReadInChild(const std::string& path, ReadFigures& figures) {
 void BM_ReadRecordWorkbook(benchmark::State& state) {
   const GeneratedWorkbook& workbook = Workbook(static_cast<int>(state.range(0)));
   ReadFigures sum;
+  double fastestCpu = 1e9;  // the machine is shared: the least time is the reader's own
   long peakKb = 0;
   for (auto _ : state) {
     ReadFigures figures;
@@ -157,6 +158,7 @@ void BM_ReadRecordWorkbook(benchmark::State& state) {
     state.SetIterationTime(figures.cpu);
     sum.openCpu += figures.openCpu, sum.openWall += figures.openWall;
     sum.cpu += figures.cpu, sum.wall += figures.wall;
+    fastestCpu = std::min(fastestCpu, figures.cpu);
     peakKb = std::max(peakKb, figures.peakKb);
   }
   const double n = static_cast<double>(state.iterations());
@@ -164,6 +166,7 @@ void BM_ReadRecordWorkbook(benchmark::State& state) {
   state.counters["open_cpu_ms"] = sum.openCpu * 1000 / n;
   state.counters["open_wall_ms"] = sum.openWall * 1000 / n;
   state.counters["cpu_ms"] = sum.cpu * 1000 / n;
+  state.counters["cpu_min_ms"] = fastestCpu * 1000;
   state.counters["wall_ms"] = sum.wall * 1000 / n;
   state.counters["file_MB"] = fileMb;
   state.counters["peak_MB"] = peakMb;

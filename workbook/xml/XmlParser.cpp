@@ -81,6 +81,17 @@ struct QName {
   std::size_t colon = std::string_view::npos;
 };
 
+// Names compare often and are short: eight bytes at a time.
+bool SameName(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  std::uint64_t x[2], y[2];
+  std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + n - 8, 8);
+  std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + n - 8, 8);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
 bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
@@ -405,7 +416,7 @@ class Tokenizer {
     if (q >= end) return nullptr;
     if (*q != '>') throw Malformed{"not well-formed (invalid token)", q};
     const std::string_view name(p + 2, static_cast<std::size_t>(nameEnd - p - 2));
-    if (depth_ == 0 || name != OpenName()) throw Malformed{"mismatched tag", p};
+    if (depth_ == 0 || !SameName(name, OpenName())) throw Malformed{"mismatched tag", p};
     Close(p);
     return q + 1;
   }
