@@ -60,20 +60,9 @@ std::string_view PrefixOfUri(std::string_view uri) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Bytes of names: kStart may start one, kFollow may only follow.
-enum NameByte : std::uint8_t { kNone, kStart, kFollow, kColon };
-constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
-  std::array<std::uint8_t, 256> bytes{};
-  for (int c = 0; c < 256; ++c) {
-    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
-    const bool follow = (c >= '0' && c <= '9') || c == '-' || c == '.';
-    bytes[static_cast<std::size_t>(c)] = c == ':' ? kColon : start ? kStart : follow ? kFollow : kNone;
-  }
-  return bytes;
-}();
-
-NameByte KindOf(char c) { return static_cast<NameByte>(kNameBytes[static_cast<unsigned char>(c)]); }
-bool IsNameStart(char c) { return KindOf(c) == kStart || KindOf(c) == kColon; }
+bool IsNameStart(char c) {
+  return IsNameByte(static_cast<unsigned char>(c)) && !(c >= '0' && c <= '9') && c != '-' && c != '.';
+}
 
 // A qualified name and where its prefix ends.
 struct QName {

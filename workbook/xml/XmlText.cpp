@@ -126,68 +126,6 @@ const char* Reference(const char* p, const char* end, std::string& out) {
 
 }  // namespace
 
-const char* FindSpecial(const char* p, const char* limit, char stop) {
-#ifdef __SSE2__
-  const __m128i space = _mm_set1_epi8(0x20), amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
-  const __m128i other = _mm_set1_epi8(stop);
-  for (; p < limit; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i flagged = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, other)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)));
-    if (const int mask = _mm_movemask_epi8(flagged)) return std::min(limit, p + __builtin_ctz(static_cast<unsigned>(mask)));
-  }
-  return limit;
-#else
-  for (; p < limit; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == static_cast<unsigned char>(stop)) return p;
-  }
-  return limit;
-#endif
-}
-
-constexpr std::array<bool, 256> kNameBytes = [] {
-  std::array<bool, 256> bytes{};
-  for (int c = 0; c < 256; ++c)
-    bytes[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                          (c >= '0' && c <= ':') || c == '_' || c == '-' || c == '.' || c >= 0x80;
-  return bytes;
-}();
-
-bool IsNameByte(unsigned char c) { return kNameBytes[c]; }
-
-const char* ScanName(const char* p, const char*& colon) {
-  colon = nullptr;
-  // Names of one letter ("c", "v") are many: no vector set up for them.
-  if (*p != ':' && !IsNameByte(static_cast<unsigned char>(p[1]))) return p + 1;
-#ifdef __SSE2__
-  const auto in = [](__m128i v, char low, char high) {
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
-  };
-  for (;; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i letter = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    const __m128i punctuation = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')),
-                                             in(v, '-', '.'));  // '-' and '.'
-    // Digits and ':'; bytes from 0x80 count as negative.
-    const __m128i name = _mm_or_si128(_mm_or_si128(letter, punctuation),
-                                      _mm_or_si128(in(v, '0', ':'), _mm_cmplt_epi8(v, _mm_setzero_si128())));
-    const unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFF;
-    const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))));
-    const unsigned before = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFF;
-    if (!colon && (colons & before)) colon = p + __builtin_ctz(colons & before);
-    if (ends) return p + __builtin_ctz(ends);
-  }
-#else
-  for (;; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (!IsNameByte(c)) return p;
-    if (c == ':' && !colon) colon = p;
-  }
-#endif
-}
-
 TextCheck CheckText(const char* p, const char* end, TextKind kind) {
   TextCheck check;
   auto* u = reinterpret_cast<const unsigned char*>(p);
