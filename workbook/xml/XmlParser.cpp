@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "workbook/XlsError.h"
@@ -591,29 +592,35 @@ std::size_t CountLines(const char* p, const char* end) {
 
 void Parse(const Source& source, Handler& handler, const std::string& partName) {
   Tokenizer tokenizer(handler);
-  // Room past the end for the scans that read sixteen bytes at a time.
-  std::vector<char> buffer(kChunk + kScanSlack);
-  std::size_t filled = 0, line = 1;
+  // Past the bytes it takes in, room for the scans that read sixteen bytes
+  // at a time; not cleared ahead, as a small part touches little of it.
+  std::size_t size = kChunk, filled = 0, line = 1;
+  auto buffer = std::make_unique_for_overwrite<char[]>(size + kScanSlack);
   const char* at = nullptr;
   try {
     for (bool last = false; !last;) {
-      if (filled + kScanSlack == buffer.size()) buffer.resize(buffer.size() * 2);
+      if (filled == size) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * size + kScanSlack);
+        std::memcpy(larger.get(), buffer.get(), filled);
+        buffer = std::move(larger), size *= 2;
+      }
       // A full buffer each time: a token cut by its end is read again from
       // its start, and that way only as often as the buffer doubles.
-      while (!last && filled + kScanSlack < buffer.size()) {
-        const std::size_t n = source(buffer.data() + filled, buffer.size() - kScanSlack - filled);
+      while (!last && filled < size) {
+        const std::size_t n = source(buffer.get() + filled, size - filled);
         last = n == 0;
         filled += n;
       }
-      buffer[filled] = '\0';  // ends every scan of a name or of spaces
-      const char* begin = buffer.data();
+      // Zeros end every scan of a name or of spaces.
+      std::memset(buffer.get() + filled, 0, kScanSlack);
+      const char* begin = buffer.get();
       at = begin;
       const char* used = tokenizer.Run(begin, begin + filled, last);
       line += CountLines(begin, used);
       filled -= static_cast<std::size_t>(used - begin);
-      std::memmove(buffer.data(), used, filled);
+      std::memmove(buffer.get(), used, filled);
     }
-    at = buffer.data() + filled;
+    at = buffer.get() + filled;
     tokenizer.Finish(at);
   } catch (const Malformed& m) {
     line += CountLines(at, m.at);
