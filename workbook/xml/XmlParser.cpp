@@ -75,7 +75,12 @@ struct QName {
 bool SameName(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
-  if (n < 8 || n > 16) return a == b;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  if (n > 16) return a == b;
   std::uint64_t x[2], y[2];
   std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + n - 8, 8);
   std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + n - 8, 8);
@@ -400,8 +405,9 @@ class Tokenizer {
   // scans below stop there without a bound of their own.
   const char* EndTag(const char* p, const char* end) {
     if (p + 2 >= end) return nullptr;
+    const char* nameEnd = depth_ > 0 ? Known(p + 2, end, OpenName()) : nullptr;
     std::size_t colon;
-    const char* nameEnd = Name(p + 2, colon);
+    if (!nameEnd) nameEnd = Name(p + 2, colon);
     const char* q = SkipSpace(nameEnd);
     if (q >= end) return nullptr;
     if (*q != '>') throw Malformed{"not well-formed (invalid token)", q};
@@ -409,6 +415,16 @@ class Tokenizer {
     if (depth_ == 0 || !SameName(name, OpenName())) throw Malformed{"mismatched tag", p};
     Close(p);
     return q + 1;
+  }
+
+  // The end of the name at p when it is known (and ends before end);
+  // nothing when it is not.
+  static const char* Known(const char* p, const char* end, std::string_view known) {
+    const char* nameEnd = p + known.size();
+    if (known.empty() || nameEnd >= end || IsNameByte(static_cast<unsigned char>(*nameEnd)) ||
+        !SameName(std::string_view(p, known.size()), known))
+      return nullptr;
+    return nameEnd;
   }
 
   static const char* SkipSpace(const char* p) {
@@ -429,9 +445,17 @@ class Tokenizer {
   // The tag; nothing when the buffer ends before it does.
   const char* StartTag(const char* p, const char* end) {
     tag_.attributes.clear();
-    std::size_t colon;
-    const char* q = Name(p + 1, colon);
-    tag_.name = {std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)), colon};
+    // Elements mostly follow one of their own name: a cell another cell.
+    QName& sibling = siblings_[static_cast<std::size_t>(std::min(depth_, kMaxDepth))];
+    const char* q = Known(p + 1, end, sibling.raw);
+    if (!q) {
+      std::size_t colon;
+      q = Name(p + 1, colon);
+      sibling = {std::string_view(), colon};
+      siblingNames_[static_cast<std::size_t>(std::min(depth_, kMaxDepth))].assign(p + 1, q);
+      sibling.raw = siblingNames_[static_cast<std::size_t>(std::min(depth_, kMaxDepth))];
+    }
+    tag_.name = {std::string_view(p + 1, static_cast<std::size_t>(q - p - 1)), sibling.colon};
     for (;;) {
       const char* s = q;
       q = SkipSpace(q);
@@ -570,6 +594,9 @@ class Tokenizer {
   RawTag tag_;
   Namespaces namespaces_;
   Attributes attributes_;
+  // The raw name of the last element at each depth; siblings_ views them.
+  std::array<std::string, kMaxDepth + 1> siblingNames_;
+  std::array<QName, kMaxDepth + 1> siblings_;
   std::string open_;  // the raw names of the open elements
   struct OpenElement {
     std::size_t start;      // of the raw name in open_
