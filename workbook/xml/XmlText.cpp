@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+
+#include "workbook/biff/TextDecoding.h"
 
 namespace workbook::xml {
 
@@ -70,24 +69,6 @@ std::size_t CharacterLength(const unsigned char* p, const unsigned char* end) {
   return c >= kSmallest[n] && IsXmlChar(c) ? n : 0;
 }
 
-void AppendUtf8(std::uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The character of "#65" or "#x41"; 0 when it is none XML allows.
 std::uint32_t CharacterReference(std::string_view digits) {
   const bool hex = digits.size() > 1 && digits[1] == 'x';
@@ -114,7 +95,7 @@ const char* Reference(const char* p, const char* end, std::string& out) {
   if (name.starts_with('#')) {
     const std::uint32_t c = CharacterReference(name);
     if (c == 0) return nullptr;
-    AppendUtf8(c, out);
+    biff::AppendUtf8(out, c);
   } else if (name == "lt") out.push_back('<');
   else if (name == "gt") out.push_back('>');
   else if (name == "amp") out.push_back('&');
