@@ -70,8 +70,9 @@ std::optional<double> ParseDouble(std::string_view text) {
 }
 
 std::optional<std::uint64_t> ParseCount(std::string_view text, std::uint64_t max) {
+  if (text.empty()) return std::nullopt;  // a missing attribute, mostly
   // Plain digits, by far the most common, too few to overflow.
-  if (!text.empty() && text.size() <= 18) {
+  if (text.size() <= 18) {
     std::uint64_t value = 0;
     std::size_t i = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
