@@ -71,7 +71,8 @@ std::unique_ptr<XlsDocument> XlsDocument::FromContents(SheetContents contents) {
   document->styles_.Finish();
   document->cells_.Finish();
   document->richTexts_.Finish();
-  document->strings_.ShrinkToFit();
+  // The readers reserve room for the texts ahead; what they never wrote
+  // costs nothing, and a copy would.
   return document;
 }
 

@@ -26,6 +26,11 @@ constexpr std::uint16_t kTimeXfFormat = 21;  // built-in h:mm:ss
 constexpr std::uint16_t kFirstOwnFormat = 164;
 constexpr std::size_t kMaxSpaces = 1024;
 constexpr int kMaxParentDepth = 16;
+// A cell with a value and its text takes about this much content XML; more
+// cells than that grow the room.
+constexpr std::uint64_t kTypicalCellBytes = 64;
+constexpr std::uint64_t kTypicalTextBytes = 16;
+constexpr std::uint64_t kMaxTextRoom = std::uint64_t{256} << 20;
 
 struct CellStyle {
   std::string parent;
@@ -182,6 +187,19 @@ class SettingsHandler final : public xml::Handler {
   bool inActive_ = false, found_ = false;
 };
 
+// A cell's office:value-type.
+enum class ValueType { None, String, Float, Date, Time, Boolean, Other };
+
+ValueType ValueTypeOf(std::string_view type) {
+  if (type.empty()) return ValueType::None;
+  if (type == "string") return ValueType::String;
+  if (type == "float" || type == "percentage" || type == "currency") return ValueType::Float;
+  if (type == "date") return ValueType::Date;
+  if (type == "time") return ValueType::Time;
+  if (type == "boolean") return ValueType::Boolean;
+  return ValueType::Other;
+}
+
 // One cell as read, before its repetitions are laid out.
 struct PendingCell {
   std::uint16_t column = 0;
@@ -306,9 +324,9 @@ class ContentHandler final : public xml::Handler {
     if (xf == CellStore::kNoXf) xf = rowXf_;
     if (xf == CellStore::kNoXf && cell.column < CellStore::kColumns) xf = columnXfs_[cell.column];
     cell.xf = xf == CellStore::kNoXf ? 0 : xf;
-    valueType_.assign(a.Get("office:value-type"));
+    valueType_ = ValueTypeOf(a.Get("office:value-type"));
     // The text of a number, date or truth value is only its display.
-    wantsText_ = valueType_.empty() || valueType_ == "string";
+    wantsText_ = valueType_ == ValueType::None || valueType_ == ValueType::String;
     isError_ = a.Get("calcext:value-type") == "error";
     SetValue(cell, a);
     pending_ = cell;
@@ -324,16 +342,16 @@ class ContentHandler final : public xml::Handler {
 
   void SetValue(PendingCell& cell, const xml::Attributes& a) {
     std::optional<double> number;
-    if (valueType_ == "float" || valueType_ == "percentage" || valueType_ == "currency") {
+    if (valueType_ == ValueType::Float) {
       number = xml::ParseDouble(a.Get("office:value"));
-    } else if (valueType_ == "date") {
+    } else if (valueType_ == ValueType::Date) {
       number = xml::ParseIsoDateTime(a.Get("office:date-value"));
       if (number) number = xml::AutomationDateToSerial(*number);
       if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, false);
-    } else if (valueType_ == "time") {
+    } else if (valueType_ == ValueType::Time) {
       number = xml::ParseIsoDuration(a.Get("office:time-value"));
       if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, true);
-    } else if (valueType_ == "boolean") {
+    } else if (valueType_ == ValueType::Boolean) {
       const std::string_view b = a.Get("office:boolean-value");
       cell.type = CellType::Boolean;
       cell.payload = b == "true" || b == "1";
@@ -389,7 +407,7 @@ class ContentHandler final : public xml::Handler {
     inCell_ = false;
     paragraphDepth_ = annotationDepth_ = 0;
     PendingCell cell = pending_;
-    const bool isText = valueType_ == "string" || (valueType_.empty() && !text_.empty());
+    const bool isText = valueType_ == ValueType::String || (valueType_ == ValueType::None && !text_.empty());
     if (isText && isError_) {
       cell.type = CellType::Error;
       cell.payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
@@ -419,7 +437,7 @@ class ContentHandler final : public xml::Handler {
   std::vector<PendingCell> rowCells_;
   // The cell being read.
   bool inCell_ = false, isError_ = false, hasStringValue_ = false, wantsText_ = false;
-  std::string valueType_;
+  ValueType valueType_ = ValueType::None;
   PendingCell pending_;
   std::string text_;
   std::vector<FontRun> runs_;
@@ -449,6 +467,9 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
     StylesHandler handler(styles);
     xml::ParseArchivePart(archive, "styles.xml", handler);
   }
+  const std::uint64_t contentSize = archive.DeclaredSize("content.xml");
+  out.cells.Reserve(contentSize / kTypicalCellBytes);
+  out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom));
   ContentHandler content(out, styles, wanted);
   xml::ParseArchivePart(archive, "content.xml", content);
   found = content.Found();

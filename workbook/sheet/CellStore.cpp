@@ -1,7 +1,10 @@
 #include "workbook/sheet/CellStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace workbook {
 
@@ -12,6 +15,20 @@ bool Before(const Cell& a, const Cell& b) {
 }
 
 bool SamePlace(const Cell& a, const Cell& b) { return a.row == b.row && a.column == b.column; }
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The RK value (a whole number, or one of hundredths) that holds value
+// exactly; nothing when none does.
+std::optional<std::uint32_t> ExactRk(double value) {
+  constexpr double kLimit = 1 << 29;  // RK integers have 30 bits
+  for (const auto& [scaled, flag] : {std::pair{value, 2u}, std::pair{value * 100, 3u}}) {
+    if (!(scaled >= -kLimit && scaled < kLimit) || scaled != std::floor(scaled)) continue;
+    const std::uint32_t rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) << 2) | flag;
+    if (SameBits(CellStore::DecodeRk(rk), value)) return rk;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -38,6 +55,8 @@ std::size_t CellStore::Add(std::uint16_t row, std::uint8_t column, std::uint16_t
 
 std::size_t CellStore::AddNumber(std::uint16_t row, std::uint8_t column, std::uint16_t xf,
                                  double value) {
+  // Most numbers of a sheet fit a cell's own four bytes.
+  if (const auto rk = ExactRk(value)) return Add(row, column, xf, CellType::Rk, *rk);
   numbers_.push_back(value);
   return Add(row, column, xf, CellType::Number, static_cast<std::uint32_t>(numbers_.size() - 1));
 }
@@ -45,6 +64,12 @@ std::size_t CellStore::AddNumber(std::uint16_t row, std::uint8_t column, std::ui
 void CellStore::SetPayload(std::size_t position, CellType type, std::uint32_t payload) {
   cells_[position].type = type;
   cells_[position].payload = payload;
+}
+
+void CellStore::Reserve(std::size_t cells) {
+  cells = std::min<std::size_t>(cells, std::size_t{kRows} * kColumns);
+  cells_.reserve(cells);
+  numbers_.reserve(cells);
 }
 
 void CellStore::SetRowXf(std::uint16_t row, std::uint16_t xf) { rowXfs_.emplace_back(row, xf); }
@@ -65,8 +90,6 @@ void CellStore::Finish() {
     }
     cells_.erase(keep, cells_.end());
   }
-  cells_.shrink_to_fit();
-  numbers_.shrink_to_fit();
   const int rows = cells_.empty() ? 0 : cells_.back().row + 1;
   rowStarts_.assign(rows + 1, 0);
   for (const Cell& c : cells_) ++rowStarts_[c.row + 1];

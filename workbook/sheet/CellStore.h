@@ -31,6 +31,10 @@ class CellStore {
   // Room for the cells that records of this many bytes can hold (cell
   // records take 10 bytes and more; runs of RK and blank cells fewer).
   void ReserveForRecords(std::size_t recordBytes) { cells_.reserve(recordBytes / 14); }
+  // Room for about this many cells, numbers among them (at most a whole
+  // sheet's). Room never written costs no memory: Finish keeps it rather
+  // than copy the cells.
+  void Reserve(std::size_t cells);
 
   // Returns the position of the new cell (for a formula whose text result
   // follows in a later record). A cell written twice keeps its last value.

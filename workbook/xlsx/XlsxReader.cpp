@@ -17,6 +17,9 @@ constexpr std::uint8_t kErrorNum = 0x24;
 // Rows and columns of the newest sheets: XFD1048576.
 constexpr std::uint64_t kMaxRows = 1048576;
 constexpr std::uint64_t kMaxColumns = 16384;
+// A cell with a value takes at least this much sheet XML ("<c><v>1</v></c>").
+constexpr std::uint64_t kLeastCellBytes = 16;
+constexpr std::uint64_t kMaxTextRoom = std::uint64_t{256} << 20;
 
 // The Office theme's colours, for a workbook without a theme part; in the
 // order of the theme indices (light 1, dark 1, light 2, dark 2, accents,
@@ -296,6 +299,19 @@ std::optional<Position> ParseReference(std::string_view text) {
   return Position{*row - 1, column - 1};
 }
 
+// A cell's t attribute.
+enum class Type { Number, Shared, InlineText, Text, Boolean, Error, Date };
+
+Type TypeOf(std::string_view t) {
+  if (t == "s") return Type::Shared;
+  if (t == "inlineStr") return Type::InlineText;
+  if (t == "str") return Type::Text;
+  if (t == "b") return Type::Boolean;
+  if (t == "e") return Type::Error;
+  if (t == "d") return Type::Date;
+  return Type::Number;
+}
+
 // The worksheet part: rows and cells, row and column formats.
 class SheetHandler final : public xml::Handler {
  public:
@@ -364,7 +380,7 @@ class SheetHandler final : public xml::Handler {
     at_ = at;
     inCell_ = true;
     xf_ = Style(a);
-    typeBuffer_.assign(a.Get("t"));
+    type_ = TypeOf(a.Get("t"));
     value_.clear();
     hasValue_ = false;
     inline_.Begin();
@@ -382,26 +398,25 @@ class SheetHandler final : public xml::Handler {
     if (at_.row >= CellStore::kRows || at_.column >= CellStore::kColumns) return;
     const auto row = static_cast<std::uint16_t>(at_.row);
     const auto column = static_cast<std::uint8_t>(at_.column);
-    const std::string_view type = typeBuffer_;
     CellStore& cells = out_.cells;
-    if (type == "inlineStr") {
+    if (type_ == Type::InlineText) {
       cells.Add(row, column, xf_, CellType::String, inline_.AddTo(out_.strings, out_.richTexts));
     } else if (!hasValue_) {
       cells.Add(row, column, xf_, CellType::Blank, 0);
-    } else if (type == "s") {
+    } else if (type_ == Type::Shared) {
       const auto index = xml::ParseCount(value_, UINT32_MAX);
       if (!index || *index >= sharedCount_)
         Fail("refers to shared string " + value_ + ", but the table holds " +
              std::to_string(sharedCount_));
       cells.Add(row, column, xf_, CellType::String, sharedBase_ + static_cast<std::uint32_t>(*index));
-    } else if (type == "str") {
+    } else if (type_ == Type::Text) {
       cells.Add(row, column, xf_, CellType::String, out_.strings.Add(value_));
-    } else if (type == "b") {
+    } else if (type_ == Type::Boolean) {
       cells.Add(row, column, xf_, CellType::Boolean, xml::ParseDouble(value_).value_or(0) != 0);
-    } else if (type == "e") {
+    } else if (type_ == Type::Error) {
       cells.Add(row, column, xf_, CellType::Error,
                 static_cast<std::uint32_t>(xml::ErrorCodeOfName(value_)));
-    } else if (type == "d") {
+    } else if (type_ == Type::Date) {
       AddNumber(row, column, xml::ParseIsoDateTime(value_), true);
     } else {
       AddNumber(row, column, xml::ParseDouble(value_), false);
@@ -424,7 +439,8 @@ class SheetHandler final : public xml::Handler {
   std::uint64_t row_ = 0, nextRow_ = 0, nextColumn_ = 0;
   Position at_;
   std::uint16_t xf_ = 0;
-  std::string typeBuffer_, value_;
+  Type type_ = Type::Number;
+  std::string value_;
   bool inCell_ = false, inValue_ = false, inInline_ = false, hasValue_ = false;
 };
 
@@ -486,6 +502,8 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   const std::uint32_t sharedBase = out.strings.Size();
   std::uint32_t sharedCount = 0;
   if (const Relationship* s = FindByType(rels, "sharedStrings"); s && archive.Has(s->target)) {
+    // Texts are shorter than their XML.
+    out.strings.Reserve(std::min(archive.DeclaredSize(s->target), kMaxTextRoom));
     SharedStringsHandler handler(out, runFonts, sharedCount);
     xml::ParseArchivePart(archive, s->target, handler);
   }
@@ -493,6 +511,7 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   const Relationship& sheet = ActiveSheet(wb, rels, out.sheetName);
   if (!archive.Has(sheet.target))
     throw XlsError("the sheet \"" + out.sheetName + "\" is missing from the package");
+  out.cells.Reserve(archive.DeclaredSize(sheet.target) / kLeastCellBytes);
   SheetHandler handler(out, runFonts, sharedBase, sharedCount, out.sheetName);
   xml::ParseArchivePart(archive, sheet.target, handler);
   return out;

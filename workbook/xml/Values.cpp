@@ -70,6 +70,14 @@ std::optional<double> ParseDouble(std::string_view text) {
 }
 
 std::optional<std::uint64_t> ParseCount(std::string_view text, std::uint64_t max) {
+  if (text.empty()) return std::nullopt;  // a missing attribute, mostly
+  // Plain digits, by far the most common, too few to overflow.
+  if (text.size() <= 18) {
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (i == text.size()) return value <= max ? std::optional<std::uint64_t>(value) : std::nullopt;
+  }
   text = Trim(text);
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

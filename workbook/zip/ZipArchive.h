@@ -10,10 +10,35 @@
 #include <string>
 
 struct zip;
+struct zip_file;
 
 namespace workbook::zip {
 
 using Bytes = std::span<const std::uint8_t>;
+
+// One entry being expanded, piece by piece into the reader's own buffer.
+class EntryReader {
+ public:
+  EntryReader(EntryReader&& other) noexcept;
+  EntryReader(const EntryReader&) = delete;
+  EntryReader& operator=(const EntryReader&) = delete;
+  EntryReader& operator=(EntryReader&&) = delete;
+  ~EntryReader();
+
+  // Up to size bytes of the entry into data; 0 at its end. Throws XlsError
+  // when it is damaged, truncated or expands beyond its declared size.
+  std::size_t Read(char* data, std::size_t size);
+
+ private:
+  friend class ZipArchive;
+  EntryReader(zip_file* file, std::string name, std::uint64_t declared, std::uint64_t& budget);
+
+  zip_file* file_;
+  std::string name_;
+  std::uint64_t declared_;
+  std::uint64_t total_ = 0;
+  std::uint64_t& budget_;
+};
 
 class ZipArchive {
  public:
@@ -26,6 +51,11 @@ class ZipArchive {
 
   // Names compare without regard to letter case, as package part names do.
   bool Has(const std::string& name) const;
+  // The size the entry declares, expanded; 0 for none.
+  std::uint64_t DeclaredSize(const std::string& name) const;
+  // The entry, to be read piece by piece; throws XlsError when it is
+  // missing or declares more than the archive's size explains.
+  EntryReader Open(const std::string& name);
   // Hands the entry's bytes to sink piece by piece; throws XlsError when it
   // is missing, damaged or too large.
   void Read(const std::string& name,
