@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/documents/SystemWriter.h"
+#include "bench/engine/BenchSystem.h"
 #include "common/Text.h"
 #include "hostapp/Host.h"
 #include "hostapp/IntLibDocument.h"
@@ -212,7 +212,11 @@ BENCHMARK(BM_CompilePackage)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--write-system") == 0) {
-    quorbench::WriteComponentSystem(quor::IncludeTrailingPathDelimiter(argv[2]), std::atoi(argv[3]));
+    // The layout `quorhost publish` expects, for profiling a whole publish.
+    const std::string root = quor::IncludeTrailingPathDelimiter(argv[2]);
+    quorbench::WriteComponentSources(root);
+    fs::create_directories(root + "Component Record");
+    quorbench::WriteRecordWorkbook(root + "Component Record/Bench Component Record.xls", std::atoi(argv[3]));
     return 0;
   }
   benchmark::Initialize(&argc, argv);
