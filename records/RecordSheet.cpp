@@ -261,8 +261,8 @@ int TRecordSheet::ColumnIndex(int header) const {
 void TRecordSheet::Start(const std::string& path) {
   ClearRecords();
   readNames_.clear();
-  packageCodes_.Clear();
-  footprintInfo_.Clear();
+  newPackageCodes_.Clear();
+  newFootprintInfo_.Clear();
   report_ = TReadReport();
   workbookPath_ = path;
   workbookName_ = WorkbookNameOf(path);
@@ -274,6 +274,7 @@ void TRecordSheet::Load(const std::string& path) {
   ReadWorkbook(nullptr);
   FindDuplicateNames();
   for (const auto& [name, record] : records_) AddModelFootprints(*record);
+  KeepNewTables();
 }
 
 void TRecordSheet::Stream(const std::string& path, const TRecordStream& stream) {
@@ -287,6 +288,14 @@ void TRecordSheet::Stream(const std::string& path, const TRecordStream& stream) 
       stream.Record(record);
     });
   });
+  KeepNewTables();
+}
+
+void TRecordSheet::KeepNewTables() {
+  packageCodes_ = std::move(newPackageCodes_);
+  footprintInfo_ = std::move(newFootprintInfo_);
+  newPackageCodes_.Clear();
+  newFootprintInfo_.Clear();
 }
 
 void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
@@ -355,8 +364,8 @@ void TRecordSheet::AddModelFootprints(const TRecord& record) {
 }
 
 void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
-  TNameValueList::TLine* line = packageCodes_.Find(pcbName);
-  if (!line) return packageCodes_.Add(pcbName, QuoteCommaItem(code));
+  TNameValueList::TLine* line = newPackageCodes_.Find(pcbName);
+  if (!line) return newPackageCodes_.Add(pcbName, QuoteCommaItem(code));
   std::vector<std::string> codes = SplitCommaText(line->Value);
   const bool known = std::any_of(codes.begin(), codes.end(),
                                  [&](const std::string& item) { return SameText(item, code); });
@@ -365,7 +374,7 @@ void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string&
 }
 
 void TRecordSheet::AddFootprintInfo(const std::string& name, const std::string& info) {
-  if (!footprintInfo_.Find(name)) footprintInfo_.Add(name, info);
+  if (!newFootprintInfo_.Find(name)) newFootprintInfo_.Add(name, info);
 }
 
 bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,

@@ -109,6 +109,7 @@ class TRecordSheet {
   void AddModelFootprints(const TRecord& record);
   void AddPackageCode(const std::string& pcbName, const std::string& code);
   void AddFootprintInfo(const std::string& name, const std::string& info);
+  void KeepNewTables();
 
   TSpreadsheetFactory factory_;
   std::string workbookName_;
@@ -118,6 +119,9 @@ class TRecordSheet {
   std::vector<TReadName> readNames_;
   TNameValueList packageCodes_;
   TNameValueList footprintInfo_;
+  // The tables of the read under way; a read that fails keeps the last ones.
+  TNameValueList newPackageCodes_;
+  TNameValueList newFootprintInfo_;
   std::vector<int> columnIndex_;
   TReadReport report_;
 };
