@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <unordered_map>
 #include <optional>
 
 #include "common/Text.h"
@@ -113,14 +113,19 @@ class TRecordSheet::TReader {
   }
 
   void ReadHeaderRow() {
-    ReadRange(cHeaderRow);
+    ReadRange(cHeaderRow, cMaxColumn);
     sheet_.columnIndex_.assign(RecordHeaders().size(), 0);
     for (int column = 1; column <= cMaxColumn; ++column) {
       const int header = FindRecordHeader(ValueText(column, cHeaderRow));
       if (header != cNoHeader) sheet_.columnIndex_[static_cast<std::size_t>(header)] = column;
     }
     rulePositions_.clear();
-    for (const TColumnRule& rule : ColumnRules()) rulePositions_.push_back(Position(rule));
+    lastColumn_ = std::max(NameColumn(), 1);
+    for (const TColumnRule& rule : ColumnRules()) {
+      rulePositions_.push_back(Position(rule));
+      if (!rule.DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+    }
+    lastColumn_ = std::min(lastColumn_, cMaxColumn);
   }
 
   // The name header must be spelled exactly, letter case included.
@@ -188,7 +193,7 @@ class TRecordSheet::TReader {
 
   // The record of row_; none when the row has no name.
   std::unique_ptr<TRecord> RecordOfRow() {
-    ReadRange(row_);
+    ReadRange(row_, lastColumn_);
     const std::string name = ValueText(NameColumn(), row_);
     if (name.empty()) return nullptr;
     auto record = std::make_unique<TRecord>(CutTo(name));
@@ -202,9 +207,10 @@ class TRecordSheet::TReader {
     return record;
   }
 
-  void ReadRange(int row) {
+  // Values of columns 1 to last; the columns right of it read empty.
+  void ReadRange(int row, int last) {
     const std::string from = CellReference(1, row);
-    const std::string to = CellReference(cMaxColumn, row);
+    const std::string to = CellReference(last, row);
     Check(workbook_->ReadRange(from, to, values_), "Cannot read the cells " + from + ":" + to);
   }
 
@@ -243,6 +249,8 @@ class TRecordSheet::TReader {
   std::vector<host::CellValue> values_;
   // The column of each of ColumnRules(), as the header row places them.
   std::vector<int> rulePositions_;
+  // The rightmost column a data row's values are read from.
+  int lastColumn_ = cMaxColumn;
   int row_ = cHeaderRow;
 };
 
@@ -307,7 +315,7 @@ void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
 }
 
 void TRecordSheet::FindDuplicateNames() {
-  std::map<std::string, std::vector<int>> rows;  // by upper-cased name
+  std::unordered_map<std::string, std::vector<int>> rows;  // by upper-cased name
   std::vector<const TReadName*> firsts;
   for (const TReadName& read : readNames_) {
     auto& list = rows[UpperCase(read.Name)];
