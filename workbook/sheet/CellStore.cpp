@@ -65,7 +65,8 @@ void CellStore::Finish() {
     }
     cells_.erase(keep, cells_.end());
   }
-  cells_.shrink_to_fit();
+  // The cells are not moved to a tight copy: the room reserved past the
+  // last cell was never touched and costs no memory, the copy would.
   numbers_.shrink_to_fit();
   const int rows = cells_.empty() ? 0 : cells_.back().row + 1;
   rowStarts_.assign(rows + 1, 0);
