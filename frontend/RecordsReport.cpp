@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "components/QuorComponent.h"
@@ -272,9 +273,8 @@ void ReportJson(TWriter& w, const TReadReport& report) {
   w.EndObject();
 }
 
-}  // namespace
-
-void WriteRecordsJson(const TRecordSheet& sheet, bool withComponents, TJsonWriter& w) {
+// Everything before the records, whose array stays open.
+void WriteHead(TWriter& w, const TRecordSheet& sheet) {
   w.BeginObject();
   Text(w, "workbookName", sheet.WorkbookName());
   Text(w, "workbookPath", sheet.WorkbookPath());
@@ -283,17 +283,23 @@ void WriteRecordsJson(const TRecordSheet& sheet, bool withComponents, TJsonWrite
   ReportJson(w.Key("read"), sheet.Report());
   ColumnsJson(w.Key("columns"), sheet);
   w.Key("records").BeginArray();
-  for (const auto& [name, record] : sheet.Records()) {
-    w.BeginObject();
-    AddRecordFields(w, *record);
-    if (withComponents) ComponentJson(w.Key("component"), *record);
-    w.EndObject();
-  }
+}
+
+void WriteRecord(TWriter& w, const TRecord& record, bool withComponents) {
+  w.BeginObject();
+  AddRecordFields(w, record);
+  if (withComponents) ComponentJson(w.Key("component"), record);
+  w.EndObject();
+}
+
+void WriteTail(TWriter& w, const TRecordSheet& sheet) {
   w.EndArray();
   PackageCodesJson(w.Key("packageCodes"), sheet);
   FootprintInfoJson(w.Key("footprintInfo"), sheet);
   w.EndObject();
 }
+
+}  // namespace
 
 void RunRecordsReport(const TParameterList& parameters) {
   std::string reportFile, fileName;
@@ -307,8 +313,17 @@ void RunRecordsReport(const TParameterList& parameters) {
   TRecordSheet sheet;
   sheet.RecordKind = isFpgaRecord ? cRecordKindFPGA : cRecordKindPCB;
   sheet.UsePackageRefCodes = useMfrPkgCodes;
-  sheet.Load(fileName);
-  WriteJsonFile(reportFile, [&](TJsonWriter& writer) { WriteRecordsJson(sheet, withComponents, writer); });
+  // Each record is written as it is read: a workbook of any length costs
+  // the memory of one record. The file is made only once the workbook has
+  // been read.
+  std::optional<TJsonFile> file;
+  sheet.Stream(fileName, {[&] {
+                            file.emplace(reportFile);
+                            WriteHead(file->Writer(), sheet);
+                          },
+                          [&](const TRecord& record) { WriteRecord(file->Writer(), record, withComponents); }});
+  WriteTail(file->Writer(), sheet);
+  file->Close();
 }
 
 }  // namespace quor

@@ -5,20 +5,17 @@
 
 namespace quor {
 
-class TJsonWriter;
 class TParameterList;
-
-// The workbook's name and path, how reading went, the header columns, every
-// record with its sheet row ("row") and every field under its name, and
-// the package-code and footprint-information tables. With withComponents
-// each record also carries "component": the library component built from
-// it (description, designator, parameter lines, model links, diagnostics).
-void WriteRecordsJson(const TRecordSheet& sheet, bool withComponents, TJsonWriter& writer);
 
 // The driver of the command "RunRecordsReport": reads "FileName" with the
 // sheet options "IsFPGARecord" and "UseMfrPkgCodes" (true when not given)
 // and writes the report, with components when "WithComponents" is true, to
-// "ReportFile". A workbook that cannot be read fails the command.
+// "ReportFile": the workbook's name and path, how reading went, the header
+// columns, every record with its sheet row ("row") and every field under
+// its name, and the package-code and footprint-information tables; with
+// "WithComponents" each record also carries "component": the library
+// component built from it (description, designator, parameter lines, model
+// links, diagnostics). A workbook that cannot be read fails the command.
 void RunRecordsReport(const TParameterList& parameters);
 
 }  // namespace quor

@@ -15,4 +15,7 @@ namespace qh {
 int LaunchReportCommandText(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
                             std::string& text);
 
+// The same report copied unchanged to standard output, without holding it.
+int PrintReportCommand(const TGlobalOptions& options, const std::string& command, const std::string& parameters);
+
 }  // namespace qh

@@ -75,12 +75,7 @@ int VerbRecords(const TGlobalOptions& global, const std::vector<std::string>& ar
     std::fprintf(stderr, "quorhost: %s is a folder, not a workbook\n", options.Workbook.c_str());
     return cExitFailure;
   }
-  std::string text;
-  if (const int status = LaunchReportCommandText(global, "RunRecordsReport", ParameterText(options), text);
-      status != cExitOk)
-    return status;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return cExitOk;
+  return PrintReportCommand(global, "RunRecordsReport", ParameterText(options));
 }
 
 }  // namespace qh

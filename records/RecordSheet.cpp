@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <unordered_map>
+#include <optional>
 
 #include "common/Text.h"
 #include "host/Exports.h"
@@ -111,12 +112,19 @@ class TRecordSheet::TReader {
   }
 
   void ReadHeaderRow() {
-    ReadRange(cHeaderRow);
+    ReadRange(cHeaderRow, cMaxColumn);
     sheet_.columnIndex_.assign(RecordHeaders().size(), 0);
     for (int column = 1; column <= cMaxColumn; ++column) {
       const int header = FindRecordHeader(ValueText(column, cHeaderRow));
       if (header != cNoHeader) sheet_.columnIndex_[static_cast<std::size_t>(header)] = column;
     }
+    rulePositions_.clear();
+    lastColumn_ = std::max(NameColumn(), 1);
+    for (const TColumnRule& rule : ColumnRules()) {
+      rulePositions_.push_back(Position(rule));
+      if (!rule.DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+    }
+    lastColumn_ = std::min(lastColumn_, cMaxColumn);
   }
 
   // The name header must be spelled exactly, letter case included.
@@ -134,6 +142,16 @@ class TRecordSheet::TReader {
       // the rest is missing.
       sheet_.report_.Failure = sheet_.workbookName_ + ", row " + std::to_string(row_) + ": " + e.what();
       HostMessageBox(cMessageCaption, sheet_.report_.Failure);
+    }
+  }
+
+  // The rows that gave records, read once more: the workbook is still open
+  // and reads the same.
+  void ReadRowsAgain(const std::vector<TReadName>& names, const std::function<void(const TRecord&)>& each) {
+    for (const TReadName& name : names) {
+      row_ = name.Row;
+      const std::unique_ptr<TRecord> record = RecordOfRow();
+      if (record) each(*record);
     }
   }
 
@@ -166,24 +184,32 @@ class TRecordSheet::TReader {
   }
 
   bool ReadRow() {
-    ReadRange(row_);
+    std::unique_ptr<TRecord> record = RecordOfRow();
+    if (!record) return false;
+    sheet_.Accept(std::move(record));
+    return true;
+  }
+
+  // The record of row_; none when the row has no name.
+  std::unique_ptr<TRecord> RecordOfRow() {
+    ReadRange(row_, lastColumn_);
     const std::string name = ValueText(NameColumn(), row_);
-    if (name.empty()) return false;
+    if (name.empty()) return nullptr;
     auto record = std::make_unique<TRecord>(CutTo(name));
     record->SheetRow = row_;
     record->RecordKind = sheet_.RecordKind;
     record->UsePackageRefCodes = sheet_.UsePackageRefCodes;
-    for (const TColumnRule& rule : ColumnRules()) rule.Field(*record) = RuleText(rule);
+    const std::vector<TColumnRule>& rules = ColumnRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(*record) = RuleText(rules[i], rulePositions_[i]);
     ApplyDefaults(*record);
     CutDensityLetter(*record);
-    std::string key = record->ComponentName;
-    sheet_.records_.emplace_back(std::move(key), std::move(record));
-    return true;
+    return record;
   }
 
-  void ReadRange(int row) {
+  // Values of columns 1 to last; the columns right of it read empty.
+  void ReadRange(int row, int last) {
     const std::string from = CellReference(1, row);
-    const std::string to = CellReference(cMaxColumn, row);
+    const std::string to = CellReference(last, row);
     Check(workbook_->ReadRange(from, to, values_), "Cannot read the cells " + from + ":" + to);
   }
 
@@ -193,8 +219,7 @@ class TRecordSheet::TReader {
     return header == 0 ? 0 : header + rule.Offset;
   }
 
-  std::string RuleText(const TColumnRule& rule) const {
-    const int column = Position(rule);
+  std::string RuleText(const TColumnRule& rule, int column) const {
     return rule.DisplayedText ? DisplayedText(rule, column) : ValueText(column, row_);
   }
 
@@ -221,6 +246,10 @@ class TRecordSheet::TReader {
   host::Ref<host::ISpreadsheetApplication> application_;
   host::Ref<host::ISpreadsheetWorkbook> workbook_;
   std::vector<host::CellValue> values_;
+  // The column of each of ColumnRules(), as the header row places them.
+  std::vector<int> rulePositions_;
+  // The rightmost column a data row's values are read from.
+  int lastColumn_ = cMaxColumn;
   int row_ = cHeaderRow;
 };
 
@@ -236,64 +265,114 @@ int TRecordSheet::ColumnIndex(int header) const {
   return columnIndex_[static_cast<std::size_t>(header)];
 }
 
-void TRecordSheet::Load(const std::string& path) {
+void TRecordSheet::Start(const std::string& path) {
   ClearRecords();
+  readNames_.clear();
+  newPackageCodes_.Clear();
+  newFootprintInfo_.Clear();
   report_ = TReadReport();
   workbookPath_ = path;
   workbookName_ = WorkbookNameOf(path);
-  ReadWorkbook();
+}
+
+void TRecordSheet::Load(const std::string& path) {
+  Start(path);
+  keepRecords_ = true;
+  ReadWorkbook(nullptr);
   FindDuplicateNames();
-  BuildPackageCodes();
-  BuildFootprintInfo();
+  for (const auto& [name, record] : records_) AddModelFootprints(*record);
+  KeepNewTables();
+}
+
+void TRecordSheet::Stream(const std::string& path, const TRecordStream& stream) {
+  Start(path);
+  keepRecords_ = false;
+  ReadWorkbook([&](TReader& reader) {
+    FindDuplicateNames();
+    stream.Begin();
+    reader.ReadRowsAgain(readNames_, [&](const TRecord& record) {
+      AddModelFootprints(record);
+      stream.Record(record);
+    });
+  });
+  KeepNewTables();
+}
+
+void TRecordSheet::KeepNewTables() {
+  packageCodes_ = std::move(newPackageCodes_);
+  footprintInfo_ = std::move(newFootprintInfo_);
+  newPackageCodes_.Clear();
+  newFootprintInfo_.Clear();
+}
+
+void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
+  readNames_.push_back({record->ComponentName, record->SheetRow});
+  AddMainFootprint(*record);
+  if (!keepRecords_) return;
+  std::string key = record->ComponentName;
+  records_.emplace_back(std::move(key), std::move(record));
 }
 
 void TRecordSheet::FindDuplicateNames() {
-  std::map<std::string, std::vector<int>> rows;  // by upper-cased name
-  std::vector<const TRecord*> firsts;
-  for (const auto& [name, record] : records_) {
-    auto& list = rows[UpperCase(record->ComponentName)];
-    if (list.empty()) firsts.push_back(record.get());
-    list.push_back(record->SheetRow);
+  std::unordered_map<std::string, std::vector<int>> rows;  // by upper-cased name
+  std::vector<const TReadName*> firsts;
+  for (const TReadName& read : readNames_) {
+    auto& list = rows[UpperCase(read.Name)];
+    if (list.empty()) firsts.push_back(&read);
+    list.push_back(read.Row);
   }
-  for (const TRecord* first : firsts) {
-    const std::vector<int>& list = rows[UpperCase(first->ComponentName)];
+  for (const TReadName* first : firsts) {
+    const std::vector<int>& list = rows[UpperCase(first->Name)];
     if (list.size() < 2) continue;
-    std::string text = "Component name \"" + first->ComponentName + "\" is used on rows";
+    std::string text = "Component name \"" + first->Name + "\" is used on rows";
     for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ", " : " ") + std::to_string(list[i]);
-    report_.DuplicateNames.push_back({first->ComponentName, list, text});
+    report_.DuplicateNames.push_back({first->Name, list, text});
     LogMessage("Warning", cSourceName, workbookName_ + ": " + text);
   }
 }
 
-void TRecordSheet::ReadWorkbook() {
+// The workbook is open while afterRows runs; what it raises is its own.
+void TRecordSheet::ReadWorkbook(const std::function<void(TReader&)>& afterRows) {
   auto application = factory_ ? factory_() : host::Ref<host::ISpreadsheetApplication>();
   if (!application)
     throw ERecordSheetError("Cannot read the workbook " + Quoted(workbookPath_) +
                             ": no spreadsheet application is available");
+  std::optional<TReader> reader;
   try {
-    TReader reader(*this, std::move(application));
-    reader.Open();
-    reader.ReadHeaderRow();
-    report_.HeaderAccepted = reader.HeaderAccepted();
-    if (report_.HeaderAccepted) reader.ReadRows();
+    reader.emplace(*this, std::move(application));
+    reader->Open();
+    reader->ReadHeaderRow();
+    report_.HeaderAccepted = reader->HeaderAccepted();
+    if (report_.HeaderAccepted) reader->ReadRows();
   } catch (const ERecordSheetError&) {
     throw;
   } catch (const std::exception& e) {
     throw ERecordSheetError("Cannot read the workbook " + Quoted(workbookPath_) + ": " + e.what());
   }
+  if (afterRows) afterRows(*reader);
 }
 
-void TRecordSheet::BuildPackageCodes() {
-  packageCodes_.Clear();
-  for (const auto& [name, record] : records_) AddPackageCode(record->PcbName, record->MfrPackageCode);
-  for (const auto& [name, record] : records_)
-    for (const TPCBModel& model : record->PCBModels)
-      AddPackageCode(model[TPCBModelElement::PcbName], model[TPCBModelElement::MfrPackageCode]);
+// Every footprint of a record gets that record's one height; the first
+// entry of a name wins.
+void TRecordSheet::AddMainFootprint(const TRecord& record) {
+  AddPackageCode(record.PcbName, record.MfrPackageCode);
+  const std::string info = CommaText({record.PcbDescription, record.MaxHeight});
+  AddFootprintInfo(record.MfrPackageCode, info);
+  AddFootprintInfo(record.PcbName, info);
+}
+
+void TRecordSheet::AddModelFootprints(const TRecord& record) {
+  for (const TPCBModel& model : record.PCBModels) {
+    AddPackageCode(model[TPCBModelElement::PcbName], model[TPCBModelElement::MfrPackageCode]);
+    const std::string info = CommaText({model[TPCBModelElement::PcbDescription], record.MaxHeight});
+    AddFootprintInfo(model[TPCBModelElement::MfrPackageCode], info);
+    AddFootprintInfo(model[TPCBModelElement::PcbName], info);
+  }
 }
 
 void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
-  TNameValueList::TLine* line = packageCodes_.Find(pcbName);
-  if (!line) return packageCodes_.Add(pcbName, QuoteCommaItem(code));
+  TNameValueList::TLine* line = newPackageCodes_.Find(pcbName);
+  if (!line) return newPackageCodes_.Add(pcbName, QuoteCommaItem(code));
   std::vector<std::string> codes = SplitCommaText(line->Value);
   const bool known = std::any_of(codes.begin(), codes.end(),
                                  [&](const std::string& item) { return SameText(item, code); });
@@ -301,25 +380,8 @@ void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string&
   line->Value = CommaText(codes);
 }
 
-// Every footprint of a record gets that record's one height; the first
-// entry of a name wins.
-void TRecordSheet::BuildFootprintInfo() {
-  footprintInfo_.Clear();
-  for (const auto& [name, record] : records_) {
-    const std::string info = CommaText({record->PcbDescription, record->MaxHeight});
-    AddFootprintInfo(record->MfrPackageCode, info);
-    AddFootprintInfo(record->PcbName, info);
-  }
-  for (const auto& [name, record] : records_)
-    for (const TPCBModel& model : record->PCBModels) {
-      const std::string info = CommaText({model[TPCBModelElement::PcbDescription], record->MaxHeight});
-      AddFootprintInfo(model[TPCBModelElement::MfrPackageCode], info);
-      AddFootprintInfo(model[TPCBModelElement::PcbName], info);
-    }
-}
-
 void TRecordSheet::AddFootprintInfo(const std::string& name, const std::string& info) {
-  if (!footprintInfo_.Find(name)) footprintInfo_.Add(name, info);
+  if (!newFootprintInfo_.Find(name)) newFootprintInfo_.Add(name, info);
 }
 
 bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,

@@ -48,6 +48,14 @@ struct TReadReport {
   std::vector<TDuplicateName> DuplicateNames;
 };
 
+// What a streamed read does with the records instead of keeping them:
+// Begin runs once the report, the header columns and the duplicate names
+// are known, Record once for each record in row order.
+struct TRecordStream {
+  std::function<void()> Begin;
+  std::function<void(const TRecord&)> Record;
+};
+
 class TRecordSheet {
  public:
   explicit TRecordSheet(TSpreadsheetFactory factory = HostSpreadsheetApplication);
@@ -61,6 +69,10 @@ class TRecordSheet {
 
   // Replaces the records and both tables with those of the workbook at path.
   void Load(const std::string& path);
+  // Reads as Load does but keeps no records, so that a sheet of any length
+  // takes little memory: the rows are read once for the report, then again
+  // for stream. Both tables are complete on return.
+  void Stream(const std::string& path, const TRecordStream& stream);
   void ClearRecords();
 
   const std::string& WorkbookName() const { return workbookName_; }
@@ -82,19 +94,34 @@ class TRecordSheet {
  private:
   class TReader;
 
-  void ReadWorkbook();
+  // A record read from a row, whether kept or not.
+  struct TReadName {
+    std::string Name;
+    int Row = 0;
+  };
+
+  void Start(const std::string& path);
+  void ReadWorkbook(const std::function<void(TReader&)>& afterRows);
+  void Accept(std::unique_ptr<TRecord> record);
   void FindDuplicateNames();
-  void BuildPackageCodes();
+  // The main footprint goes into both tables before any PCB model's.
+  void AddMainFootprint(const TRecord& record);
+  void AddModelFootprints(const TRecord& record);
   void AddPackageCode(const std::string& pcbName, const std::string& code);
-  void BuildFootprintInfo();
   void AddFootprintInfo(const std::string& name, const std::string& info);
+  void KeepNewTables();
 
   TSpreadsheetFactory factory_;
   std::string workbookName_;
   std::string workbookPath_;
   TRecordList records_;
+  bool keepRecords_ = true;
+  std::vector<TReadName> readNames_;
   TNameValueList packageCodes_;
   TNameValueList footprintInfo_;
+  // The tables of the read under way; a read that fails keeps the last ones.
+  TNameValueList newPackageCodes_;
+  TNameValueList newFootprintInfo_;
   std::vector<int> columnIndex_;
   TReadReport report_;
 };

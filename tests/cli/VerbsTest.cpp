@@ -131,6 +131,25 @@ TEST(Records, CarryTheirSheetRowAndUsePackageCodesByDefault) {
   EXPECT_TRUE(named["records"][0].contains("component"));
 }
 
+// The report reaches standard output also when that is a file opened for
+// appending (copied in pieces), and a failing output is no success.
+TEST(Records, PrintWhereverStandardOutputGoes) {
+  const std::string workbook =
+      Quoted(quortest::SourceDir() + "/examples/component-system/Component Record/ICs Component Record.xls");
+  const TRun plain = Quorhost("-q records " + workbook);
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  const std::string folder = quortest::MakeTempFolder("print");
+  const std::string quorhost = Quoted((fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string());
+  quortest::WriteFile(folder + "out", "before\n");
+  const int appended = std::system((quorhost + " -q records " + workbook + " >>'" + folder + "out'").c_str());
+  EXPECT_EQ(WEXITSTATUS(appended), 0);
+  EXPECT_EQ(quortest::ReadFile(folder + "out"), "before\n" + plain.Out);
+  const int full =
+      std::system((quorhost + " -q records " + workbook + " >/dev/full 2>'" + folder + "err'").c_str());
+  EXPECT_EQ(WEXITSTATUS(full), 3);
+  EXPECT_NE(quortest::ReadFile(folder + "err").find("could not be written"), std::string::npos);
+}
+
 TEST(Publish, EndsWithASummaryOfTheRun) {
   const std::string system = CopyOfExample();
   const std::string target = quortest::MakeTempFolder("published");

@@ -169,6 +169,54 @@ TEST_F(RecordSheetTest, ColouredRowsAreSkippedAndTheFirstEmptyRowEnds) {
   EXPECT_FALSE(book->WasRead(11));
 }
 
+// Every field a record is read into, with its name and row.
+std::vector<std::string> FieldTexts(TRecord record) {
+  std::vector<std::string> texts = {record.ComponentName, std::to_string(record.SheetRow)};
+  for (const quor::TColumnRule& rule : quor::ColumnRules()) texts.push_back(rule.Field(record));
+  return texts;
+}
+
+TEST_F(RecordSheetTest, StreamHandsOnWhatLoadKeeps) {
+  auto book = Book("/w/s.xls");
+  Row(*book, 5, {"R1", "M", "C", "SOT23", "C1", "1.5", "Small", "", "SOD80", "K2", "Glass"});
+  Row(*book, 6, {"Red", "M", "C", "RED"});
+  book->SetFontColor(6, 1, 0xFF0000);
+  Row(*book, 7, {"r1", "", "", "SOT23", "C2", "2", "Other", "SOT23N"});
+  Row(*book, 8, {"R8", "M", "C", "P8"});
+  Row(*book, 9, {"R9", "M", "C", "P9"});
+  book->SetError(9, cCode, 7);
+  sheet.Load("/w/s.xls");
+  std::vector<std::vector<std::string>> loaded;
+  for (const auto& [name, record] : sheet.Records()) loaded.push_back(FieldTexts(*record));
+  const std::vector<std::string> footprints = {"SOT23", "SOD80", "P8"};
+  std::vector<std::string> codes;
+  for (const std::string& name : footprints) codes.push_back(PackageCodes(name));
+
+  TRecordSheet streamed{[this] { return host::Ref<host::ISpreadsheetApplication>(app); }};
+  streamed.RecordKind = "PCB";
+  std::vector<std::vector<std::string>> handed;
+  bool begun = false;
+  streamed.Stream("/w/s.xls", {[&] {
+                                 begun = true;
+                                 EXPECT_EQ(streamed.Report().SkippedRows, (std::vector<int>{6}));
+                                 EXPECT_NE(streamed.Report().Failure.find("row 9"), std::string::npos);
+                                 EXPECT_EQ(streamed.Report().DuplicateNames.size(), 1u);
+                                 EXPECT_TRUE(handed.empty());
+                               },
+                               [&](const TRecord& record) { handed.push_back(FieldTexts(record)); }});
+  EXPECT_TRUE(begun);
+  EXPECT_EQ(handed, loaded);
+  ASSERT_EQ(handed.size(), 3u);
+  EXPECT_TRUE(streamed.Records().empty());
+  for (std::size_t i = 0; i < footprints.size(); ++i) {
+    const auto* line = streamed.PackageCodes().Find(footprints[i]);
+    EXPECT_EQ(line ? line->Value : "<none>", codes[i]) << footprints[i];
+  }
+  EXPECT_EQ(streamed.FootprintInfo().Lines().size(), sheet.FootprintInfo().Lines().size());
+  EXPECT_EQ(MessageBoxes().size(), 2u);  // one failure message per read, none for the second pass
+  EXPECT_EQ(book->CountCalls("close"), 2);
+}
+
 TEST_F(RecordSheetTest, EmptyRowFiveGivesNoRecords) {
   auto book = Book("/w/e.xls");
   book->SetRow(6, {"R6"});
