@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,17 +39,13 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
-bool IsWellFormed(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = SequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
+// Whether any of the eight bytes in word needs a look of its own: a control
+// character, a quote, a backslash or a byte of a multi-byte sequence.
+bool NeedsLook(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  const auto hasZero = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  const std::uint64_t below20 = (word - ones * 0x20) & ~word & highs;
+  return ((word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
 }
 
 template <class Number>
@@ -65,6 +62,17 @@ TJsonWriter::TJsonWriter(TJsonWriterOptions options) : options_(options) {
 
 void TJsonWriter::Indent() { out_.append(2 * filled_.size(), ' '); }
 
+// A line break and the indentation of depth, from one run of spaces.
+void TJsonWriter::NewLine() {
+  static const std::string spaces(256, ' ');
+  const std::size_t indent = 2 * filled_.size();
+  out_ += '\n';
+  if (indent <= spaces.size())
+    out_.append(spaces, 0, indent);
+  else
+    Indent();
+}
+
 // A member of an array or object starts on its own line; a value after its
 // key follows on the same line.
 void TJsonWriter::Place() {
@@ -73,9 +81,9 @@ void TJsonWriter::Place() {
     return;
   }
   if (filled_.empty()) return;
-  out_ += filled_.back() ? ",\n" : "\n";
+  if (filled_.back()) out_ += ',';
   filled_.back() = true;
-  Indent();
+  NewLine();
   if (options_.File && out_.size() >= cFlushSize) Flush();
 }
 
@@ -117,20 +125,30 @@ void TJsonWriter::String(std::string_view text) {
 }
 
 void TJsonWriter::Escaped(std::string_view text) {
-  // Ill-formed UTF-8 is rare; nlohmann's own rules (and words) apply to it.
-  if (!IsWellFormed(text)) {
-    const nlohmann::json value = std::string(text);
-    if (options_.IllFormed == EIllFormedUtf8::Raise) (void)value.dump();
-    const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out_.append(quoted, 1, quoted.size() - 2);
-    return;
-  }
+  const std::size_t start = out_.size();
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!NeedsLook(word)) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (c >= 0x80) {
+      const std::size_t length = SequenceLength(text, i);
+      if (length == 0) return IllFormed(text, start);
+      i += length;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
     out_.append(text.data() + plain, i - plain);
-    plain = i + 1;
+    plain = ++i;
     switch (c) {
       case '"': out_ += "\\\""; break;
       case '\\': out_ += "\\\\"; break;
@@ -147,6 +165,16 @@ void TJsonWriter::Escaped(std::string_view text) {
     }
   }
   out_.append(text.data() + plain, text.size() - plain);
+}
+
+// Ill-formed UTF-8 is rare; nlohmann's own rules (and words) apply to it.
+// What was written of text from start on is taken back first.
+void TJsonWriter::IllFormed(std::string_view text, std::size_t start) {
+  out_.resize(start);
+  const nlohmann::json value = std::string(text);
+  if (options_.IllFormed == EIllFormedUtf8::Raise) (void)value.dump();
+  const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out_.append(quoted, 1, quoted.size() - 2);
 }
 
 void TJsonWriter::Integer(long long value) {

@@ -67,13 +67,15 @@ class TJsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void Indent();
+  void NewLine();
   void Escaped(std::string_view text);
+  void IllFormed(std::string_view text, std::size_t start);
   void Flush();
 
   TJsonWriterOptions options_;
   std::string out_;
   // Per open container: whether it has had a member yet.
-  std::vector<bool> filled_;
+  std::vector<char> filled_;
   bool afterKey_ = false;
   bool failed_ = false;
 };

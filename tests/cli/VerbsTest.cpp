@@ -136,10 +136,10 @@ TEST(Records, CarryTheirSheetRowAndUsePackageCodesByDefault) {
 TEST(Records, PrintWhereverStandardOutputGoes) {
   const std::string workbook =
       Quoted(quortest::SourceDir() + "/examples/component-system/Component Record/ICs Component Record.xls");
-  const TRun plain = Quorhost("-q records " + workbook);
+  const TRun plain = RunQuorhost("-q records " + workbook);
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   const std::string folder = quortest::MakeTempFolder("print");
-  const std::string quorhost = Quoted((fs::read_symlink("/proc/self/exe").parent_path() / "quorhost").string());
+  const std::string quorhost = Quoted(quortest::QuorhostPath());
   quortest::WriteFile(folder + "out", "before\n");
   const int appended = std::system((quorhost + " -q records " + workbook + " >>'" + folder + "out'").c_str());
   EXPECT_EQ(WEXITSTATUS(appended), 0);
