@@ -245,7 +245,57 @@ class ContentHandler final : public xml::Handler {
     if (inCell_ && wantsText_ && paragraphDepth_ > 0 && annotationDepth_ == 0) Append(text);
   }
 
+  std::span<const std::string_view> SkimPrefixes() const override { return kSkimPrefixes; }
+
+  // The common cell: "<table:table-cell ...>" with plain paragraphs
+  // "<text:p>..</text:p>" or none, read as the parser would hand it over.
+  const char* Skim(const char* p, const char* end, unsigned bound) override {
+    constexpr unsigned kTableOfficeText = 7, kCalcext = 8;
+    if ((bound & kTableOfficeText) != kTableOfficeText || !reading_ || tableDepth_ != 1 || inCell_ || p[1] != 't')
+      return nullptr;
+    bool empty = false;
+    const std::span<const std::string_view> all(kCellAttributes);
+    const auto known = (bound & kCalcext) ? all : all.first(all.size() - 1);
+    const char* q = xml::ReadQuickTag(p, end, "table:table-cell", known, cellAttributes_, empty);
+    if (!q) return nullptr;
+    std::size_t paragraphs = 0;
+    for (; !empty; ++paragraphs) {
+      if (const char* close = xml::Skip(q, end, "</table:table-cell>")) {
+        q = close;
+        break;
+      }
+      const char* text = xml::Skip(q, end, "<text:p/>");
+      const char* textEnd = text;
+      if (text) {
+        q = text;
+      } else {
+        text = xml::Skip(q, end, "<text:p>");
+        textEnd = xml::ReadQuickText(text, end);
+        q = xml::Skip(textEnd, end, "</text:p>");
+      }
+      if (!q || paragraphs == paragraphTexts_.size()) return nullptr;
+      paragraphTexts_[paragraphs] = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+    }
+    SkimmedCell(paragraphs);
+    return q;
+  }
+
  private:
+  static constexpr std::array<std::string_view, 4> kSkimPrefixes = {"table", "office", "text", "calcext"};
+  static constexpr std::array<std::string_view, 9> kCellAttributes = {
+      "table:style-name", "office:value-type", "office:value", "office:date-value", "office:time-value",
+      "office:boolean-value", "office:string-value", "table:number-columns-repeated", "calcext:value-type"};
+
+  void SkimmedCell(std::size_t paragraphs) {
+    Cell(cellAttributes_);
+    for (std::size_t i = 0; i < paragraphs; ++i) {
+      CellChild("text:p", noAttributes_);
+      if (!paragraphTexts_[i].empty()) Text(paragraphTexts_[i]);
+      CellChildEnd("text:p");
+    }
+    FinishCell();
+  }
+
   void Table(const xml::Attributes& a) {
     if (++tableDepth_ != 1 || done_) return;
     const std::string_view name = a.Get("table:name");
@@ -444,6 +494,10 @@ class ContentHandler final : public xml::Handler {
   std::vector<std::uint16_t> spans_;
   std::size_t textLength_ = 0;
   int paragraphDepth_ = 0, annotationDepth_ = 0, paragraphs_ = 0;
+  // A skimmed cell.
+  xml::Attributes cellAttributes_;
+  const xml::Attributes noAttributes_;
+  std::array<std::string_view, 8> paragraphTexts_;
 
   static std::array<std::uint16_t, CellStore::kColumns> MakeNoXfs() {
     std::array<std::uint16_t, CellStore::kColumns> xfs;

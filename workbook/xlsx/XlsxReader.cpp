@@ -338,7 +338,35 @@ class SheetHandler final : public xml::Handler {
     else if (inInline_) inline_.Text(text);
   }
 
+  std::span<const std::string_view> SkimPrefixes() const override { return kSkimPrefixes; }
+
+  // The common cell "<c r=.. s=.. t=..><v>..</v></c>" (or "<c .../>"), read
+  // as the parser would hand it over.
+  const char* Skim(const char* p, const char* end, unsigned) override {
+    if (inCell_ || p[1] != 'c') return nullptr;
+    bool empty = false;
+    const char* q = xml::ReadQuickTag(p, end, "c", kCellAttributes, cellAttributes_, empty);
+    if (!q || empty) return q ? SkimmedCell(q, {}, false) : nullptr;
+    const char* v = xml::Skip(q, end, "<v>");
+    const char* valueEnd = xml::ReadQuickText(v, end);
+    if (valueEnd) q = xml::Skip(valueEnd, end, "</v>");
+    q = xml::Skip(q, end, "</c>");
+    if (!q) return nullptr;
+    return SkimmedCell(q, valueEnd ? std::string_view(v, static_cast<std::size_t>(valueEnd - v)) : "", valueEnd);
+  }
+
  private:
+  static constexpr std::array<std::string_view, 1> kSkimPrefixes = {""};
+  static constexpr std::array<std::string_view, 3> kCellAttributes = {"r", "s", "t"};
+
+  const char* SkimmedCell(const char* end, std::string_view value, bool hasValue) {
+    Cell(cellAttributes_);
+    value_.assign(value);
+    hasValue_ = hasValue;
+    FinishCell();
+    return end;
+  }
+
   [[noreturn]] void Fail(const std::string& problem) const {
     throw XlsError("the sheet \"" + sheetName_ + "\" " + problem + " (the file is corrupt)");
   }
@@ -442,6 +470,7 @@ class SheetHandler final : public xml::Handler {
   Type type_ = Type::Number;
   std::string value_;
   bool inCell_ = false, inValue_ = false, inInline_ = false, hasValue_ = false;
+  xml::Attributes cellAttributes_;  // of a skimmed cell
 };
 
 std::string WorkbookPart(zip::ZipArchive& archive) {

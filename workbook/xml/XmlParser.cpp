@@ -184,6 +184,10 @@ class Namespaces {
     Changed();
   }
   std::size_t ElementsGeneration() const { return elements_.Generation(); }
+  // Whether names with this prefix ("" unprefixed elements) are canonical.
+  bool StandsForItself(const std::string& prefix) const {
+    return prefix.empty() ? plainDefault_ : IsIdentity(prefix + ":", prefix.size());
+  }
   // The canonical name, the raw one itself where they are the same;
   // nothing for a prefix never declared.
   std::optional<std::string_view> Resolve(const QName& name, bool attribute) {
@@ -262,7 +266,7 @@ struct Refused {
 
 class Tokenizer {
  public:
-  explicit Tokenizer(Handler& handler) : handler_(handler) {}
+  explicit Tokenizer(Handler& handler) : handler_(handler), skimPrefixes_(handler.SkimPrefixes()) {}
 
   // Reads the tokens of [begin, end) that are complete; returns where the
   // first one cut by the end starts. last marks the end of the part.
@@ -270,6 +274,12 @@ class Tokenizer {
     const char* p = begin;
     if (!started_) p = Start(p, end, last);
     while (p && p < end) {
+      if (*p == '<' && Skims()) {
+        if (const char* skimmed = handler_.Skim(p, end, bound_)) {
+          p = skimmed;
+          continue;
+        }
+      }
       const char* next = *p == '<' ? Markup(p, end, last) : TextRun(p, end, last);
       if (!next || next == p) break;
       p = next;
@@ -283,6 +293,18 @@ class Tokenizer {
   }
 
  private:
+  // A skim reads elements two deep at most.
+  bool Skims() {
+    if (depth_ == 0 || depth_ + 2 > kMaxDepth || skimPrefixes_.empty()) return false;
+    if (skimGeneration_ != namespaces_.ElementsGeneration()) {
+      skimGeneration_ = namespaces_.ElementsGeneration();
+      bound_ = 0;
+      for (std::size_t i = 0; i < skimPrefixes_.size() && i < 32; ++i)
+        if (namespaces_.StandsForItself(std::string(skimPrefixes_[i]))) bound_ |= 1u << i;
+    }
+    return bound_ != 0;
+  }
+
   // A byte order mark, and an XML declaration that names the encoding.
   const char* Start(const char* p, const char* end, bool last) {
     if (end - p < 3 && !last) return nullptr;
@@ -588,6 +610,9 @@ class Tokenizer {
   }
 
   Handler& handler_;
+  const std::span<const std::string_view> skimPrefixes_;
+  std::size_t skimGeneration_ = SIZE_MAX;
+  unsigned bound_ = 0;  // of the skim prefixes, those that stand for themselves
   bool started_ = false, rootSeen_ = false;
   bool atDocumentStart_ = true;  // nothing but a byte order mark read yet
   int depth_ = 0;
@@ -656,6 +681,36 @@ void Parse(const Source& source, Handler& handler, const std::string& partName) 
   } catch (const Refused& r) {
     throw XlsError("the part \"" + partName + "\" cannot be read: " + r.why);
   }
+}
+
+const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
+                         std::span<const std::string_view> known, Attributes& attributes, bool& empty) {
+  const char* q = Skip(Skip(p, end, "<"), end, name);
+  if (!q) return nullptr;
+  auto& items = attributes.Items();
+  items.clear();
+  for (;;) {
+    if (q >= end) return nullptr;
+    if (*q == '>') return empty = false, q + 1;
+    if (*q == '/') return empty = true, Skip(q, end, "/>");
+    if (*q++ != ' ') return nullptr;
+    const char* eq = static_cast<const char*>(std::memchr(q, '=', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 64))));
+    if (!eq) return nullptr;
+    const std::string_view attribute(q, static_cast<std::size_t>(eq - q));
+    if (std::find(known.begin(), known.end(), attribute) == known.end() || attributes.Has(attribute)) return nullptr;
+    q = Skip(eq, end, "=\"");
+    if (!q) return nullptr;
+    const char* close = FindSpecial(q, end, '"');
+    if (close >= end || *close != '"') return nullptr;
+    items.emplace_back(attribute, std::string_view(q, static_cast<std::size_t>(close - q)));
+    q = close + 1;
+  }
+}
+
+const char* ReadQuickText(const char* p, const char* end) {
+  if (!p) return nullptr;
+  const char* lt = FindSpecial(p, end, '<');
+  return lt < end && *lt == '<' ? lt : nullptr;
 }
 
 void ParseArchivePart(zip::ZipArchive& archive, const std::string& name, Handler& handler) {

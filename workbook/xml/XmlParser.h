@@ -11,6 +11,7 @@
 // than UTF-8.
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +48,35 @@ class Handler {
   virtual void End(std::string_view name) = 0;
   // A text may come in several pieces.
   virtual void Text(std::string_view text) = 0;
+
+  // The prefixes of the names the handler skims ("" for unprefixed element
+  // names in SpreadsheetML's main namespace); none: it skims nothing.
+  virtual std::span<const std::string_view> SkimPrefixes() const { return {}; }
+  // At a '<' within an element: reads the markup the handler knows well
+  // there (a cell) on its own, quicker than the parser, and returns where it
+  // ends; nullptr leaves it to the parser. It takes only markup that is
+  // complete in [p, end) and well-formed and acts only once all of it is
+  // read (see ReadQuickTag). Bit i of bound is set while SkimPrefixes()[i]
+  // stands for its own namespace.
+  virtual const char* Skim(const char* /*p*/, const char* /*end*/, unsigned /*bound*/) { return nullptr; }
 };
+
+// For skims. The start tag "<name" at p with attributes separated by one
+// space each, all named in known, none twice, each in double quotes and of
+// printable ASCII without references, up to '>' or "/>". Fills attributes
+// with them and returns the end of the tag (empty tells "/>"); nullptr for
+// anything else or a tag cut by end.
+const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
+                         std::span<const std::string_view> known, Attributes& attributes, bool& empty);
+// The text at p up to the next '<' when all of it is printable ASCII
+// without references; nullptr otherwise.
+const char* ReadQuickText(const char* p, const char* end);
+// p past what when [p, end) starts with it, else nullptr.
+inline const char* Skip(const char* p, const char* end, std::string_view what) {
+  return p && static_cast<std::size_t>(end - p) >= what.size() && std::string_view(p, what.size()) == what
+             ? p + what.size()
+             : nullptr;
+}
 
 // Fills into with up to room bytes of the part; 0 at its end.
 using Source = std::function<std::size_t(char* into, std::size_t room)>;
