@@ -12,6 +12,7 @@
 #include "BiffBuilder.h"
 #include "tests/support/TestSupport.h"
 #include "workbook/XlsApplication.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace {
 
@@ -334,6 +335,58 @@ TEST_F(ZipWorkbooksTest, TruncatedAndDamagedArchives) {
       if (app_->OpenWorkbook(folder + "damaged", {}, wb, message) == host::S_Ok) Value(*wb, "A1");
     }
   }
+}
+
+// The zip checksum bit by bit, as the format defines it.
+std::uint32_t PlainCrc32(const char* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= static_cast<unsigned char>(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+TEST(ZipChecksumTest, QuickSumIsThePlainOneAtAnyLengthAndInPieces) {
+  std::string bytes(70000, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+  for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{7}})
+    for (std::size_t size = 0; size < 300; ++size)
+      ASSERT_EQ(workbook::zip::Crc32(0, bytes.data() + offset, size), PlainCrc32(bytes.data() + offset, size))
+          << offset << "+" << size;
+  std::uint32_t pieces = 0;
+  for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 4099 + 1)
+    pieces = workbook::zip::Crc32(pieces, bytes.data() + at, std::min(piece, bytes.size() - at));
+  EXPECT_EQ(pieces, PlainCrc32(bytes.data(), bytes.size()));
+}
+
+TEST_F(ZipWorkbooksTest, DeflatedPartWithAWrongChecksumFails) {
+  const std::string folder = quortest::MakeTempFolder("zipcrc");
+  std::string rows;
+  for (int row = 0; row < 200; ++row)
+    rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+            std::to_string(row) + "\"/></table:table-row>";
+  const std::string path = WriteZip(folder + "sum.ods", {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"content.xml", "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                      "<office:spreadsheet><table:table table:name=\"T\">" + rows +
+                      "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+  Workbook good = Open(path);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(Value(*good, "A200").number, 199);
+  // The same checksum, one bit off, in the local header and the directory.
+  xlstest::Bytes file = xlstest::ReadBytes(path);
+  const std::string text(file.begin(), file.end());
+  int patched = 0;
+  for (std::size_t at = text.find("content.xml"); at != std::string::npos; at = text.find("content.xml", at + 1)) {
+    if (at >= 30 && text.compare(at - 30, 4, "PK\x03\x04") == 0) file[at - 30 + 14] ^= 1, ++patched;
+    if (at >= 46 && text.compare(at - 46, 4, "PK\x01\x02") == 0) file[at - 46 + 16] ^= 1, ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  xlstest::WriteBytes(folder + "wrong.ods", file);
+  EXPECT_CONTAINS(OpenMessage(folder + "wrong.ods"), "CRC");
 }
 
 }  // namespace

@@ -71,22 +71,6 @@ struct QName {
   std::size_t colon = std::string_view::npos;
 };
 
-// Names compare often and are short: eight bytes at a time.
-bool SameName(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  if (n > 16) return a == b;
-  std::uint64_t x[2], y[2];
-  std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + n - 8, 8);
-  std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + n - 8, 8);
-  return x[0] == y[0] && x[1] == y[1];
-}
-
 bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
@@ -697,7 +681,9 @@ const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
     const char* eq = static_cast<const char*>(std::memchr(q, '=', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 64))));
     if (!eq) return nullptr;
     const std::string_view attribute(q, static_cast<std::size_t>(eq - q));
-    if (std::find(known.begin(), known.end(), attribute) == known.end() || attributes.Has(attribute)) return nullptr;
+    if (std::none_of(known.begin(), known.end(), [&](std::string_view k) { return SameName(k, attribute); }) ||
+        attributes.Has(attribute))
+      return nullptr;
     q = Skip(eq, end, "=\"");
     if (!q) return nullptr;
     const char* close = FindSpecial(q, end, '"');

@@ -10,6 +10,8 @@
 // needs, a tag longer than any workbook writes and parts in encodings other
 // than UTF-8.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,17 +23,38 @@
 
 namespace workbook::xml {
 
+// Names compare often and are short: eight bytes at a time, without a call.
+inline bool SameName(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  if (n > 32) return a == b;
+  const auto word = [](std::string_view s, std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
+  };
+  // Words at 0, 8, n-16 and n-8 cover every byte up to 32.
+  const std::size_t middle = n > 16 ? n - 16 : 0;
+  return word(a, 0) == word(b, 0) && word(a, n - 8) == word(b, n - 8) &&
+         (n <= 16 || (word(a, 8) == word(b, 8) && word(a, middle) == word(b, middle)));
+}
+
 class Attributes {
  public:
   // The value of the attribute named name, "" when it is missing.
   std::string_view Get(std::string_view name) const {
     for (const auto& [n, v] : items_)
-      if (n == name) return v;
+      if (SameName(n, name)) return v;
     return {};
   }
   bool Has(std::string_view name) const {
     for (const auto& item : items_)
-      if (item.first == name) return true;
+      if (SameName(item.first, name)) return true;
     return false;
   }
   std::vector<std::pair<std::string_view, std::string_view>>& Items() { return items_; }
