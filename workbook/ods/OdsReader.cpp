@@ -456,21 +456,26 @@ class ContentHandler final : public xml::Handler {
   void FinishCell() {
     inCell_ = false;
     paragraphDepth_ = annotationDepth_ = 0;
-    PendingCell cell = pending_;
+    // Type and payload kept apart from the cell until it is stored: a byte
+    // written into it and read back with its neighbours would stall.
+    CellType type = pending_.type;
+    std::uint32_t payload = pending_.payload;
     const bool isText = valueType_ == ValueType::String || (valueType_ == ValueType::None && !text_.empty());
     if (isText && isError_) {
-      cell.type = CellType::Error;
-      cell.payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
+      type = CellType::Error;
+      payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
     } else if (isText) {
-      cell.type = CellType::String;
-      cell.payload = out_.strings.Add(text_);
+      type = CellType::String;
+      payload = out_.strings.Add(text_);
       bool ownFonts = false;
       for (const FontRun& r : runs_) ownFonts |= r.font != RichTexts::kCellFont;
-      if (ownFonts) out_.richTexts.Add(cell.payload, runs_);
+      if (ownFonts) out_.richTexts.Add(payload, runs_);
     }
-    if (cell.repeat == 0) return;
-    if (cell.type == CellType::Blank && cell.xf == 0) return;  // nothing to keep
-    rowCells_.push_back(cell);
+    if (pending_.repeat == 0) return;
+    if (type == CellType::Blank && pending_.xf == 0) return;  // nothing to keep
+    PendingCell& cell = rowCells_.emplace_back(pending_);
+    cell.type = type;
+    cell.payload = payload;
   }
 
   SheetContents& out_;
@@ -523,7 +528,8 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
   }
   const std::uint64_t contentSize = archive.DeclaredSize("content.xml");
   out.cells.Reserve(contentSize / kTypicalCellBytes);
-  out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom));
+  out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom),
+                      std::min(contentSize / kTypicalCellBytes, kMaxTextRoom / kTypicalTextBytes));
   ContentHandler content(out, styles, wanted);
   xml::ParseArchivePart(archive, "content.xml", content);
   found = content.Found();

@@ -20,6 +20,8 @@ constexpr std::uint64_t kMaxColumns = 16384;
 // A cell with a value takes at least this much sheet XML ("<c><v>1</v></c>").
 constexpr std::uint64_t kLeastCellBytes = 16;
 constexpr std::uint64_t kMaxTextRoom = std::uint64_t{256} << 20;
+// A shared text takes at least this much XML ("<si><t>a</t></si>").
+constexpr std::uint64_t kLeastTextBytes = 16;
 
 // The Office theme's colours, for a workbook without a theme part; in the
 // order of the theme indices (light 1, dark 1, light 2, dark 2, accents,
@@ -532,7 +534,8 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   std::uint32_t sharedCount = 0;
   if (const Relationship* s = FindByType(rels, "sharedStrings"); s && archive.Has(s->target)) {
     // Texts are shorter than their XML.
-    out.strings.Reserve(std::min(archive.DeclaredSize(s->target), kMaxTextRoom));
+    const std::uint64_t room = std::min(archive.DeclaredSize(s->target), kMaxTextRoom);
+    out.strings.Reserve(room, room / kLeastTextBytes);
     SharedStringsHandler handler(out, runFonts, sharedCount);
     xml::ParseArchivePart(archive, s->target, handler);
   }

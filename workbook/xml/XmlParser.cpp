@@ -678,8 +678,10 @@ const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
     if (*q == '>') return empty = false, q + 1;
     if (*q == '/') return empty = true, Skip(q, end, "/>");
     if (*q++ != ' ') return nullptr;
-    const char* eq = static_cast<const char*>(std::memchr(q, '=', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 64))));
-    if (!eq) return nullptr;
+    // Known names are short: a plain loop finds their end soonest.
+    const char* eq = q;
+    for (const char* limit = std::min(end, q + 64); eq < limit && *eq != '='; ++eq) {}
+    if (eq == end || *eq != '=') return nullptr;
     const std::string_view attribute(q, static_cast<std::size_t>(eq - q));
     if (std::none_of(known.begin(), known.end(), [&](std::string_view k) { return SameName(k, attribute); }) ||
         attributes.Has(attribute))
