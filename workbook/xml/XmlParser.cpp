@@ -678,15 +678,14 @@ const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
     if (*q == '>') return empty = false, q + 1;
     if (*q == '/') return empty = true, Skip(q, end, "/>");
     if (*q++ != ' ') return nullptr;
-    // Known names are short: a plain loop finds their end soonest.
-    const char* eq = q;
-    for (const char* limit = std::min(end, q + 64); eq < limit && *eq != '='; ++eq) {}
-    if (eq == end || *eq != '=') return nullptr;
-    const std::string_view attribute(q, static_cast<std::size_t>(eq - q));
-    if (std::none_of(known.begin(), known.end(), [&](std::string_view k) { return SameName(k, attribute); }) ||
-        attributes.Has(attribute))
-      return nullptr;
-    q = Skip(eq, end, "=\"");
+    // The known name that stands at q, followed by '='.
+    const auto it = std::find_if(known.begin(), known.end(), [&](std::string_view k) {
+      return static_cast<std::size_t>(end - q) > k.size() && q[k.size()] == '=' &&
+             SameName(std::string_view(q, k.size()), k);
+    });
+    if (it == known.end() || attributes.Has(*it)) return nullptr;
+    const std::string_view attribute = *it;
+    q = Skip(q + attribute.size(), end, "=\"");
     if (!q) return nullptr;
     const char* close = FindSpecial(q, end, '"');
     if (close >= end || *close != '"') return nullptr;

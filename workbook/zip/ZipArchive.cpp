@@ -97,18 +97,21 @@ class Inflater {
   // Up to size bytes into data; 0 once the entry has ended. Throws with
   // what is wrong, for the reader to name the part.
   std::size_t Read(zip_file* file, char* data, std::size_t size) {
-    stream_.next_out = reinterpret_cast<Bytef*>(data);
-    stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(size, UINT32_MAX));
-    const uInt room = stream_.avail_out;
-    while (stream_.avail_out > 0 && !ended_) {
+    std::size_t produced = 0;
+    while (produced < size && !ended_) {
+      // Summed piece by piece while the bytes are still in the cache.
+      char* piece = data + produced;
+      stream_.next_out = reinterpret_cast<Bytef*>(piece);
+      stream_.avail_out = static_cast<uInt>(std::min(size - produced, kPiece));
+      const uInt room = stream_.avail_out;
       if (stream_.avail_in == 0) Refill(file);
       const int result = inflate(&stream_, Z_NO_FLUSH);
       if (result == Z_STREAM_END) ended_ = true;
       else if (result != Z_OK && result != Z_BUF_ERROR)
         throw XlsError(stream_.msg ? stream_.msg : "invalid compressed data");
+      crc_ = Crc32(crc_, piece, room - stream_.avail_out);
+      produced += room - stream_.avail_out;
     }
-    const std::size_t produced = room - stream_.avail_out;
-    crc_ = Crc32(crc_, data, produced);
     if (ended_ && !checked_) {
       checked_ = true;
       if (crc_ != expectedCrc_) throw XlsError("CRC error");
@@ -124,6 +127,8 @@ class Inflater {
     stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
     stream_.avail_in = static_cast<uInt>(n);
   }
+
+  static constexpr std::size_t kPiece = std::size_t{32} << 10;
 
   z_stream stream_{};
   const std::uint32_t expectedCrc_;
