@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BiffBuilder.h"
@@ -387,6 +388,63 @@ TEST_F(ZipWorkbooksTest, DeflatedPartWithAWrongChecksumFails) {
   ASSERT_EQ(patched, 2);
   xlstest::WriteBytes(folder + "wrong.ods", file);
   EXPECT_CONTAINS(OpenMessage(folder + "wrong.ods"), "CRC");
+}
+
+// The readers take common cells a quicker way; every other spelling of the
+// same cells must read alike, and cells of a foreign namespace not at all.
+TEST_F(ZipWorkbooksTest, CellsReadAlikeHoweverTheyAreWritten) {
+  const std::string folder = quortest::MakeTempFolder("zipspell");
+  const std::string plain = "<c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"str\"><v>a&amp;b</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>";
+  const std::vector<std::pair<std::string, std::string>> xlsx = {
+      {"plain", "<worksheet " + kMain + "><sheetData><row>" + plain + "</row></sheetData></worksheet>"},
+      {"quotes", "<worksheet " + kMain + "><sheetData><row><c r='A1'><v>1.5</v></c><c r=\"B1\" t='str'><v>a&amp;b</v></c>"
+                 "<c t=\"b\" r=\"C1\"><v>1</v></c></row></sheetData></worksheet>"},
+      {"prefix", "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row>"
+                 "<x:c r=\"A1\"><x:v>1.5</x:v></x:c><x:c r=\"B1\" t=\"str\"><x:v>a&amp;b</x:v></x:c><x:c r=\"C1\" t=\"b\">"
+                 "<x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
+      {"extra", "<worksheet " + kMain + "><sheetData><row><c r=\"A1\" cm=\"1\"><f>1+0.5</f><v>1.5</v></c>"
+                "<c r=\"B1\" t=\"str\"><v>a&#38;b</v></c><c  r=\"C1\"  t=\"b\" >\n<v><![CDATA[1]]></v>\n</c></row></sheetData></worksheet>"}};
+  for (const auto& [name, sheet] : xlsx) {
+    SCOPED_TRACE(name);
+    Workbook wb = Open(WriteZip(folder + name + ".xlsx", XlsxWithSheet(sheet)));
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").number, 1.5);
+    EXPECT_EQ(Text(*wb, "B1"), "a&b");
+    EXPECT_EQ(Value(*wb, "C1").kind, CellKind::Boolean);
+  }
+  Workbook foreign = Open(WriteZip(folder + "foreign.xlsx", XlsxWithSheet(
+      "<worksheet " + kMain + "><sheetData><row><c xmlns=\"urn:other\" r=\"A1\"><v>1</v></c></row></sheetData></worksheet>")));
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(Value(*foreign, "A1").kind, CellKind::Empty);
+
+  const std::string ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" ";
+  auto ods = [&](const std::string& tablePrefix, const std::string& row) {
+    const std::string t = tablePrefix + ":";
+    return std::vector<std::pair<std::string, std::string>>{
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"content.xml", "<office:document-content " + ns + "xmlns:" + tablePrefix +
+                            "=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+                            "<" + t + "table " + t + "name=\"T\"><" + t + "table-row>" + row + "</" + t + "table-row></" + t +
+                            "table></office:spreadsheet></office:body></office:document-content>"}};
+  };
+  const std::vector<std::tuple<std::string, std::string, std::string>> odsCases = {
+      {"plain", "table", "<table:table-cell office:value-type=\"float\" office:value=\"1.5\"><text:p>1.5</text:p></table:table-cell>"
+                         "<table:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p>b</text:p></table:table-cell>"},
+      {"prefix", "t", "<t:table-cell office:value-type=\"float\" office:value=\"1.5\"/>"
+                      "<t:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p>b</text:p></t:table-cell>"},
+      {"spelled", "table", "<table:table-cell office:value-type='float' office:value=\"1.5\" office:currency=\"EUR\"/>"
+                           "<table:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p><text:span>b</text:span></text:p>"
+                           "<!-- a note --></table:table-cell>"},
+      {"references", "table", "<table:table-cell office:value-type=\"float\" office:value=\"1&#46;5\"></table:table-cell>"
+                              "<table:table-cell office:value-type=\"string\"><text:p>&#97;</text:p><text:p>b</text:p></table:table-cell>"}};
+  for (const auto& [name, prefix, row] : odsCases) {
+    SCOPED_TRACE(name);
+    Workbook wb = Open(WriteZip(folder + name + ".ods", ods(prefix, row)));
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").number, 1.5);
+    EXPECT_EQ(Text(*wb, "B1"), "a\nb");
+  }
 }
 
 }  // namespace
