@@ -282,9 +282,10 @@ class ContentHandler final : public xml::Handler {
 
  private:
   static constexpr std::array<std::string_view, 4> kSkimPrefixes = {"table", "office", "text", "calcext"};
+  // The most frequent first; calcext's last, left out while it is unbound.
   static constexpr std::array<std::string_view, 9> kCellAttributes = {
-      "table:style-name", "office:value-type", "office:value", "office:date-value", "office:time-value",
-      "office:boolean-value", "office:string-value", "table:number-columns-repeated", "calcext:value-type"};
+      "office:value-type", "office:value", "table:style-name", "office:date-value", "table:number-columns-repeated",
+      "office:string-value", "office:boolean-value", "office:time-value", "calcext:value-type"};
 
   void SkimmedCell(std::size_t paragraphs) {
     Cell(cellAttributes_);

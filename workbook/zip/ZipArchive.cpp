@@ -128,7 +128,7 @@ class Inflater {
     stream_.avail_in = static_cast<uInt>(n);
   }
 
-  static constexpr std::size_t kPiece = std::size_t{32} << 10;
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
 
   z_stream stream_{};
   const std::uint32_t expectedCrc_;
