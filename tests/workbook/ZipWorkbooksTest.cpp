@@ -7,11 +7,13 @@
 #include <zip.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BiffBuilder.h"
 #include "tests/support/TestSupport.h"
 #include "workbook/XlsApplication.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace {
 
@@ -333,6 +335,115 @@ TEST_F(ZipWorkbooksTest, TruncatedAndDamagedArchives) {
       std::string message;
       if (app_->OpenWorkbook(folder + "damaged", {}, wb, message) == host::S_Ok) Value(*wb, "A1");
     }
+  }
+}
+
+// The zip checksum bit by bit, as the format defines it.
+std::uint32_t PlainCrc32(const char* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= static_cast<unsigned char>(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+TEST(ZipChecksumTest, QuickSumIsThePlainOneAtAnyLengthAndInPieces) {
+  std::string bytes(70000, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+  for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{7}})
+    for (std::size_t size = 0; size < 300; ++size)
+      ASSERT_EQ(workbook::zip::Crc32(0, bytes.data() + offset, size), PlainCrc32(bytes.data() + offset, size))
+          << offset << "+" << size;
+  std::uint32_t pieces = 0;
+  for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 4099 + 1)
+    pieces = workbook::zip::Crc32(pieces, bytes.data() + at, std::min(piece, bytes.size() - at));
+  EXPECT_EQ(pieces, PlainCrc32(bytes.data(), bytes.size()));
+}
+
+TEST_F(ZipWorkbooksTest, DeflatedPartWithAWrongChecksumFails) {
+  const std::string folder = quortest::MakeTempFolder("zipcrc");
+  std::string rows;
+  for (int row = 0; row < 200; ++row)
+    rows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+            std::to_string(row) + "\"/></table:table-row>";
+  const std::string path = WriteZip(folder + "sum.ods", {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"content.xml", "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                      "<office:spreadsheet><table:table table:name=\"T\">" + rows +
+                      "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+  Workbook good = Open(path);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(Value(*good, "A200").number, 199);
+  // The same checksum, one bit off, in the local header and the directory.
+  xlstest::Bytes file = xlstest::ReadBytes(path);
+  const std::string text(file.begin(), file.end());
+  int patched = 0;
+  for (std::size_t at = text.find("content.xml"); at != std::string::npos; at = text.find("content.xml", at + 1)) {
+    if (at >= 30 && text.compare(at - 30, 4, "PK\x03\x04") == 0) file[at - 30 + 14] ^= 1, ++patched;
+    if (at >= 46 && text.compare(at - 46, 4, "PK\x01\x02") == 0) file[at - 46 + 16] ^= 1, ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  xlstest::WriteBytes(folder + "wrong.ods", file);
+  EXPECT_CONTAINS(OpenMessage(folder + "wrong.ods"), "CRC");
+}
+
+// The readers take common cells a quicker way; every other spelling of the
+// same cells must read alike, and cells of a foreign namespace not at all.
+TEST_F(ZipWorkbooksTest, CellsReadAlikeHoweverTheyAreWritten) {
+  const std::string folder = quortest::MakeTempFolder("zipspell");
+  const std::string plain = "<c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"str\"><v>a&amp;b</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>";
+  const std::vector<std::pair<std::string, std::string>> xlsx = {
+      {"plain", "<worksheet " + kMain + "><sheetData><row>" + plain + "</row></sheetData></worksheet>"},
+      {"quotes", "<worksheet " + kMain + "><sheetData><row><c r='A1'><v>1.5</v></c><c r=\"B1\" t='str'><v>a&amp;b</v></c>"
+                 "<c t=\"b\" r=\"C1\"><v>1</v></c></row></sheetData></worksheet>"},
+      {"prefix", "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row>"
+                 "<x:c r=\"A1\"><x:v>1.5</x:v></x:c><x:c r=\"B1\" t=\"str\"><x:v>a&amp;b</x:v></x:c><x:c r=\"C1\" t=\"b\">"
+                 "<x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
+      {"extra", "<worksheet " + kMain + "><sheetData><row><c r=\"A1\" cm=\"1\"><f>1+0.5</f><v>1.5</v></c>"
+                "<c r=\"B1\" t=\"str\"><v>a&#38;b</v></c><c  r=\"C1\"  t=\"b\" >\n<v><![CDATA[1]]></v>\n</c></row></sheetData></worksheet>"}};
+  for (const auto& [name, sheet] : xlsx) {
+    SCOPED_TRACE(name);
+    Workbook wb = Open(WriteZip(folder + name + ".xlsx", XlsxWithSheet(sheet)));
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").number, 1.5);
+    EXPECT_EQ(Text(*wb, "B1"), "a&b");
+    EXPECT_EQ(Value(*wb, "C1").kind, CellKind::Boolean);
+  }
+  Workbook foreign = Open(WriteZip(folder + "foreign.xlsx", XlsxWithSheet(
+      "<worksheet " + kMain + "><sheetData><row><c xmlns=\"urn:other\" r=\"A1\"><v>1</v></c></row></sheetData></worksheet>")));
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(Value(*foreign, "A1").kind, CellKind::Empty);
+
+  const std::string ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" ";
+  auto ods = [&](const std::string& tablePrefix, const std::string& row) {
+    const std::string t = tablePrefix + ":";
+    return std::vector<std::pair<std::string, std::string>>{
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"content.xml", "<office:document-content " + ns + "xmlns:" + tablePrefix +
+                            "=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+                            "<" + t + "table " + t + "name=\"T\"><" + t + "table-row>" + row + "</" + t + "table-row></" + t +
+                            "table></office:spreadsheet></office:body></office:document-content>"}};
+  };
+  const std::vector<std::tuple<std::string, std::string, std::string>> odsCases = {
+      {"plain", "table", "<table:table-cell office:value-type=\"float\" office:value=\"1.5\"><text:p>1.5</text:p></table:table-cell>"
+                         "<table:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p>b</text:p></table:table-cell>"},
+      {"prefix", "t", "<t:table-cell office:value-type=\"float\" office:value=\"1.5\"/>"
+                      "<t:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p>b</text:p></t:table-cell>"},
+      {"spelled", "table", "<table:table-cell office:value-type='float' office:value=\"1.5\" office:currency=\"EUR\"/>"
+                           "<table:table-cell office:value-type=\"string\"><text:p>a</text:p><text:p><text:span>b</text:span></text:p>"
+                           "<!-- a note --></table:table-cell>"},
+      {"references", "table", "<table:table-cell office:value-type=\"float\" office:value=\"1&#46;5\"></table:table-cell>"
+                              "<table:table-cell office:value-type=\"string\"><text:p>&#97;</text:p><text:p>b</text:p></table:table-cell>"}};
+  for (const auto& [name, prefix, row] : odsCases) {
+    SCOPED_TRACE(name);
+    Workbook wb = Open(WriteZip(folder + name + ".ods", ods(prefix, row)));
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").number, 1.5);
+    EXPECT_EQ(Text(*wb, "B1"), "a\nb");
   }
 }
 

@@ -245,7 +245,58 @@ class ContentHandler final : public xml::Handler {
     if (inCell_ && wantsText_ && paragraphDepth_ > 0 && annotationDepth_ == 0) Append(text);
   }
 
+  std::span<const std::string_view> SkimPrefixes() const override { return kSkimPrefixes; }
+
+  // The common cell: "<table:table-cell ...>" with plain paragraphs
+  // "<text:p>..</text:p>" or none, read as the parser would hand it over.
+  const char* Skim(const char* p, const char* end, unsigned bound) override {
+    constexpr unsigned kTableOfficeText = 7, kCalcext = 8;
+    if ((bound & kTableOfficeText) != kTableOfficeText || !reading_ || tableDepth_ != 1 || inCell_ || p[1] != 't')
+      return nullptr;
+    bool empty = false;
+    const std::span<const std::string_view> all(kCellAttributes);
+    const auto known = (bound & kCalcext) ? all : all.first(all.size() - 1);
+    const char* q = xml::ReadQuickTag(p, end, "table:table-cell", known, cellAttributes_, empty);
+    if (!q) return nullptr;
+    std::size_t paragraphs = 0;
+    for (; !empty; ++paragraphs) {
+      if (const char* close = xml::Skip(q, end, "</table:table-cell>")) {
+        q = close;
+        break;
+      }
+      const char* text = xml::Skip(q, end, "<text:p/>");
+      const char* textEnd = text;
+      if (text) {
+        q = text;
+      } else {
+        text = xml::Skip(q, end, "<text:p>");
+        textEnd = xml::ReadQuickText(text, end);
+        q = xml::Skip(textEnd, end, "</text:p>");
+      }
+      if (!q || paragraphs == paragraphTexts_.size()) return nullptr;
+      paragraphTexts_[paragraphs] = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+    }
+    SkimmedCell(paragraphs);
+    return q;
+  }
+
  private:
+  static constexpr std::array<std::string_view, 4> kSkimPrefixes = {"table", "office", "text", "calcext"};
+  // The most frequent first; calcext's last, left out while it is unbound.
+  static constexpr std::array<std::string_view, 9> kCellAttributes = {
+      "office:value-type", "office:value", "table:style-name", "office:date-value", "table:number-columns-repeated",
+      "office:string-value", "office:boolean-value", "office:time-value", "calcext:value-type"};
+
+  void SkimmedCell(std::size_t paragraphs) {
+    Cell(cellAttributes_);
+    for (std::size_t i = 0; i < paragraphs; ++i) {
+      CellChild("text:p", noAttributes_);
+      if (!paragraphTexts_[i].empty()) Text(paragraphTexts_[i]);
+      CellChildEnd("text:p");
+    }
+    FinishCell();
+  }
+
   void Table(const xml::Attributes& a) {
     if (++tableDepth_ != 1 || done_) return;
     const std::string_view name = a.Get("table:name");
@@ -406,21 +457,26 @@ class ContentHandler final : public xml::Handler {
   void FinishCell() {
     inCell_ = false;
     paragraphDepth_ = annotationDepth_ = 0;
-    PendingCell cell = pending_;
+    // Type and payload kept apart from the cell until it is stored: a byte
+    // written into it and read back with its neighbours would stall.
+    CellType type = pending_.type;
+    std::uint32_t payload = pending_.payload;
     const bool isText = valueType_ == ValueType::String || (valueType_ == ValueType::None && !text_.empty());
     if (isText && isError_) {
-      cell.type = CellType::Error;
-      cell.payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
+      type = CellType::Error;
+      payload = static_cast<std::uint32_t>(xml::ErrorCodeOfName(text_));
     } else if (isText) {
-      cell.type = CellType::String;
-      cell.payload = out_.strings.Add(text_);
+      type = CellType::String;
+      payload = out_.strings.Add(text_);
       bool ownFonts = false;
       for (const FontRun& r : runs_) ownFonts |= r.font != RichTexts::kCellFont;
-      if (ownFonts) out_.richTexts.Add(cell.payload, runs_);
+      if (ownFonts) out_.richTexts.Add(payload, runs_);
     }
-    if (cell.repeat == 0) return;
-    if (cell.type == CellType::Blank && cell.xf == 0) return;  // nothing to keep
-    rowCells_.push_back(cell);
+    if (pending_.repeat == 0) return;
+    if (type == CellType::Blank && pending_.xf == 0) return;  // nothing to keep
+    PendingCell& cell = rowCells_.emplace_back(pending_);
+    cell.type = type;
+    cell.payload = payload;
   }
 
   SheetContents& out_;
@@ -444,6 +500,10 @@ class ContentHandler final : public xml::Handler {
   std::vector<std::uint16_t> spans_;
   std::size_t textLength_ = 0;
   int paragraphDepth_ = 0, annotationDepth_ = 0, paragraphs_ = 0;
+  // A skimmed cell.
+  xml::Attributes cellAttributes_;
+  const xml::Attributes noAttributes_;
+  std::array<std::string_view, 8> paragraphTexts_;
 
   static std::array<std::uint16_t, CellStore::kColumns> MakeNoXfs() {
     std::array<std::uint16_t, CellStore::kColumns> xfs;
@@ -469,7 +529,8 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
   }
   const std::uint64_t contentSize = archive.DeclaredSize("content.xml");
   out.cells.Reserve(contentSize / kTypicalCellBytes);
-  out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom));
+  out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom),
+                      std::min(contentSize / kTypicalCellBytes, kMaxTextRoom / kTypicalTextBytes));
   ContentHandler content(out, styles, wanted);
   xml::ParseArchivePart(archive, "content.xml", content);
   found = content.Found();

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace workbook {
 
@@ -28,6 +31,21 @@ std::optional<std::uint32_t> ExactRk(double value) {
     if (SameBits(CellStore::DecodeRk(rk), value)) return rk;
   }
   return std::nullopt;
+}
+
+// Millions of cells are written once each, in order: large pages take them
+// with a fault per 2 MiB rather than per 4 KiB.
+template <typename T>
+void PreferLargePages(const std::vector<T>& room) {
+#ifdef __linux__
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(room.data());
+  const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t last = (begin + room.capacity() * sizeof(T)) & ~(kLarge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)room;
+#endif
 }
 
 }  // namespace
@@ -70,6 +88,8 @@ void CellStore::Reserve(std::size_t cells) {
   cells = std::min<std::size_t>(cells, std::size_t{kRows} * kColumns);
   cells_.reserve(cells);
   numbers_.reserve(cells);
+  PreferLargePages(cells_);
+  PreferLargePages(numbers_);
 }
 
 void CellStore::SetRowXf(std::uint16_t row, std::uint16_t xf) { rowXfs_.emplace_back(row, xf); }

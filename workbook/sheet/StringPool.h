@@ -28,9 +28,12 @@ class StringPool {
     return std::string_view(chars_).substr(ends_[index], ends_[index + 1] - ends_[index]);
   }
   std::uint32_t Size() const { return static_cast<std::uint32_t>(ends_.size() - 1); }
-  // Room for texts of this many bytes in all; room never written costs no
-  // memory.
-  void Reserve(std::size_t bytes) { chars_.reserve(bytes); }
+  // Room for this many texts of this many bytes in all; room never written
+  // costs no memory.
+  void Reserve(std::size_t bytes, std::size_t texts) {
+    chars_.reserve(bytes);
+    ends_.reserve(texts + 2);
+  }
   void ShrinkToFit() {
     chars_.shrink_to_fit();
     ends_.shrink_to_fit();

@@ -20,6 +20,8 @@ constexpr std::uint64_t kMaxColumns = 16384;
 // A cell with a value takes at least this much sheet XML ("<c><v>1</v></c>").
 constexpr std::uint64_t kLeastCellBytes = 16;
 constexpr std::uint64_t kMaxTextRoom = std::uint64_t{256} << 20;
+// A shared text takes at least this much XML ("<si><t>a</t></si>").
+constexpr std::uint64_t kLeastTextBytes = 16;
 
 // The Office theme's colours, for a workbook without a theme part; in the
 // order of the theme indices (light 1, dark 1, light 2, dark 2, accents,
@@ -338,7 +340,35 @@ class SheetHandler final : public xml::Handler {
     else if (inInline_) inline_.Text(text);
   }
 
+  std::span<const std::string_view> SkimPrefixes() const override { return kSkimPrefixes; }
+
+  // The common cell "<c r=.. s=.. t=..><v>..</v></c>" (or "<c .../>"), read
+  // as the parser would hand it over.
+  const char* Skim(const char* p, const char* end, unsigned) override {
+    if (inCell_ || p[1] != 'c') return nullptr;
+    bool empty = false;
+    const char* q = xml::ReadQuickTag(p, end, "c", kCellAttributes, cellAttributes_, empty);
+    if (!q || empty) return q ? SkimmedCell(q, {}, false) : nullptr;
+    const char* v = xml::Skip(q, end, "<v>");
+    const char* valueEnd = xml::ReadQuickText(v, end);
+    if (valueEnd) q = xml::Skip(valueEnd, end, "</v>");
+    q = xml::Skip(q, end, "</c>");
+    if (!q) return nullptr;
+    return SkimmedCell(q, valueEnd ? std::string_view(v, static_cast<std::size_t>(valueEnd - v)) : "", valueEnd);
+  }
+
  private:
+  static constexpr std::array<std::string_view, 1> kSkimPrefixes = {""};
+  static constexpr std::array<std::string_view, 3> kCellAttributes = {"r", "s", "t"};
+
+  const char* SkimmedCell(const char* end, std::string_view value, bool hasValue) {
+    Cell(cellAttributes_);
+    value_.assign(value);
+    hasValue_ = hasValue;
+    FinishCell();
+    return end;
+  }
+
   [[noreturn]] void Fail(const std::string& problem) const {
     throw XlsError("the sheet \"" + sheetName_ + "\" " + problem + " (the file is corrupt)");
   }
@@ -442,6 +472,7 @@ class SheetHandler final : public xml::Handler {
   Type type_ = Type::Number;
   std::string value_;
   bool inCell_ = false, inValue_ = false, inInline_ = false, hasValue_ = false;
+  xml::Attributes cellAttributes_;  // of a skimmed cell
 };
 
 std::string WorkbookPart(zip::ZipArchive& archive) {
@@ -503,7 +534,8 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   std::uint32_t sharedCount = 0;
   if (const Relationship* s = FindByType(rels, "sharedStrings"); s && archive.Has(s->target)) {
     // Texts are shorter than their XML.
-    out.strings.Reserve(std::min(archive.DeclaredSize(s->target), kMaxTextRoom));
+    const std::uint64_t room = std::min(archive.DeclaredSize(s->target), kMaxTextRoom);
+    out.strings.Reserve(room, room / kLeastTextBytes);
     SharedStringsHandler handler(out, runFonts, sharedCount);
     xml::ParseArchivePart(archive, s->target, handler);
   }

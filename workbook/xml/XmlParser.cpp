@@ -71,22 +71,6 @@ struct QName {
   std::size_t colon = std::string_view::npos;
 };
 
-// Names compare often and are short: eight bytes at a time.
-bool SameName(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  if (n > 16) return a == b;
-  std::uint64_t x[2], y[2];
-  std::memcpy(&x[0], a.data(), 8), std::memcpy(&x[1], a.data() + n - 8, 8);
-  std::memcpy(&y[0], b.data(), 8), std::memcpy(&y[1], b.data() + n - 8, 8);
-  return x[0] == y[0] && x[1] == y[1];
-}
-
 bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
@@ -184,6 +168,10 @@ class Namespaces {
     Changed();
   }
   std::size_t ElementsGeneration() const { return elements_.Generation(); }
+  // Whether names with this prefix ("" unprefixed elements) are canonical.
+  bool StandsForItself(const std::string& prefix) const {
+    return prefix.empty() ? plainDefault_ : IsIdentity(prefix + ":", prefix.size());
+  }
   // The canonical name, the raw one itself where they are the same;
   // nothing for a prefix never declared.
   std::optional<std::string_view> Resolve(const QName& name, bool attribute) {
@@ -262,7 +250,7 @@ struct Refused {
 
 class Tokenizer {
  public:
-  explicit Tokenizer(Handler& handler) : handler_(handler) {}
+  explicit Tokenizer(Handler& handler) : handler_(handler), skimPrefixes_(handler.SkimPrefixes()) {}
 
   // Reads the tokens of [begin, end) that are complete; returns where the
   // first one cut by the end starts. last marks the end of the part.
@@ -270,6 +258,12 @@ class Tokenizer {
     const char* p = begin;
     if (!started_) p = Start(p, end, last);
     while (p && p < end) {
+      if (*p == '<' && Skims()) {
+        if (const char* skimmed = handler_.Skim(p, end, bound_)) {
+          p = skimmed;
+          continue;
+        }
+      }
       const char* next = *p == '<' ? Markup(p, end, last) : TextRun(p, end, last);
       if (!next || next == p) break;
       p = next;
@@ -283,6 +277,18 @@ class Tokenizer {
   }
 
  private:
+  // A skim reads elements two deep at most.
+  bool Skims() {
+    if (depth_ == 0 || depth_ + 2 > kMaxDepth || skimPrefixes_.empty()) return false;
+    if (skimGeneration_ != namespaces_.ElementsGeneration()) {
+      skimGeneration_ = namespaces_.ElementsGeneration();
+      bound_ = 0;
+      for (std::size_t i = 0; i < skimPrefixes_.size() && i < 32; ++i)
+        if (namespaces_.StandsForItself(std::string(skimPrefixes_[i]))) bound_ |= 1u << i;
+    }
+    return bound_ != 0;
+  }
+
   // A byte order mark, and an XML declaration that names the encoding.
   const char* Start(const char* p, const char* end, bool last) {
     if (end - p < 3 && !last) return nullptr;
@@ -588,6 +594,9 @@ class Tokenizer {
   }
 
   Handler& handler_;
+  const std::span<const std::string_view> skimPrefixes_;
+  std::size_t skimGeneration_ = SIZE_MAX;
+  unsigned bound_ = 0;  // of the skim prefixes, those that stand for themselves
   bool started_ = false, rootSeen_ = false;
   bool atDocumentStart_ = true;  // nothing but a byte order mark read yet
   int depth_ = 0;
@@ -656,6 +665,39 @@ void Parse(const Source& source, Handler& handler, const std::string& partName) 
   } catch (const Refused& r) {
     throw XlsError("the part \"" + partName + "\" cannot be read: " + r.why);
   }
+}
+
+const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
+                         std::span<const std::string_view> known, Attributes& attributes, bool& empty) {
+  const char* q = Skip(Skip(p, end, "<"), end, name);
+  if (!q) return nullptr;
+  auto& items = attributes.Items();
+  items.clear();
+  for (;;) {
+    if (q >= end) return nullptr;
+    if (*q == '>') return empty = false, q + 1;
+    if (*q == '/') return empty = true, Skip(q, end, "/>");
+    if (*q++ != ' ') return nullptr;
+    // The known name that stands at q, followed by '='.
+    const auto it = std::find_if(known.begin(), known.end(), [&](std::string_view k) {
+      return static_cast<std::size_t>(end - q) > k.size() && q[k.size()] == '=' &&
+             SameName(std::string_view(q, k.size()), k);
+    });
+    if (it == known.end() || attributes.Has(*it)) return nullptr;
+    const std::string_view attribute = *it;
+    q = Skip(q + attribute.size(), end, "=\"");
+    if (!q) return nullptr;
+    const char* close = FindSpecial(q, end, '"');
+    if (close >= end || *close != '"') return nullptr;
+    items.emplace_back(attribute, std::string_view(q, static_cast<std::size_t>(close - q)));
+    q = close + 1;
+  }
+}
+
+const char* ReadQuickText(const char* p, const char* end) {
+  if (!p) return nullptr;
+  const char* lt = FindSpecial(p, end, '<');
+  return lt < end && *lt == '<' ? lt : nullptr;
 }
 
 void ParseArchivePart(zip::ZipArchive& archive, const std::string& name, Handler& handler) {

@@ -1,10 +1,15 @@
 #include "workbook/zip/ZipArchive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "workbook/XlsError.h"
 
@@ -19,7 +24,118 @@ constexpr std::uint64_t kExpansionBase = std::uint64_t{64} << 20;
 constexpr std::uint64_t kMaxExpanded = std::uint64_t{2} << 30;
 constexpr std::size_t kChunk = 1 << 16;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The checksum's register (complemented) over size bytes, a multiple of 16
+// and at least 64: four lanes of 128 bits folded forward, then reduced to
+// 32 bits (the folding constants of the zip polynomial, bit-reflected).
+#define QUOR_FOLDING __attribute__((target("pclmul,sse4.1")))
+
+QUOR_FOLDING inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// x carried 128 bits further by k, added to next.
+QUOR_FOLDING inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
+}
+
+QUOR_FOLDING std::uint32_t FoldCrc32(std::uint32_t crc, const char* data, std::size_t size) {
+  __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
+  data += 64, size -= 64;
+  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  for (; size >= 64; data += 64, size -= 64) {
+    x1 = Fold(x1, k1k2, Load(data));
+    x2 = Fold(x2, k1k2, Load(data + 16));
+    x3 = Fold(x3, k1k2, Load(data + 32));
+    x4 = Fold(x4, k1k2, Load(data + 48));
+  }
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  x1 = Fold(Fold(Fold(x1, k3k4, x2), k3k4, x3), k3k4, x4);
+  for (; size >= 16; data += 16, size -= 16) x1 = Fold(x1, k3k4, Load(data));
+  // 128 bits to 64, to 32, then a Barrett reduction.
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  __m128i x2r = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), poly, 0x10);
+  x2r = _mm_clmulepi64_si128(_mm_and_si128(x2r, low32), poly, 0x00);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
+}
+
+#undef QUOR_FOLDING
+
+bool CanFold() {
+  static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return can;
+}
+#endif
+
 }  // namespace
+
+std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (size >= 64 && CanFold()) {
+    const std::size_t folded = size & ~std::size_t{15};
+    crc = ~FoldCrc32(~crc, data, folded);
+    data += folded, size -= folded;
+  }
+#endif
+  return static_cast<std::uint32_t>(
+      crc32_z(crc, reinterpret_cast<const Bytef*>(data), static_cast<z_size_t>(size)));
+}
+
+// Deflated bytes read raw from the archive and expanded here.
+class Inflater {
+ public:
+  explicit Inflater(std::uint32_t expectedCrc) : expectedCrc_(expectedCrc), input_(kChunk) {
+    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+  }
+  ~Inflater() { inflateEnd(&stream_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // Up to size bytes into data; 0 once the entry has ended. Throws with
+  // what is wrong, for the reader to name the part.
+  std::size_t Read(zip_file* file, char* data, std::size_t size) {
+    std::size_t produced = 0;
+    while (produced < size && !ended_) {
+      // Summed piece by piece while the bytes are still in the cache.
+      char* piece = data + produced;
+      stream_.next_out = reinterpret_cast<Bytef*>(piece);
+      stream_.avail_out = static_cast<uInt>(std::min(size - produced, kPiece));
+      const uInt room = stream_.avail_out;
+      if (stream_.avail_in == 0) Refill(file);
+      const int result = inflate(&stream_, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) ended_ = true;
+      else if (result != Z_OK && result != Z_BUF_ERROR)
+        throw XlsError(stream_.msg ? stream_.msg : "invalid compressed data");
+      crc_ = Crc32(crc_, piece, room - stream_.avail_out);
+      produced += room - stream_.avail_out;
+    }
+    if (ended_ && !checked_) {
+      checked_ = true;
+      if (crc_ != expectedCrc_) throw XlsError("CRC error");
+    }
+    return produced;
+  }
+
+ private:
+  void Refill(zip_file* file) {
+    const zip_int64_t n = zip_fread(file, input_.data(), input_.size());
+    if (n < 0) throw XlsError(zip_file_strerror(file));
+    if (n == 0) throw XlsError("the compressed data ends early");
+    stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
+    stream_.avail_in = static_cast<uInt>(n);
+  }
+
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+  z_stream stream_{};
+  const std::uint32_t expectedCrc_;
+  std::uint32_t crc_ = 0;
+  bool ended_ = false, checked_ = false;
+  std::vector<char> input_;
+};
 
 ZipArchive::ZipArchive(Bytes bytes) {
   zip_error_t error;
@@ -70,29 +186,46 @@ EntryReader ZipArchive::Open(const std::string& name) {
   if (stat.size > budget_)
     throw XlsError("the part \"" + name + "\" claims " + std::to_string(stat.size) +
                    " bytes, far more than the archive's size explains (a zip bomb?)");
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  // Deflated entries are expanded here, the rest by libzip.
+  const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
+                        (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                        stat.encryption_method == ZIP_EM_NONE;
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), deflated ? ZIP_FL_COMPRESSED : 0);
   if (!file)
     throw XlsError("the part \"" + name + "\" cannot be opened (" +
                    zip_strerror(archive_) + ")");
-  return EntryReader(file, name, stat.size, budget_);
+  return EntryReader(file, name, stat.size, budget_, deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
 }
 
 EntryReader::EntryReader(zip_file* file, std::string name, std::uint64_t declared,
-                         std::uint64_t& budget)
-    : file_(file), name_(std::move(name)), declared_(declared), budget_(budget) {}
+                         std::uint64_t& budget, std::unique_ptr<Inflater> inflater)
+    : file_(file), inflater_(std::move(inflater)), name_(std::move(name)), declared_(declared),
+      budget_(budget) {}
 
 EntryReader::EntryReader(EntryReader&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), name_(std::move(other.name_)),
-      declared_(other.declared_), total_(other.total_), budget_(other.budget_) {}
+    : file_(std::exchange(other.file_, nullptr)), inflater_(std::move(other.inflater_)),
+      name_(std::move(other.name_)), declared_(other.declared_), total_(other.total_),
+      budget_(other.budget_) {}
 
 EntryReader::~EntryReader() {
   if (file_) zip_fclose(file_);
 }
 
 std::size_t EntryReader::Read(char* data, std::size_t size) {
-  const zip_int64_t n = zip_fread(file_, data, size);
-  if (n < 0)
-    throw XlsError("the part \"" + name_ + "\" is damaged (" + zip_file_strerror(file_) + ")");
+  zip_int64_t n = 0;
+  if (!inflater_) {
+    n = zip_fread(file_, data, size);
+    if (n < 0)
+      throw XlsError("the part \"" + name_ + "\" is damaged (" + zip_file_strerror(file_) + ")");
+  } else {
+    // More than declared fails below; the bytes past it are never asked for.
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, declared_ - total_ + 1));
+    try {
+      n = static_cast<zip_int64_t>(inflater_->Read(file_, data, room));
+    } catch (const XlsError& e) {
+      throw XlsError("the part \"" + name_ + "\" is damaged (" + e.what() + ")");
+    }
+  }
   total_ += static_cast<std::uint64_t>(n);
   if (total_ > declared_)
     throw XlsError("the part \"" + name_ + "\" expands to more than the " +

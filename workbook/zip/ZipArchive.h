@@ -6,6 +6,7 @@
 // checksum is wrong, fails too.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,6 +16,13 @@ struct zip_file;
 namespace workbook::zip {
 
 using Bytes = std::span<const std::uint8_t>;
+
+// The zip checksum (CRC-32) of size bytes at data, continuing crc; a part
+// of hundreds of megabytes is summed with carry-less multiplications where
+// the processor has them.
+std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size);
+
+class Inflater;
 
 // One entry being expanded, piece by piece into the reader's own buffer.
 class EntryReader {
@@ -31,9 +39,13 @@ class EntryReader {
 
  private:
   friend class ZipArchive;
-  EntryReader(zip_file* file, std::string name, std::uint64_t declared, std::uint64_t& budget);
+  EntryReader(zip_file* file, std::string name, std::uint64_t declared, std::uint64_t& budget,
+              std::unique_ptr<Inflater> inflater);
 
   zip_file* file_;
+  // Expands a deflated entry straight into the reader's buffer and checks
+  // its checksum; none: libzip expands it.
+  std::unique_ptr<Inflater> inflater_;
   std::string name_;
   std::uint64_t declared_;
   std::uint64_t total_ = 0;
