@@ -102,7 +102,7 @@ const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
 const char* ReadQuickText(const char* p, const char* end);
 // p past what when [p, end) starts with it, else nullptr.
 inline const char* Skip(const char* p, const char* end, std::string_view what) {
-  return p && static_cast<std::size_t>(end - p) >= what.size() && std::string_view(p, what.size()) == what
+  return p && static_cast<std::size_t>(end - p) >= what.size() && SameName(std::string_view(p, what.size()), what)
              ? p + what.size()
              : nullptr;
 }
