@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 
 #include "workbook/XlsError.h"
+#include "workbook/xml/Values.h"
 #include "workbook/xml/XmlParser.h"
 
 namespace {
@@ -155,6 +157,56 @@ TEST(XmlParserTest, BoundsHold) {
   // A text may be as long as the part: it streams in pieces.
   const std::string text(12 << 20, 't');
   EXPECT_EQ(Events("<a>" + text + "&amp;</a>", 65536), "<a>" + text + "&</a>");
+}
+
+// Numbers as cells hold them: the short ones read directly must be the very
+// doubles a full conversion gives, and odd spellings still read.
+TEST(XmlValuesTest, NumbersReadToTheSameBits) {
+  const auto same = [](const std::string& text) {
+    double want = 0;
+    std::from_chars(text.data(), text.data() + text.size(), want);
+    const auto got = workbook::xml::ParseDouble(text);
+    return got && std::memcmp(&want, &*got, sizeof want) == 0;
+  };
+  for (int k = -200000; k <= 200000; k += 7) {
+    const std::string whole = std::to_string(k / 100);
+    const std::string text = (k < 0 && k > -100 ? "-" : "") + whole + "." + std::to_string(std::abs(k % 100) + 100).substr(1);
+    EXPECT_TRUE(same(text)) << text;
+    EXPECT_TRUE(same(text + "5")) << text;
+  }
+  for (const char* text : {"0", "-0", "-0.0", "007.50", "999999999999999", "9999999999999999", "0.000000000000001",
+                           "123456789.012345", "0.1", "0.3", "1e300", "2.5E-3", "-1.7976931348623157e308"})
+    EXPECT_TRUE(same(text)) << text;
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } odd[] = {{" 12 ", 12}, {"+3.5", 3.5}, {"1.", 1}, {".5", 0.5}, {"", std::nullopt}, {"-", std::nullopt},
+             {"1.2.3", std::nullopt}, {"--1", std::nullopt}, {"12a", std::nullopt}};
+  for (const auto& [text, value] : odd) EXPECT_EQ(workbook::xml::ParseDouble(text), value) << text;
+}
+
+// Dates as spreadsheets write them and the spellings around them.
+TEST(XmlValuesTest, DatesReadAsDaysSince1899) {
+  const struct {
+    const char* text;
+    std::optional<double> days;
+  } cases[] = {{"1899-12-30", 0},
+               {"1900-03-01", 61},
+               {"2009-07-10T00:00:00", 40004},
+               {"2011-03-14T18:00:00", 40616.75},
+               {"2011-03-14T18:00:00Z", 40616.75},
+               {" 2011-03-14T18:00 ", 40616.75},
+               {"2011-03-14T12:00:30.5", 40616 + (12 * 3600.0 + 30.5) / 86400.0},
+               {"2011-03-14T23:59:60", 40616 + (23 * 3600.0 + 59 * 60.0 + 60) / 86400.0},
+               {"-0001-01-01", -694324},
+               {"2011-03-14T23:59:61", std::nullopt},
+               {"2011-03-14T25:00:00", std::nullopt},
+               {"2011-03-14T10:60:00", std::nullopt},
+               {"2011-13-14", std::nullopt},
+               {"2011-03-32", std::nullopt},
+               {"2011-03-1x", std::nullopt},
+               {"2011/03/14", std::nullopt}};
+  for (const auto& [text, days] : cases) EXPECT_EQ(workbook::xml::ParseIsoDateTime(text), days) << text;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "workbook/ods/OdsReader.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -200,6 +202,35 @@ ValueType ValueTypeOf(std::string_view type) {
   return ValueType::Other;
 }
 
+// The attributes of a cell the reader uses. Skims look for them in this
+// order: the most frequent first; calcext's last, left out while it is
+// unbound.
+enum CellAttribute : std::uint8_t {
+  kValueType, kValue, kStyleName, kDateValue, kColumnsRepeated, kStringValue, kBooleanValue, kTimeValue,
+  kCalcextValueType, kCellAttributeCount
+};
+constexpr std::array<std::string_view, kCellAttributeCount> kCellAttributeNames = {
+    "office:value-type", "office:value", "table:style-name", "office:date-value", "table:number-columns-repeated",
+    "office:string-value", "office:boolean-value", "office:time-value", "calcext:value-type"};
+
+// A cell's attributes in fixed places; values of those missing are stale.
+struct CellAttributes {
+  std::array<std::string_view, kCellAttributeCount> values;
+  std::uint32_t present = 0;
+
+  // "" for one missing.
+  std::string_view operator[](CellAttribute a) const { return Has(a) ? values[a] : std::string_view(); }
+  bool Has(CellAttribute a) const { return (present >> a & 1) != 0; }
+  static CellAttributes Of(const xml::Attributes& a) {
+    CellAttributes cell;
+    for (std::size_t i = 0; i < kCellAttributeCount; ++i) {
+      cell.values[i] = a.Get(kCellAttributeNames[i]);
+      if (a.Has(kCellAttributeNames[i])) cell.present |= std::uint32_t{1} << i;
+    }
+    return cell;
+  }
+};
+
 // One cell as read, before its repetitions are laid out.
 struct PendingCell {
   std::uint16_t column = 0;
@@ -226,7 +257,7 @@ class ContentHandler final : public xml::Handler {
     if (inCell_) return CellChild(name, a);
     if (name == "table:table-column") Column(a);
     else if (name == "table:table-row") Row(a);
-    else if (name == "table:table-cell" || name == "table:covered-table-cell") Cell(a);
+    else if (name == "table:table-cell" || name == "table:covered-table-cell") Cell(CellAttributes::Of(a));
   }
 
   void End(std::string_view name) override {
@@ -254,9 +285,9 @@ class ContentHandler final : public xml::Handler {
     if ((bound & kTableOfficeText) != kTableOfficeText || !reading_ || tableDepth_ != 1 || inCell_ || p[1] != 't')
       return nullptr;
     bool empty = false;
-    const std::span<const std::string_view> all(kCellAttributes);
+    const std::span<const std::string_view> all(kCellAttributeNames);
     const auto known = (bound & kCalcext) ? all : all.first(all.size() - 1);
-    const char* q = xml::ReadQuickTag(p, end, "table:table-cell", known, cellAttributes_, empty);
+    const char* q = xml::ReadQuickTag(p, end, "table:table-cell", known, skimmed_.values, skimmed_.present, empty);
     if (!q) return nullptr;
     std::size_t paragraphs = 0;
     for (; !empty; ++paragraphs) {
@@ -282,17 +313,13 @@ class ContentHandler final : public xml::Handler {
 
  private:
   static constexpr std::array<std::string_view, 4> kSkimPrefixes = {"table", "office", "text", "calcext"};
-  // The most frequent first; calcext's last, left out while it is unbound.
-  static constexpr std::array<std::string_view, 9> kCellAttributes = {
-      "office:value-type", "office:value", "table:style-name", "office:date-value", "table:number-columns-repeated",
-      "office:string-value", "office:boolean-value", "office:time-value", "calcext:value-type"};
 
+  // As CellChild, Text and CellChildEnd take plain paragraphs.
   void SkimmedCell(std::size_t paragraphs) {
-    Cell(cellAttributes_);
+    Cell(skimmed_);
     for (std::size_t i = 0; i < paragraphs; ++i) {
-      CellChild("text:p", noAttributes_);
-      if (!paragraphTexts_[i].empty()) Text(paragraphTexts_[i]);
-      CellChildEnd("text:p");
+      if (paragraphs_++ > 0) Append("\n");
+      if (wantsText_) Append(paragraphTexts_[i]);
     }
     FinishCell();
   }
@@ -305,12 +332,11 @@ class ContentHandler final : public xml::Handler {
     out_.sheetName = name;
   }
 
-  static std::uint64_t Repeat(const xml::Attributes& a, std::string_view attribute) {
-    return std::max<std::uint64_t>(xml::ParseCount(a.Get(attribute), kMaxRepeat).value_or(1), 1);
+  static std::uint64_t Repeat(std::string_view count) {
+    return std::max<std::uint64_t>(xml::ParseCount(count, kMaxRepeat).value_or(1), 1);
   }
 
-  std::uint16_t XfOf(const xml::Attributes& a, std::string_view attribute) {
-    const std::string_view style = a.Get(attribute);
+  std::uint16_t XfOf(std::string_view style) {
     if (style.empty()) return CellStore::kNoXf;
     // Neighbouring cells mostly share their style.
     if (style != lastStyle_) lastStyle_.assign(style), lastXf_ = styles_.XfOf(lastStyle_);
@@ -318,8 +344,8 @@ class ContentHandler final : public xml::Handler {
   }
 
   void Column(const xml::Attributes& a) {
-    const std::uint64_t repeat = Repeat(a, "table:number-columns-repeated");
-    const std::uint16_t xf = XfOf(a, "table:default-cell-style-name");
+    const std::uint64_t repeat = Repeat(a.Get("table:number-columns-repeated"));
+    const std::uint16_t xf = XfOf(a.Get("table:default-cell-style-name"));
     const std::uint64_t first = nextColumn_;
     for (std::uint64_t i = 0; i < repeat && nextColumn_ < CellStore::kColumns; ++i, ++nextColumn_)
       columnXfs_[nextColumn_] = xf;
@@ -328,8 +354,8 @@ class ContentHandler final : public xml::Handler {
   }
 
   void Row(const xml::Attributes& a) {
-    rowRepeat_ = Repeat(a, "table:number-rows-repeated");
-    rowXf_ = XfOf(a, "table:default-cell-style-name");
+    rowRepeat_ = Repeat(a.Get("table:number-rows-repeated"));
+    rowXf_ = XfOf(a.Get("table:default-cell-style-name"));
     column_ = 0;
     rowCells_.clear();
   }
@@ -364,25 +390,25 @@ class ContentHandler final : public xml::Handler {
     }
   }
 
-  void Cell(const xml::Attributes& a) {
-    const std::uint64_t repeat = Repeat(a, "table:number-columns-repeated");
+  void Cell(const CellAttributes& a) {
+    const std::uint64_t repeat = Repeat(a[kColumnsRepeated]);
     PendingCell cell;
     cell.column = static_cast<std::uint16_t>(std::min<std::uint64_t>(column_, 0xFFFF));
     cell.repeat = static_cast<std::uint16_t>(
         column_ < CellStore::kColumns ? std::min<std::uint64_t>(repeat, CellStore::kColumns - column_) : 0);
     column_ += repeat;
-    std::uint16_t xf = XfOf(a, "table:style-name");
+    std::uint16_t xf = XfOf(a[kStyleName]);
     if (xf == CellStore::kNoXf) xf = rowXf_;
     if (xf == CellStore::kNoXf && cell.column < CellStore::kColumns) xf = columnXfs_[cell.column];
     cell.xf = xf == CellStore::kNoXf ? 0 : xf;
-    valueType_ = ValueTypeOf(a.Get("office:value-type"));
+    valueType_ = ValueTypeOf(a[kValueType]);
     // The text of a number, date or truth value is only its display.
     wantsText_ = valueType_ == ValueType::None || valueType_ == ValueType::String;
-    isError_ = a.Get("calcext:value-type") == "error";
+    isError_ = a[kCalcextValueType] == "error";
     SetValue(cell, a);
     pending_ = cell;
-    hasStringValue_ = a.Has("office:string-value");
-    if (hasStringValue_) text_.assign(a.Get("office:string-value"));
+    hasStringValue_ = a.Has(kStringValue);
+    if (hasStringValue_) text_.assign(a[kStringValue]);
     else text_.clear();
     runs_.clear();
     spans_.clear();
@@ -391,19 +417,19 @@ class ContentHandler final : public xml::Handler {
     inCell_ = true;
   }
 
-  void SetValue(PendingCell& cell, const xml::Attributes& a) {
+  void SetValue(PendingCell& cell, const CellAttributes& a) {
     std::optional<double> number;
     if (valueType_ == ValueType::Float) {
-      number = xml::ParseDouble(a.Get("office:value"));
+      number = xml::ParseDouble(a[kValue]);
     } else if (valueType_ == ValueType::Date) {
-      number = xml::ParseIsoDateTime(a.Get("office:date-value"));
+      number = xml::ParseIsoDateTime(a[kDateValue]);
       if (number) number = xml::AutomationDateToSerial(*number);
       if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, false);
     } else if (valueType_ == ValueType::Time) {
-      number = xml::ParseIsoDuration(a.Get("office:time-value"));
+      number = xml::ParseIsoDuration(a[kTimeValue]);
       if (!styles_.IsDateXf(cell.xf)) cell.xf = styles_.DatedXf(cell.xf, true);
     } else if (valueType_ == ValueType::Boolean) {
-      const std::string_view b = a.Get("office:boolean-value");
+      const std::string_view b = a[kBooleanValue];
       cell.type = CellType::Boolean;
       cell.payload = b == "true" || b == "1";
       return;
@@ -451,7 +477,20 @@ class ContentHandler final : public xml::Handler {
     if (runs_.empty() || runs_.back().font != font)
       runs_.push_back({static_cast<std::uint16_t>(std::min<std::size_t>(textLength_, 0xFFFE)), font});
     text_.append(text);
-    for (char c : text) textLength_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    textLength_ += CodePoints(text);
+  }
+
+  // Eight bytes at a time: those but continuation bytes (10xxxxxx).
+  static std::size_t CodePoints(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t continuation = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      continuation += static_cast<std::size_t>(std::popcount(w & ~(w << 1) & kHighBits));
+    }
+    for (; i < text.size(); ++i) continuation += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    return text.size() - continuation;
   }
 
   void FinishCell() {
@@ -501,8 +540,7 @@ class ContentHandler final : public xml::Handler {
   std::size_t textLength_ = 0;
   int paragraphDepth_ = 0, annotationDepth_ = 0, paragraphs_ = 0;
   // A skimmed cell.
-  xml::Attributes cellAttributes_;
-  const xml::Attributes noAttributes_;
+  CellAttributes skimmed_;
   std::array<std::string_view, 8> paragraphTexts_;
 
   static std::array<std::uint16_t, CellStore::kColumns> MakeNoXfs() {

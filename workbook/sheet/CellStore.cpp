@@ -1,7 +1,6 @@
 #include "workbook/sheet/CellStore.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -26,7 +25,9 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::optional<std::uint32_t> ExactRk(double value) {
   constexpr double kLimit = 1 << 29;  // RK integers have 30 bits
   for (const auto& [scaled, flag] : {std::pair{value, 2u}, std::pair{value * 100, 3u}}) {
-    if (!(scaled >= -kLimit && scaled < kLimit) || scaled != std::floor(scaled)) continue;
+    // Within the limit, whole when it survives the cut to an integer.
+    if (!(scaled >= -kLimit && scaled < kLimit) || scaled != static_cast<double>(static_cast<std::int32_t>(scaled)))
+      continue;
     const std::uint32_t rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) << 2) | flag;
     if (SameBits(CellStore::DecodeRk(rk), value)) return rk;
   }

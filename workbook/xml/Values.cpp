@@ -60,7 +60,34 @@ double Channel(double p, double q, double t) {
 
 }  // namespace
 
+namespace {
+
+// "123", "-4.25": up to 15 digits with at most 15 after the point. The
+// digits as a whole number and the power of ten are both exact doubles, so
+// one division rounds as a full conversion does.
+std::optional<double> ParseShortDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::uint64_t digits = 0;
+  std::size_t count = 0, i = 0, point = text.size();
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') digits = digits * 10 + static_cast<std::uint64_t>(c - '0'), ++count;
+    else if (c == '.' && point == text.size() && i > 0) point = i;
+    else return std::nullopt;
+  }
+  if (count == 0 || count > 15 || point + 1 == text.size()) return std::nullopt;
+  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
+  const double value = static_cast<double>(digits) / kPowers[decimals];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> ParseDouble(std::string_view text) {
+  if (const auto quick = ParseShortDecimal(text)) return quick;
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
@@ -97,7 +124,30 @@ std::optional<std::int32_t> ParseHexColour(std::string_view text) {
   return static_cast<std::int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
+namespace {
+
+// "2011-03-14" or "2011-03-14T18:00:00" as spreadsheets write them, read by
+// place; nothing for any other text, which the full reading takes.
+std::optional<double> ParsePlainDateTime(std::string_view text) {
+  constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() != 10 && text.size() != kPattern.size()) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (kPattern[i] == 'd' ? text[i] < '0' || text[i] > '9' : text[i] != kPattern[i]) return std::nullopt;
+  const auto number = [text](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  const int year = number(0) * 100 + number(2), month = number(5), day = number(8);
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  const double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                                          kDaysTo18991230);
+  if (text.size() == 10) return days;
+  const int hour = number(11), minute = number(14), seconds = number(17);
+  if (hour > 24 || minute > 59 || seconds >= 61) return std::nullopt;
+  return days + (hour * 3600.0 + minute * 60.0 + static_cast<double>(seconds)) / 86400.0;
+}
+
+}  // namespace
+
 std::optional<double> ParseIsoDateTime(std::string_view text) {
+  if (const auto quick = ParsePlainDateTime(text)) return quick;
   text = Trim(text);
   const bool negative = Skip(text, '-');
   const auto year = Digits(text, 4);

@@ -23,7 +23,9 @@ constexpr std::size_t kMaxMarkup = std::size_t{8} << 20;
 constexpr std::size_t kMaxAttributes = 1024;
 // Distinct names of one part; a part with more starts the cache afresh.
 constexpr std::size_t kMaxCachedNames = 256;
-constexpr std::size_t kChunk = std::size_t{1} << 20;
+// Bytes read in at a time: few enough that they are parsed while the
+// cache still holds them.
+constexpr std::size_t kChunk = std::size_t{256} << 10;
 
 struct Namespace {
   std::string_view uri;
@@ -668,11 +670,11 @@ void Parse(const Source& source, Handler& handler, const std::string& partName) 
 }
 
 const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
-                         std::span<const std::string_view> known, Attributes& attributes, bool& empty) {
+                         std::span<const std::string_view> known, std::span<std::string_view> values,
+                         std::uint32_t& present, bool& empty) {
   const char* q = Skip(Skip(p, end, "<"), end, name);
   if (!q) return nullptr;
-  auto& items = attributes.Items();
-  items.clear();
+  present = 0;
   for (;;) {
     if (q >= end) return nullptr;
     if (*q == '>') return empty = false, q + 1;
@@ -683,15 +685,29 @@ const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
       return static_cast<std::size_t>(end - q) > k.size() && q[k.size()] == '=' &&
              SameName(std::string_view(q, k.size()), k);
     });
-    if (it == known.end() || attributes.Has(*it)) return nullptr;
-    const std::string_view attribute = *it;
-    q = Skip(q + attribute.size(), end, "=\"");
+    const auto index = static_cast<std::size_t>(it - known.begin());
+    if (it == known.end() || (present >> index & 1) != 0) return nullptr;
+    q = Skip(q + it->size(), end, "=\"");
     if (!q) return nullptr;
     const char* close = FindSpecial(q, end, '"');
     if (close >= end || *close != '"') return nullptr;
-    items.emplace_back(attribute, std::string_view(q, static_cast<std::size_t>(close - q)));
+    values[index] = std::string_view(q, static_cast<std::size_t>(close - q));
+    present |= std::uint32_t{1} << index;
     q = close + 1;
   }
+}
+
+const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
+                         std::span<const std::string_view> known, Attributes& attributes, bool& empty) {
+  std::array<std::string_view, 32> values;
+  std::uint32_t present = 0;
+  const char* q = ReadQuickTag(p, end, name, known.first(std::min<std::size_t>(known.size(), values.size())), values,
+                               present, empty);
+  auto& items = attributes.Items();
+  items.clear();
+  for (std::size_t i = 0; q && i < known.size() && i < values.size(); ++i)
+    if (present >> i & 1) items.emplace_back(known[i], values[i]);
+  return q;
 }
 
 const char* ReadQuickText(const char* p, const char* end) {

@@ -91,12 +91,18 @@ class Handler {
 // anything else or a tag cut by end.
 const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
                          std::span<const std::string_view> known, Attributes& attributes, bool& empty);
+// The same with the value of known[i] in values[i] and bit i of present
+// set when it is there (values of those missing are left as they were): no
+// list to search. Up to 32 names.
+const char* ReadQuickTag(const char* p, const char* end, std::string_view name,
+                         std::span<const std::string_view> known, std::span<std::string_view> values,
+                         std::uint32_t& present, bool& empty);
 // The text at p up to the next '<' when all of it is printable ASCII
 // without references; nullptr otherwise.
 const char* ReadQuickText(const char* p, const char* end);
 // p past what when [p, end) starts with it, else nullptr.
 inline const char* Skip(const char* p, const char* end, std::string_view what) {
-  return p && static_cast<std::size_t>(end - p) >= what.size() && std::string_view(p, what.size()) == what
+  return p && static_cast<std::size_t>(end - p) >= what.size() && SameName(std::string_view(p, what.size()), what)
              ? p + what.size()
              : nullptr;
 }
