@@ -24,10 +24,11 @@ void TJsonWriter::Value(const TJson& value) {
 }
 
 void TJsonWriter::Members(const TJson& object, std::initializer_list<const char*> skip) {
-  for (const auto& [key, member] : object.get_ref<const TJson::object_t&>()) {
+  for (const auto& member : object.get_ref<const TJson::object_t&>()) {
+    const std::string& key = member.first;
     if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
     Key(key);
-    Value(member);
+    Value(member.second);
   }
 }
 
