@@ -26,20 +26,18 @@ void TextArray(TWriter& w, const std::array<std::string, N>& texts) {
   w.EndArray();
 }
 
-void Text(TWriter& w, const char* key, const std::string& value) { w.Key(key).String(value); }
-
 void PcbModelsJson(TWriter& w, const TPCBModels& models) {
   using E = TPCBModelElement;
   w.BeginArray();
   for (const TPCBModel& model : models) {
     w.BeginObject();
-    Text(w, "SourceSpreadsheet", model[E::SourceSpreadsheet]);
-    Text(w, "MfrPackageCode", model[E::MfrPackageCode]);
-    Text(w, "PcbName", model[E::PcbName]);
-    Text(w, "PcbLibraryFile", model[E::PcbLibraryFile]);
-    Text(w, "PcbDescription", model[E::PcbDescription]);
-    Text(w, "IpcStandard", model[E::IpcStandard]);
-    Text(w, "IpcNextColumn", model[E::IpcNextColumn]);
+    w.Field("SourceSpreadsheet", model[E::SourceSpreadsheet]);
+    w.Field("MfrPackageCode", model[E::MfrPackageCode]);
+    w.Field("PcbName", model[E::PcbName]);
+    w.Field("PcbLibraryFile", model[E::PcbLibraryFile]);
+    w.Field("PcbDescription", model[E::PcbDescription]);
+    w.Field("IpcStandard", model[E::IpcStandard]);
+    w.Field("IpcNextColumn", model[E::IpcNextColumn]);
     w.EndObject();
   }
   w.EndArray();
@@ -47,90 +45,90 @@ void PcbModelsJson(TWriter& w, const TPCBModels& models) {
 
 void AddComponentFields(TWriter& w, const TRecord& r) {
   w.Key("UsePackageRefCodes").Boolean(r.UsePackageRefCodes);
-  Text(w, "ComponentName", r.ComponentName);
-  Text(w, "ComponentDescription", r.ComponentDescription);
-  Text(w, "ManufacturerAbbrev", r.ManufacturerAbbrev);
-  Text(w, "ClassAbbrev", r.ClassAbbrev);
-  Text(w, "SubClassAbbrev", r.SubClassAbbrev);
-  Text(w, "SubClassAbbrev2", r.SubClassAbbrev2);
-  Text(w, "RecordKind", r.RecordKind);
-  Text(w, "Manufacturer", r.Manufacturer);
-  Text(w, "DocumentRevision", r.DocumentRevision);
-  Text(w, "DefaultDesignator", r.DefaultDesignator);
-  Text(w, "SchematicSymbol", r.SchematicSymbol);
+  w.Field("ComponentName", r.ComponentName);
+  w.Field("ComponentDescription", r.ComponentDescription);
+  w.Field("ManufacturerAbbrev", r.ManufacturerAbbrev);
+  w.Field("ClassAbbrev", r.ClassAbbrev);
+  w.Field("SubClassAbbrev", r.SubClassAbbrev);
+  w.Field("SubClassAbbrev2", r.SubClassAbbrev2);
+  w.Field("RecordKind", r.RecordKind);
+  w.Field("Manufacturer", r.Manufacturer);
+  w.Field("DocumentRevision", r.DocumentRevision);
+  w.Field("DefaultDesignator", r.DefaultDesignator);
+  w.Field("SchematicSymbol", r.SchematicSymbol);
   TextArray(w.Key("ComponentNotes"), r.ComponentNotes);
-  Text(w, "FpgaSymbolList", r.FpgaSymbolList);
-  Text(w, "SchematicLibrary", r.SchematicLibrary);
+  w.Field("FpgaSymbolList", r.FpgaSymbolList);
+  w.Field("SchematicLibrary", r.SchematicLibrary);
   TextArray(w.Key("SchNotes"), r.SchNotes);
 }
 
 void AddFootprintFields(TWriter& w, const TRecord& r) {
-  Text(w, "PcbName", r.PcbName);
-  Text(w, "PcbDescription", r.PcbDescription);
-  Text(w, "MaxHeight", r.MaxHeight);
-  Text(w, "ManufacturerPackageReference", r.ManufacturerPackageReference);
-  Text(w, "MfrPackageCode", r.MfrPackageCode);
-  Text(w, "PackageRevision", r.PackageRevision);
-  Text(w, "PcbLibraryFile", r.PcbLibraryFile);
-  Text(w, "FootprintCreated", r.FootprintCreated);
-  Text(w, "FootprintRevised", r.FootprintRevised);
-  Text(w, "JeitaStandard", r.JeitaStandard);
-  Text(w, "IecStandard", r.IecStandard);
-  Text(w, "JedecStandard", r.JedecStandard);
-  Text(w, "IpcStandard", r.IpcStandard);
+  w.Field("PcbName", r.PcbName);
+  w.Field("PcbDescription", r.PcbDescription);
+  w.Field("MaxHeight", r.MaxHeight);
+  w.Field("ManufacturerPackageReference", r.ManufacturerPackageReference);
+  w.Field("MfrPackageCode", r.MfrPackageCode);
+  w.Field("PackageRevision", r.PackageRevision);
+  w.Field("PcbLibraryFile", r.PcbLibraryFile);
+  w.Field("FootprintCreated", r.FootprintCreated);
+  w.Field("FootprintRevised", r.FootprintRevised);
+  w.Field("JeitaStandard", r.JeitaStandard);
+  w.Field("IecStandard", r.IecStandard);
+  w.Field("JedecStandard", r.JedecStandard);
+  w.Field("IpcStandard", r.IpcStandard);
   PcbModelsJson(w.Key("PCBModels"), r.PCBModels);
 }
 
 void AddModelFields(TWriter& w, const TRecord& r) {
-  Text(w, "Pcb3dName", r.Pcb3dName);
-  Text(w, "Pcb3dLibraryFile", r.Pcb3dLibraryFile);
-  Text(w, "Pcb3dDescription", r.Pcb3dDescription);
-  Text(w, "Pcb3dCheck1", r.Pcb3dCheck1);
-  Text(w, "Pcb3dType", r.Pcb3dType);
-  Text(w, "Pcb3dCheck2", r.Pcb3dCheck2);
-  Text(w, "SimKind", r.SimKind);
-  Text(w, "SimSubKind", r.SimSubKind);
-  Text(w, "SimDescription", r.SimDescription);
-  Text(w, "SpicePrefix", r.SpicePrefix);
-  Text(w, "SimName", r.SimName);
-  Text(w, "SimLocation", r.SimLocation);
-  Text(w, "SimPortMap", r.SimPortMap);
-  Text(w, "SimNetlist", r.SimNetlist);
-  Text(w, "SimCheck1", r.SimCheck1);
-  Text(w, "SimCheck2", r.SimCheck2);
+  w.Field("Pcb3dName", r.Pcb3dName);
+  w.Field("Pcb3dLibraryFile", r.Pcb3dLibraryFile);
+  w.Field("Pcb3dDescription", r.Pcb3dDescription);
+  w.Field("Pcb3dCheck1", r.Pcb3dCheck1);
+  w.Field("Pcb3dType", r.Pcb3dType);
+  w.Field("Pcb3dCheck2", r.Pcb3dCheck2);
+  w.Field("SimKind", r.SimKind);
+  w.Field("SimSubKind", r.SimSubKind);
+  w.Field("SimDescription", r.SimDescription);
+  w.Field("SpicePrefix", r.SpicePrefix);
+  w.Field("SimName", r.SimName);
+  w.Field("SimLocation", r.SimLocation);
+  w.Field("SimPortMap", r.SimPortMap);
+  w.Field("SimNetlist", r.SimNetlist);
+  w.Field("SimCheck1", r.SimCheck1);
+  w.Field("SimCheck2", r.SimCheck2);
   TextArray(w.Key("SimNotes"), r.SimNotes);
-  Text(w, "SimCheck3", r.SimCheck3);
-  Text(w, "SiDescription", r.SiDescription);
-  Text(w, "SiName", r.SiName);
-  Text(w, "SiValue", r.SiValue);
-  Text(w, "SiTechnology", r.SiTechnology);
-  Text(w, "SiType", r.SiType);
+  w.Field("SimCheck3", r.SimCheck3);
+  w.Field("SiDescription", r.SiDescription);
+  w.Field("SiName", r.SiName);
+  w.Field("SiValue", r.SiValue);
+  w.Field("SiTechnology", r.SiTechnology);
+  w.Field("SiType", r.SiType);
   TextArray(w.Key("SiParams"), r.SiParams);
-  Text(w, "SiCheck1", r.SiCheck1);
-  Text(w, "SiCheck2", r.SiCheck2);
+  w.Field("SiCheck1", r.SiCheck1);
+  w.Field("SiCheck2", r.SiCheck2);
 }
 
 void AddPublishingFields(TWriter& w, const TRecord& r) {
-  Text(w, "Published", r.Published);
-  Text(w, "Revision", r.Revision);
-  Text(w, "Publisher", r.Publisher);
-  Text(w, "PackageDescription", r.PackageDescription);
-  Text(w, "SimDefaults", r.SimDefaults);
+  w.Field("Published", r.Published);
+  w.Field("Revision", r.Revision);
+  w.Field("Publisher", r.Publisher);
+  w.Field("PackageDescription", r.PackageDescription);
+  w.Field("SimDefaults", r.SimDefaults);
   TextArray(w.Key("SimParams"), r.SimParams);
-  Text(w, "ManufacturerLinkUrl", r.ManufacturerLinkUrl);
-  Text(w, "DatasheetUrl", r.DatasheetUrl);
-  Text(w, "PinoutSpecificationUrl", r.PinoutSpecificationUrl);
-  Text(w, "PackagingSpecificationUrl", r.PackagingSpecificationUrl);
-  Text(w, "DiscontinuationNoticeUrl", r.DiscontinuationNoticeUrl);
+  w.Field("ManufacturerLinkUrl", r.ManufacturerLinkUrl);
+  w.Field("DatasheetUrl", r.DatasheetUrl);
+  w.Field("PinoutSpecificationUrl", r.PinoutSpecificationUrl);
+  w.Field("PackagingSpecificationUrl", r.PackagingSpecificationUrl);
+  w.Field("DiscontinuationNoticeUrl", r.DiscontinuationNoticeUrl);
   TextArray(w.Key("UrlLinks"), r.UrlLinks);
-  Text(w, "LinksEnabled", r.LinksEnabled);
+  w.Field("LinksEnabled", r.LinksEnabled);
 }
 
 // What the other parts decide from the record.
 void DerivedJson(TWriter& w, const TRecord& r) {
   w.BeginObject();
-  Text(w, "SchLibFileName", r.SchLibFileName());
-  Text(w, "PcbLibFileName", r.PcbLibFileName());
+  w.Field("SchLibFileName", r.SchLibFileName());
+  w.Field("PcbLibFileName", r.PcbLibFileName());
   w.Key("HasPcbInterface").Boolean(r.HasPcbInterface());
   w.Key("HasSimModel").Boolean(r.HasSimModel());
   w.Key("HasSiModel").Boolean(r.HasSiModel());
@@ -144,17 +142,17 @@ void DerivedJson(TWriter& w, const TRecord& r) {
 
 void LinkJson(TWriter& w, const char* role, const TComponentImplementation& link) {
   w.BeginObject();
-  Text(w, "link", role);
-  Text(w, "modelKind", link.ModelKind);
-  Text(w, "modelName", link.ModelName);
-  Text(w, "description", link.Description);
-  Text(w, "dataFile", link.DataFile);
-  Text(w, "map", link.MapText);
+  w.Field("link", role);
+  w.Field("modelKind", link.ModelKind);
+  w.Field("modelName", link.ModelName);
+  w.Field("description", link.Description);
+  w.Field("dataFile", link.DataFile);
+  w.Field("map", link.MapText);
   w.Key("parameters").BeginArray();
   for (const TParameter& p : link.Parameters) {
     w.BeginObject();
-    Text(w, "name", p.Name);
-    Text(w, "value", p.Value);
+    w.Field("name", p.Name);
+    w.Field("value", p.Value);
     w.Key("type").Integer(p.TypeCode);
     w.EndObject();
   }
@@ -184,9 +182,9 @@ void DiagnosticsJson(TWriter& w, const List& diagnostics) {
   for (const auto& d : diagnostics) {
     w.BeginObject();
     w.Key("kind").Unsigned(d->Kind());
-    Text(w, "name", KindName(d->Kind()));
-    Text(w, "subject", d->Subject());
-    Text(w, "text", Describe(*d));
+    w.Field("name", KindName(d->Kind()));
+    w.Field("subject", d->Subject());
+    w.Field("text", Describe(*d));
     w.EndObject();
   }
   w.EndArray();
@@ -213,15 +211,15 @@ void ComponentJson(TWriter& w, const TRecord& record) {
   }
   w.BeginObject();
   if (component) {
-    Text(w, "name", component->Name());
-    Text(w, "description", component->Description());
-    Text(w, "designator", component->DefaultDesignator());
+    w.Field("name", component->Name());
+    w.Field("description", component->Description());
+    w.Field("designator", component->DefaultDesignator());
     w.Key("parameters").Strings(component->Parameters());
     LinksJson(w.Key("links"), *component);
     DiagnosticsJson(w.Key("errors"), component->Errors());
     DiagnosticsJson(w.Key("warnings"), component->Warnings());
   } else {
-    Text(w, "error", error);
+    w.Field("error", error);
   }
   w.EndObject();
 }
@@ -237,8 +235,8 @@ void PackageCodesJson(TWriter& w, const TRecordSheet& sheet) {
   w.BeginArray();
   for (const auto& line : sheet.PackageCodes().Lines()) {
     w.BeginObject();
-    Text(w, "name", line.Name);
-    Text(w, "value", line.Value);
+    w.Field("name", line.Name);
+    w.Field("value", line.Value);
     w.Key("codes").Strings(SplitCommaText(line.Value));
     w.EndObject();
   }
@@ -251,12 +249,12 @@ void FootprintInfoJson(TWriter& w, const TRecordSheet& sheet) {
   w.BeginArray();
   for (const auto& line : sheet.FootprintInfo().Lines()) {
     w.BeginObject();
-    Text(w, "name", line.Name);
-    Text(w, "value", line.Value);
+    w.Field("name", line.Name);
+    w.Field("value", line.Value);
     std::string description;
     std::int32_t height = 0;
     if (sheet.FindFootprintInfo(line.Name, description, height)) {
-      Text(w, "description", description);
+      w.Field("description", description);
       w.Key("height").Integer(height);
     }
     w.EndObject();
@@ -269,16 +267,16 @@ void ReportJson(TWriter& w, const TReadReport& report) {
   w.Key("headerAccepted").Boolean(report.HeaderAccepted);
   w.Key("skippedRows").Integers(report.SkippedRows);
   w.Key("endRow").Integer(report.EndRow);
-  Text(w, "failure", report.Failure);
+  w.Field("failure", report.Failure);
   w.EndObject();
 }
 
 // Everything before the records, whose array stays open.
 void WriteHead(TWriter& w, const TRecordSheet& sheet) {
   w.BeginObject();
-  Text(w, "workbookName", sheet.WorkbookName());
-  Text(w, "workbookPath", sheet.WorkbookPath());
-  Text(w, "recordKind", sheet.RecordKind);
+  w.Field("workbookName", sheet.WorkbookName());
+  w.Field("workbookPath", sheet.WorkbookPath());
+  w.Field("recordKind", sheet.RecordKind);
   w.Key("usePackageRefCodes").Boolean(sheet.UsePackageRefCodes);
   ReportJson(w.Key("read"), sheet.Report());
   ColumnsJson(w.Key("columns"), sheet);
