@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -20,67 +19,78 @@ namespace {
 constexpr const char* cHeader = "MessageClass,MessageSource,MessageText";
 
 // The file must always hold exactly the current lines. Rewriting it after
-// every message would make logging quadratic, so while the path stays the
-// same and the file is known to hold the first `written` lines, only the new
-// lines are appended.
+// every message would make logging quadratic, and reopening it per message
+// costs more than the message itself, so the file stays open while it is
+// known to hold the first `written` lines and only new lines are appended.
 struct LogState {
   std::vector<std::string> lines;
   std::string path;
   std::size_t written = 0;
-  bool inSync = false;  // file at path holds exactly lines[0, written)
+  int file = -1;  // open on path and holding lines[0, written), or -1
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  explicit LogState(std::string where) : path(std::move(where)) { CreateFolders(ExtractFilePath(path)); }
+  LogState(const LogState&) = delete;
+  LogState& operator=(const LogState&) = delete;
+  ~LogState() { Close(); }
+
+  void Close() {
+    if (file >= 0) close(file);
+    file = -1;
+    written = 0;
+  }
 };
 
 LogState& State() {
-  static LogState state = [] {
-    LogState s;
-    s.path = SystemTempFolder() + "QuorLibMaker.log";
-    CreateFolders(ExtractFilePath(s.path));
-    return s;
-  }();
+  static LogState state(SystemTempFolder() + "QuorLibMaker.log");
   return state;
-}
-
-void WriteLines(std::FILE* file, const std::vector<std::string>& lines, std::size_t from) {
-  for (std::size_t i = from; i < lines.size(); ++i) {
-    std::fwrite(lines[i].data(), 1, lines[i].size(), file);
-    std::fwrite("\r\n", 1, 2, file);
-  }
-}
-
-bool IsLink(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-// A link planted where the log goes is replaced, never written through.
-std::FILE* OpenLog(const std::string& path, bool append) {
-  if (!append && IsLink(path)) unlink(path.c_str());
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  const int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, append ? "ab" : "wb");
-  if (!file) close(fd);
-  return file;
 }
 
 std::string Reason() { return std::strerror(errno); }
 
-void SaveLog(LogState& s) {
-  const bool append = s.inSync && !IsLink(s.path);
-  std::FILE* file = OpenLog(s.path, append);
-  if (!file) {
-    s.inSync = false;
-    throw std::runtime_error("Cannot create file \"" + s.path + "\": " + Reason());
+// Still our file: not removed, renamed or replaced (by a link or otherwise)
+// since it was opened.
+bool StillOurs(const LogState& s) {
+  struct stat status {};
+  return s.file >= 0 && lstat(s.path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_dev == s.device && status.st_ino == s.inode;
+}
+
+// A link planted where the log goes is replaced, never written through.
+void Reopen(LogState& s) {
+  s.Close();
+  struct stat status {};
+  if (lstat(s.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) unlink(s.path.c_str());
+  const int file = open(s.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (file < 0) throw std::runtime_error("Cannot create file \"" + s.path + "\": " + Reason());
+  fstat(file, &status);
+  s.file = file;
+  s.device = status.st_dev;
+  s.inode = status.st_ino;
+}
+
+bool WriteAll(int file, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(file, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
-  WriteLines(file, s.lines, append ? s.written : 0);
-  const bool ok = std::fflush(file) == 0;
-  const std::string why = ok ? std::string() : Reason();
-  if (std::fclose(file) != 0 || !ok) {
-    s.inSync = false;
-    throw std::runtime_error("Cannot write file \"" + s.path + "\": " + (why.empty() ? Reason() : why));
+  return true;
+}
+
+void SaveLog(LogState& s) {
+  if (!StillOurs(s)) Reopen(s);
+  std::string text;
+  for (std::size_t i = s.written; i < s.lines.size(); ++i) text.append(s.lines[i]).append("\r\n");
+  errno = 0;
+  if (!WriteAll(s.file, text)) {
+    const std::string why = errno ? Reason() : "short write";
+    s.Close();
+    throw std::runtime_error("Cannot write file \"" + s.path + "\": " + why);
   }
   s.written = s.lines.size();
-  s.inSync = true;
 }
 
 }  // namespace
@@ -112,17 +122,15 @@ void ClearMessages() {
   LogState& s = State();
   s.lines.clear();
   // The file keeps its content until the next message rewrites it whole.
-  s.inSync = false;
-  s.written = 0;
+  s.Close();
   ProcessPendingMessages();
 }
 
 void SetLogFile(const std::string& path) {
   LogState& s = State();
   if (path != s.path) {
+    s.Close();
     s.path = path;
-    s.inSync = false;
-    s.written = 0;
   }
   const std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;
@@ -134,7 +142,8 @@ const std::vector<std::string>& LogLines() { return State().lines; }
 
 void ResetMessageLog() {
   LogState& s = State();
-  s = LogState{};
+  s.Close();
+  s.lines.clear();
   s.path = SystemTempFolder() + "QuorLibMaker.log";
 }
 

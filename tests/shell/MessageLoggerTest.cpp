@@ -108,6 +108,21 @@ TEST_F(MessageLogTest, APlantedLinkIsReplacedNeverWrittenThrough) {
             "\"Note\",\"QuorLibMaker\",\"second\"\r\n");
 }
 
+TEST_F(MessageLogTest, ALogRemovedOrMovedBetweenMessagesIsWrittenWholeAgain) {
+  const std::string path = folder_ + "Book.log";
+  SetLogFile(path);
+  LogNote("first");
+  std::filesystem::rename(path, folder_ + "moved.log");
+  LogNote("second");
+  std::filesystem::remove(path);
+  LogNote("third");
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n"
+            "\"Note\",\"QuorLibMaker\",\"second\"\r\n\"Note\",\"QuorLibMaker\",\"third\"\r\n");
+  EXPECT_EQ(quortest::ReadFile(folder_ + "moved.log"),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n");
+}
+
 TEST_F(MessageLogTest, PanelGetsClassTextSourceAndProgressFlag) {
   SetLogFile(folder_ + "Book.log");
   LogStatus("Loading 1 of 3");
