@@ -61,6 +61,14 @@ std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
   return 0;
 }
 
+// The fields AddMainFootprint reads.
+bool FillsMainFootprint(const TColumnRule& rule) {
+  TRecord probe("");
+  const std::string* field = &rule.Field(probe);
+  return field == &probe.PcbName || field == &probe.MfrPackageCode || field == &probe.PcbDescription ||
+         field == &probe.MaxHeight;
+}
+
 }  // namespace
 
 host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication() {
@@ -120,9 +128,11 @@ class TRecordSheet::TReader {
     }
     rulePositions_.clear();
     lastColumn_ = std::max(NameColumn(), 1);
+    footprintRules_.clear();
     for (const TColumnRule& rule : ColumnRules()) {
       rulePositions_.push_back(Position(rule));
       if (!rule.DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+      footprintRules_.push_back(FillsMainFootprint(rule));
     }
     lastColumn_ = std::min(lastColumn_, cMaxColumn);
   }
@@ -184,10 +194,36 @@ class TRecordSheet::TReader {
   }
 
   bool ReadRow() {
+    if (!sheet_.keepRecords_) return NoteRow();
     std::unique_ptr<TRecord> record = RecordOfRow();
     if (!record) return false;
     sheet_.Accept(std::move(record));
     return true;
+  }
+
+  // A streamed read reads each record again later: here it needs only the
+  // name, the main footprint, and the failure reading the record would meet
+  // (only error values and displayed texts can fail, in rule order).
+  bool NoteRow() {
+    ReadRange(row_, lastColumn_);
+    const std::string name = ValueText(NameColumn(), row_);
+    if (name.empty()) return false;
+    noted_.ComponentName = CutTo(name);
+    noted_.SheetRow = row_;
+    const std::vector<TColumnRule>& rules = ColumnRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      if (footprintRules_[i])
+        rules[i].Field(noted_) = RuleText(rules[i], rulePositions_[i]);
+      else if (rules[i].DisplayedText || IsErrorValue(rulePositions_[i]))
+        (void)RuleText(rules[i], rulePositions_[i]);
+    }
+    sheet_.Note(noted_);
+    return true;
+  }
+
+  bool IsErrorValue(int column) const {
+    return column >= 1 && column <= static_cast<int>(values_.size()) &&
+           values_[static_cast<std::size_t>(column - 1)].kind == host::CellKind::Error;
   }
 
   // The record of row_; none when the row has no name.
@@ -248,6 +284,10 @@ class TRecordSheet::TReader {
   std::vector<host::CellValue> values_;
   // The column of each of ColumnRules(), as the header row places them.
   std::vector<int> rulePositions_;
+  // Per rule: whether it fills a field of the main footprint.
+  std::vector<bool> footprintRules_;
+  // What NoteRow reads of a row.
+  TRecord noted_{""};
   // The rightmost column a data row's values are read from.
   int lastColumn_ = cMaxColumn;
   int row_ = cHeaderRow;
@@ -306,11 +346,14 @@ void TRecordSheet::KeepNewTables() {
 }
 
 void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
-  readNames_.push_back({record->ComponentName, record->SheetRow});
-  AddMainFootprint(*record);
-  if (!keepRecords_) return;
+  Note(*record);
   std::string key = record->ComponentName;
   records_.emplace_back(std::move(key), std::move(record));
+}
+
+void TRecordSheet::Note(const TRecord& record) {
+  readNames_.push_back({record.ComponentName, record.SheetRow});
+  AddMainFootprint(record);
 }
 
 void TRecordSheet::FindDuplicateNames() {
