@@ -48,6 +48,31 @@ bool NeedsLook(std::uint64_t word) {
   return ((word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
 }
 
+constexpr std::size_t cIndentRun = 256;
+
+// A comma, a line break and a run of spaces: every separator with its
+// indentation is one piece of it.
+constexpr std::array<char, 2 + cIndentRun> cSeparators = [] {
+  std::array<char, 2 + cIndentRun> run{};
+  run[0] = ',';
+  run[1] = '\n';
+  for (std::size_t i = 2; i < run.size(); ++i) run[i] = ' ';
+  return run;
+}();
+
+// The bytes a JSON string holds as they are.
+constexpr std::array<bool, 256> cPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+std::uint64_t Word(std::string_view text, std::size_t i) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + i, 8);
+  return word;
+}
+
 template <class Number>
 void AppendNumber(std::string& out, Number value) {
   std::array<char, 24> digits;
@@ -62,15 +87,16 @@ TJsonWriter::TJsonWriter(TJsonWriterOptions options) : options_(options) {
 
 void TJsonWriter::Indent() { out_.append(2 * filled_.size(), ' '); }
 
-// A line break and the indentation of depth, from one run of spaces.
-void TJsonWriter::NewLine() {
-  static const std::string spaces(256, ' ');
+// The comma when one is due, a line break and the indentation of depth.
+void TJsonWriter::NewLine(bool comma) {
   const std::size_t indent = 2 * filled_.size();
+  if (indent <= cIndentRun) {
+    out_.append(cSeparators.data() + (comma ? 0 : 1), indent + (comma ? 2 : 1));
+    return;
+  }
+  if (comma) out_ += ',';
   out_ += '\n';
-  if (indent <= spaces.size())
-    out_.append(spaces, 0, indent);
-  else
-    Indent();
+  Indent();
 }
 
 // A member of an array or object starts on its own line; a value after its
@@ -81,9 +107,9 @@ void TJsonWriter::Place() {
     return;
   }
   if (filled_.empty()) return;
-  if (filled_.back()) out_ += ',';
+  const bool comma = filled_.back();
   filled_.back() = true;
-  NewLine();
+  NewLine(comma);
   if (options_.File && out_.size() >= cFlushSize) Flush();
 }
 
@@ -91,7 +117,7 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
   Place();
   out_ += '"';
   Escaped(key);
-  out_ += "\": ";
+  out_.append("\": ", 3);
   afterKey_ = true;
   return *this;
 }
@@ -105,10 +131,7 @@ void TJsonWriter::Open(char bracket) {
 void TJsonWriter::Close(char bracket) {
   const bool filled = filled_.back();
   filled_.pop_back();
-  if (filled) {
-    out_ += '\n';
-    Indent();
-  }
+  if (filled) NewLine(false);
   out_ += bracket;
 }
 
@@ -124,14 +147,25 @@ void TJsonWriter::String(std::string_view text) {
   out_ += '"';
 }
 
+// Most texts need no escapes: they are found so and copied whole.
 void TJsonWriter::Escaped(std::string_view text) {
+  std::size_t i = 0;
+  while (i + 8 <= text.size() && !NeedsLook(Word(text, i))) i += 8;
+  while (i < text.size() && cPlainBytes[static_cast<unsigned char>(text[i])]) ++i;
+  if (i == text.size()) {
+    out_.append(text.data(), text.size());
+    return;
+  }
+  EscapedFrom(text, i);
+}
+
+// Text whose bytes before first need no look.
+void TJsonWriter::EscapedFrom(std::string_view text, std::size_t first) {
   const std::size_t start = out_.size();
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = first; i < text.size();) {
     if (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (!NeedsLook(word)) {
+      if (!NeedsLook(Word(text, i))) {
         i += 8;
         continue;
       }

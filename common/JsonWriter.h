@@ -67,8 +67,9 @@ class TJsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void Indent();
-  void NewLine();
+  void NewLine(bool comma);
   void Escaped(std::string_view text);
+  void EscapedFrom(std::string_view text, std::size_t first);
   void IllFormed(std::string_view text, std::size_t start);
   void Flush();
 
