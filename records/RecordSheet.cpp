@@ -211,14 +211,20 @@ class TRecordSheet::TReader {
     noted_.ComponentName = CutTo(name);
     noted_.SheetRow = row_;
     const std::vector<TColumnRule>& rules = ColumnRules();
+    const bool failing = HasErrorValue();
     for (std::size_t i = 0; i < rules.size(); ++i) {
       if (footprintRules_[i])
         rules[i].Field(noted_) = RuleText(rules[i], rulePositions_[i]);
-      else if (rules[i].DisplayedText || IsErrorValue(rulePositions_[i]))
+      else if (rules[i].DisplayedText || (failing && IsErrorValue(rulePositions_[i])))
         (void)RuleText(rules[i], rulePositions_[i]);
     }
     sheet_.Note(noted_);
     return true;
+  }
+
+  bool HasErrorValue() const {
+    return std::any_of(values_.begin(), values_.end(),
+                       [](const host::CellValue& value) { return value.kind == host::CellKind::Error; });
   }
 
   bool IsErrorValue(int column) const {
@@ -399,23 +405,23 @@ void TRecordSheet::ReadWorkbook(const std::function<void(TReader&)>& afterRows) 
 // entry of a name wins.
 void TRecordSheet::AddMainFootprint(const TRecord& record) {
   AddPackageCode(record.PcbName, record.MfrPackageCode);
-  const std::string info = CommaText({record.PcbDescription, record.MaxHeight});
-  AddFootprintInfo(record.MfrPackageCode, info);
-  AddFootprintInfo(record.PcbName, info);
+  AddFootprintInfo(record.MfrPackageCode, record.PcbName, record.PcbDescription, record.MaxHeight);
 }
 
 void TRecordSheet::AddModelFootprints(const TRecord& record) {
+  using E = TPCBModelElement;
   for (const TPCBModel& model : record.PCBModels) {
-    AddPackageCode(model[TPCBModelElement::PcbName], model[TPCBModelElement::MfrPackageCode]);
-    const std::string info = CommaText({model[TPCBModelElement::PcbDescription], record.MaxHeight});
-    AddFootprintInfo(model[TPCBModelElement::MfrPackageCode], info);
-    AddFootprintInfo(model[TPCBModelElement::PcbName], info);
+    AddPackageCode(model[E::PcbName], model[E::MfrPackageCode]);
+    AddFootprintInfo(model[E::MfrPackageCode], model[E::PcbName], model[E::PcbDescription], record.MaxHeight);
   }
 }
 
 void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
   TNameValueList::TLine* line = newPackageCodes_.Find(pcbName);
   if (!line) return newPackageCodes_.Add(pcbName, QuoteCommaItem(code));
+  // Most footprints come with their one code again (or none again): a list
+  // that is that code as it stands stays as it is.
+  if (SameText(line->Value, code) && QuoteCommaItem(line->Value) == line->Value) return;
   std::vector<std::string> codes = SplitCommaText(line->Value);
   const bool known = std::any_of(codes.begin(), codes.end(),
                                  [&](const std::string& item) { return SameText(item, code); });
@@ -423,8 +429,13 @@ void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string&
   line->Value = CommaText(codes);
 }
 
-void TRecordSheet::AddFootprintInfo(const std::string& name, const std::string& info) {
-  if (!newFootprintInfo_.Find(name)) newFootprintInfo_.Add(name, info);
+// The code's entry first; the info text is made only when an entry is new.
+void TRecordSheet::AddFootprintInfo(const std::string& code, const std::string& pcbName,
+                                    const std::string& description, const std::string& height) {
+  if (newFootprintInfo_.Find(code) && newFootprintInfo_.Find(pcbName)) return;
+  const std::string info = CommaText({description, height});
+  for (const std::string* name : {&code, &pcbName})
+    if (!newFootprintInfo_.Find(*name)) newFootprintInfo_.Add(*name, info);
 }
 
 bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,

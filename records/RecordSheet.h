@@ -110,7 +110,8 @@ class TRecordSheet {
   void AddMainFootprint(const TRecord& record);
   void AddModelFootprints(const TRecord& record);
   void AddPackageCode(const std::string& pcbName, const std::string& code);
-  void AddFootprintInfo(const std::string& name, const std::string& info);
+  void AddFootprintInfo(const std::string& code, const std::string& pcbName, const std::string& description,
+                        const std::string& height);
   void KeepNewTables();
 
   TSpreadsheetFactory factory_;
