@@ -122,6 +122,15 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
   return *this;
 }
 
+TJsonWriter& TJsonWriter::PlainKey(std::string_view key) {
+  Place();
+  out_ += '"';
+  out_.append(key.data(), key.size());
+  out_.append("\": ", 3);
+  afterKey_ = true;
+  return *this;
+}
+
 void TJsonWriter::Open(char bracket) {
   Place();
   out_ += bracket;

@@ -37,6 +37,9 @@ class TJsonWriter {
   void EndArray();
   // The key of the next value inside an object.
   TJsonWriter& Key(std::string_view key);
+  // A key that needs no escapes (a name spelled in the code: ASCII, no
+  // quote, backslash or control character), copied as it stands.
+  TJsonWriter& PlainKey(std::string_view key);
 
   void String(std::string_view text);
   void Integer(long long value);

@@ -25,7 +25,7 @@ void PcbModelsJson(TWriter& w, const TPCBModels& models) {
   w.BeginArray();
   for (const TPCBModel& model : models) {
     w.BeginObject();
-    for (std::size_t e = 0; e < names.size(); ++e) w.Field(names[e], model[e]);
+    for (std::size_t e = 0; e < names.size(); ++e) w.PlainKey(names[e]).String(model[e]);
     w.EndObject();
   }
   w.EndArray();
@@ -116,7 +116,7 @@ void DiagnosticsJson(TWriter& w, const List& diagnostics) {
 // One record with its sheet row and every field under its own name.
 void AddRecordFields(TWriter& w, const TRecord& record) {
   for (const TRecordField& field : RecordFields())
-    std::visit(TFieldValueWriter{w.Key(field.Name), record}, field.Member);
+    std::visit(TFieldValueWriter{w.PlainKey(field.Name), record}, field.Member);
   DerivedJson(w.Key("derived"), record);
 }
 

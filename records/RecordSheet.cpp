@@ -129,10 +129,13 @@ class TRecordSheet::TReader {
     rulePositions_.clear();
     lastColumn_ = std::max(NameColumn(), 1);
     footprintRules_.clear();
-    for (const TColumnRule& rule : ColumnRules()) {
-      rulePositions_.push_back(Position(rule));
-      if (!rule.DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
-      footprintRules_.push_back(FillsMainFootprint(rule));
+    notedRules_.clear();
+    const std::vector<TColumnRule>& rules = ColumnRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      rulePositions_.push_back(Position(rules[i]));
+      if (!rules[i].DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+      footprintRules_.push_back(FillsMainFootprint(rules[i]));
+      if (footprintRules_.back() || rules[i].DisplayedText) notedRules_.push_back(i);
     }
     lastColumn_ = std::min(lastColumn_, cMaxColumn);
   }
@@ -210,16 +213,23 @@ class TRecordSheet::TReader {
     if (name.empty()) return false;
     noted_.ComponentName = CutTo(name);
     noted_.SheetRow = row_;
-    const std::vector<TColumnRule>& rules = ColumnRules();
-    const bool failing = HasErrorValue();
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-      if (footprintRules_[i])
-        rules[i].Field(noted_) = RuleText(rules[i], rulePositions_[i]);
-      else if (rules[i].DisplayedText || (failing && IsErrorValue(rulePositions_[i])))
-        (void)RuleText(rules[i], rulePositions_[i]);
+    if (HasErrorValue()) {
+      for (std::size_t i = 0; i < ColumnRules().size(); ++i) NoteRule(i, IsErrorValue(rulePositions_[i]));
+    } else {
+      for (std::size_t i : notedRules_) NoteRule(i, false);
     }
     sheet_.Note(noted_);
     return true;
+  }
+
+  // Keeps the text of a main-footprint rule; reads the text of any other
+  // rule that can fail for the failure alone.
+  void NoteRule(std::size_t i, bool errorValue) {
+    const TColumnRule& rule = ColumnRules()[i];
+    if (footprintRules_[i])
+      rule.Field(noted_) = RuleText(rule, rulePositions_[i]);
+    else if (rule.DisplayedText || errorValue)
+      (void)RuleText(rule, rulePositions_[i]);
   }
 
   bool HasErrorValue() const {
@@ -292,6 +302,8 @@ class TRecordSheet::TReader {
   std::vector<int> rulePositions_;
   // Per rule: whether it fills a field of the main footprint.
   std::vector<bool> footprintRules_;
+  // The rules a row without error values is read by before it is streamed.
+  std::vector<std::size_t> notedRules_;
   // What NoteRow reads of a row.
   TRecord noted_{""};
   // The rightmost column a data row's values are read from.
