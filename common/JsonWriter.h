@@ -4,7 +4,9 @@
 // workbooks they come from. The text is the one nlohmann's dump(2) gives for
 // the same values: two-space indentation, "key": value, keys in the order
 // written, the same escapes and number forms.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,42 @@ struct TJsonWriterOptions {
   // Where the text goes as it grows; null collects it for Finish.
   std::FILE* File = nullptr;
   EIllFormedUtf8 IllFormed = EIllFormedUtf8::Raise;
+};
+
+// The text a writer has not yet flushed: a buffer written past its used
+// part without the checks and terminator of each string append.
+class TJsonText {
+ public:
+  void Put(char c) {
+    Room(1);
+    data_[size_++] = c;
+  }
+  void Put(std::string_view text) {
+    Room(text.size());
+    std::memcpy(data_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Reserve(std::size_t capacity) {
+    if (capacity > data_.size()) data_.resize(capacity);
+  }
+  std::size_t Size() const { return size_; }
+  const char* Data() const { return data_.data(); }
+  // Drops what follows the first size characters.
+  void Cut(std::size_t size) { size_ = size; }
+  // The whole text; the buffer is empty afterwards.
+  std::string Take() {
+    data_.resize(size_);
+    size_ = 0;
+    return std::move(data_);
+  }
+
+ private:
+  void Room(std::size_t more) {
+    if (data_.size() - size_ < more) Reserve(std::max(2 * data_.size(), size_ + more));
+  }
+
+  std::string data_;  // its size is the capacity
+  std::size_t size_ = 0;
 };
 
 class TJsonWriter {
@@ -77,7 +115,7 @@ class TJsonWriter {
   void Flush();
 
   TJsonWriterOptions options_;
-  std::string out_;
+  TJsonText out_;
   // Per open container: whether it has had a member yet.
   std::vector<char> filled_;
   bool afterKey_ = false;
