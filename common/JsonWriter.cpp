@@ -1,5 +1,6 @@
 #include "common/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -81,6 +82,12 @@ void AppendNumber(TJsonText& out, Number value) {
 }
 
 }  // namespace
+
+void TJsonText::Reserve(std::size_t capacity) {
+  if (capacity > data_.size()) data_.resize(capacity);
+}
+
+void TJsonText::Grow(std::size_t more) { Reserve(std::max(2 * data_.size(), size_ + more)); }
 
 TJsonWriter::TJsonWriter(TJsonWriterOptions options) : options_(options) {
   out_.Reserve(options_.File ? cFlushSize * 2 : 256);

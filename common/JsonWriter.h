@@ -4,7 +4,6 @@
 // workbooks they come from. The text is the one nlohmann's dump(2) gives for
 // the same values: two-space indentation, "key": value, keys in the order
 // written, the same escapes and number forms.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,9 +37,7 @@ class TJsonText {
     std::memcpy(data_.data() + size_, text.data(), text.size());
     size_ += text.size();
   }
-  void Reserve(std::size_t capacity) {
-    if (capacity > data_.size()) data_.resize(capacity);
-  }
+  void Reserve(std::size_t capacity);
   std::size_t Size() const { return size_; }
   const char* Data() const { return data_.data(); }
   // Drops what follows the first size characters.
@@ -54,8 +51,9 @@ class TJsonText {
 
  private:
   void Room(std::size_t more) {
-    if (data_.size() - size_ < more) Reserve(std::max(2 * data_.size(), size_ + more));
+    if (data_.size() - size_ < more) Grow(more);
   }
+  void Grow(std::size_t more);
 
   std::string data_;  // its size is the capacity
   std::size_t size_ = 0;
