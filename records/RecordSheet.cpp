@@ -161,10 +161,10 @@ class TRecordSheet::TReader {
   // The rows that gave records, read once more: the workbook is still open
   // and reads the same.
   void ReadRowsAgain(const std::vector<TReadName>& names, const std::function<void(const TRecord&)>& each) {
+    TRecord record("");
     for (const TReadName& name : names) {
       row_ = name.Row;
-      const std::unique_ptr<TRecord> record = RecordOfRow();
-      if (record) each(*record);
+      if (ReadRecord(record)) each(record);
     }
   }
 
@@ -244,25 +244,34 @@ class TRecordSheet::TReader {
 
   // The record of row_; none when the row has no name.
   std::unique_ptr<TRecord> RecordOfRow() {
+    auto record = std::make_unique<TRecord>("");
+    if (!ReadRecord(*record)) return nullptr;
+    return record;
+  }
+
+  // Fills every field of record from row_, reusing its texts' room; false
+  // when the row has no name.
+  bool ReadRecord(TRecord& record) {
     ReadRange(row_, lastColumn_);
     const std::string name = ValueText(NameColumn(), row_);
-    if (name.empty()) return nullptr;
-    auto record = std::make_unique<TRecord>(CutTo(name));
-    record->SheetRow = row_;
-    record->RecordKind = sheet_.RecordKind;
-    record->UsePackageRefCodes = sheet_.UsePackageRefCodes;
+    if (name.empty()) return false;
+    record.ComponentName = CutTo(name);
+    record.SheetRow = row_;
+    record.RecordKind = sheet_.RecordKind;
+    record.UsePackageRefCodes = sheet_.UsePackageRefCodes;
     const std::vector<TColumnRule>& rules = ColumnRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(*record) = RuleText(rules[i], rulePositions_[i]);
-    ApplyDefaults(*record);
-    CutDensityLetter(*record);
-    return record;
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(record) = RuleText(rules[i], rulePositions_[i]);
+    ApplyDefaults(record);
+    CutDensityLetter(record);
+    return true;
   }
 
   // Values of columns 1 to last; the columns right of it read empty.
   void ReadRange(int row, int last) {
     const std::string from = CellReference(1, row);
     const std::string to = CellReference(last, row);
-    Check(workbook_->ReadRange(from, to, values_), "Cannot read the cells " + from + ":" + to);
+    const host::HResult status = workbook_->ReadRange(from, to, values_);
+    if (host::Failed(status)) Check(status, "Cannot read the cells " + from + ":" + to);
   }
 
   int Position(const TColumnRule& rule) const {
