@@ -1,5 +1,6 @@
 #include "common/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -48,29 +49,68 @@ bool NeedsLook(std::uint64_t word) {
   return ((word & highs) | below20 | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
 }
 
+constexpr std::size_t cIndentRun = 256;
+
+// A comma, a line break and a run of spaces: every separator with its
+// indentation is one piece of it.
+constexpr std::array<char, 2 + cIndentRun> cSeparators = [] {
+  std::array<char, 2 + cIndentRun> run{};
+  run[0] = ',';
+  run[1] = '\n';
+  for (std::size_t i = 2; i < run.size(); ++i) run[i] = ' ';
+  return run;
+}();
+
+// The bytes a JSON string holds as they are.
+constexpr std::array<bool, 256> cPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+std::uint64_t Word(std::string_view text, std::size_t i) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + i, 8);
+  return word;
+}
+
 template <class Number>
-void AppendNumber(std::string& out, Number value) {
+void AppendNumber(TJsonText& out, Number value) {
   std::array<char, 24> digits;
-  out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 }  // namespace
 
-TJsonWriter::TJsonWriter(TJsonWriterOptions options) : options_(options) {
-  if (options_.File) out_.reserve(cFlushSize * 2);
+void TJsonText::Reserve(std::size_t capacity) {
+  if (capacity > data_.size()) data_.resize(capacity);
 }
 
-void TJsonWriter::Indent() { out_.append(2 * filled_.size(), ' '); }
+void TJsonText::Grow(std::size_t more) { Reserve(std::max(2 * data_.size(), size_ + more)); }
 
-// A line break and the indentation of depth, from one run of spaces.
-void TJsonWriter::NewLine() {
-  static const std::string spaces(256, ' ');
+TJsonWriter::TJsonWriter(TJsonWriterOptions options) : options_(options) {
+  out_.Reserve(options_.File ? cFlushSize * 2 : 256);
+}
+
+void TJsonWriter::Indent() {
+  for (std::size_t left = 2 * filled_.size(); left > 0;) {
+    const std::size_t piece = std::min(left, cIndentRun);
+    out_.Put(std::string_view(cSeparators.data() + 2, piece));
+    left -= piece;
+  }
+}
+
+// The comma when one is due, a line break and the indentation of depth.
+void TJsonWriter::NewLine(bool comma) {
   const std::size_t indent = 2 * filled_.size();
-  out_ += '\n';
-  if (indent <= spaces.size())
-    out_.append(spaces, 0, indent);
-  else
-    Indent();
+  if (indent <= cIndentRun) {
+    out_.Put(std::string_view(cSeparators.data() + (comma ? 0 : 1), indent + (comma ? 2 : 1)));
+    return;
+  }
+  if (comma) out_.Put(',');
+  out_.Put('\n');
+  Indent();
 }
 
 // A member of an array or object starts on its own line; a value after its
@@ -81,35 +121,41 @@ void TJsonWriter::Place() {
     return;
   }
   if (filled_.empty()) return;
-  if (filled_.back()) out_ += ',';
+  const bool comma = filled_.back();
   filled_.back() = true;
-  NewLine();
-  if (options_.File && out_.size() >= cFlushSize) Flush();
+  NewLine(comma);
+  if (options_.File && out_.Size() >= cFlushSize) Flush();
 }
 
 TJsonWriter& TJsonWriter::Key(std::string_view key) {
   Place();
-  out_ += '"';
+  out_.Put('"');
   Escaped(key);
-  out_ += "\": ";
+  out_.Put("\": ");
+  afterKey_ = true;
+  return *this;
+}
+
+TJsonWriter& TJsonWriter::PlainKey(std::string_view key) {
+  Place();
+  out_.Put('"');
+  out_.Put(key);
+  out_.Put("\": ");
   afterKey_ = true;
   return *this;
 }
 
 void TJsonWriter::Open(char bracket) {
   Place();
-  out_ += bracket;
+  out_.Put(bracket);
   filled_.push_back(false);
 }
 
 void TJsonWriter::Close(char bracket) {
   const bool filled = filled_.back();
   filled_.pop_back();
-  if (filled) {
-    out_ += '\n';
-    Indent();
-  }
-  out_ += bracket;
+  if (filled) NewLine(false);
+  out_.Put(bracket);
 }
 
 void TJsonWriter::BeginObject() { Open('{'); }
@@ -119,19 +165,30 @@ void TJsonWriter::EndArray() { Close(']'); }
 
 void TJsonWriter::String(std::string_view text) {
   Place();
-  out_ += '"';
+  out_.Put('"');
   Escaped(text);
-  out_ += '"';
+  out_.Put('"');
 }
 
+// Most texts need no escapes: they are found so and copied whole.
 void TJsonWriter::Escaped(std::string_view text) {
-  const std::size_t start = out_.size();
+  std::size_t i = 0;
+  while (i + 8 <= text.size() && !NeedsLook(Word(text, i))) i += 8;
+  while (i < text.size() && cPlainBytes[static_cast<unsigned char>(text[i])]) ++i;
+  if (i == text.size()) {
+    out_.Put(text);
+    return;
+  }
+  EscapedFrom(text, i);
+}
+
+// Text whose bytes before first need no look.
+void TJsonWriter::EscapedFrom(std::string_view text, std::size_t first) {
+  const std::size_t start = out_.Size();
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = first; i < text.size();) {
     if (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (!NeedsLook(word)) {
+      if (!NeedsLook(Word(text, i))) {
         i += 8;
         continue;
       }
@@ -147,34 +204,34 @@ void TJsonWriter::Escaped(std::string_view text) {
       ++i;
       continue;
     }
-    out_.append(text.data() + plain, i - plain);
+    out_.Put(text.substr(plain, i - plain));
     plain = ++i;
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\b': out_ += "\\b"; break;
-      case '\f': out_ += "\\f"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"': out_.Put("\\\""); break;
+      case '\\': out_.Put("\\\\"); break;
+      case '\b': out_.Put("\\b"); break;
+      case '\f': out_.Put("\\f"); break;
+      case '\n': out_.Put("\\n"); break;
+      case '\r': out_.Put("\\r"); break;
+      case '\t': out_.Put("\\t"); break;
       default: {
         static const char* const hex = "0123456789abcdef";
         const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-        out_.append(code, sizeof code);
+        out_.Put(std::string_view(code, sizeof code));
       }
     }
   }
-  out_.append(text.data() + plain, text.size() - plain);
+  out_.Put(text.substr(plain));
 }
 
 // Ill-formed UTF-8 is rare; nlohmann's own rules (and words) apply to it.
 // What was written of text from start on is taken back first.
 void TJsonWriter::IllFormed(std::string_view text, std::size_t start) {
-  out_.resize(start);
+  out_.Cut(start);
   const nlohmann::json value = std::string(text);
   if (options_.IllFormed == EIllFormedUtf8::Raise) (void)value.dump();
   const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  out_.append(quoted, 1, quoted.size() - 2);
+  out_.Put(std::string_view(quoted).substr(1, quoted.size() - 2));
 }
 
 void TJsonWriter::Integer(long long value) {
@@ -191,17 +248,18 @@ void TJsonWriter::Double(double value) {
   if (!std::isfinite(value)) return Null();
   Place();
   std::array<char, 64> digits;
-  out_.append(digits.data(), nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value));
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  out_.Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 void TJsonWriter::Boolean(bool value) {
   Place();
-  out_ += value ? "true" : "false";
+  out_.Put(value ? "true" : "false");
 }
 
 void TJsonWriter::Null() {
   Place();
-  out_ += "null";
+  out_.Put("null");
 }
 
 void TJsonWriter::Strings(const std::vector<std::string>& texts) {
@@ -217,16 +275,16 @@ void TJsonWriter::Integers(const std::vector<int>& values) {
 }
 
 std::string TJsonWriter::Finish() {
-  out_ += '\n';
-  if (!options_.File) return std::move(out_);
+  out_.Put('\n');
+  if (!options_.File) return out_.Take();
   Flush();
   if (failed_) throw std::runtime_error("the text could not be written");
   return {};
 }
 
 void TJsonWriter::Flush() {
-  if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), options_.File) != out_.size()) failed_ = true;
-  out_.clear();
+  if (out_.Size() && std::fwrite(out_.Data(), 1, out_.Size(), options_.File) != out_.Size()) failed_ = true;
+  out_.Cut(0);
 }
 
 TJsonFile::TJsonFile(const std::string& path)

@@ -5,6 +5,7 @@
 // the same values: two-space indentation, "key": value, keys in the order
 // written, the same escapes and number forms.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,41 @@ struct TJsonWriterOptions {
   EIllFormedUtf8 IllFormed = EIllFormedUtf8::Raise;
 };
 
+// The text a writer has not yet flushed: a buffer written past its used
+// part without the checks and terminator of each string append.
+class TJsonText {
+ public:
+  void Put(char c) {
+    Room(1);
+    data_[size_++] = c;
+  }
+  void Put(std::string_view text) {
+    Room(text.size());
+    std::memcpy(data_.data() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Reserve(std::size_t capacity);
+  std::size_t Size() const { return size_; }
+  const char* Data() const { return data_.data(); }
+  // Drops what follows the first size characters.
+  void Cut(std::size_t size) { size_ = size; }
+  // The whole text; the buffer is empty afterwards.
+  std::string Take() {
+    data_.resize(size_);
+    size_ = 0;
+    return std::move(data_);
+  }
+
+ private:
+  void Room(std::size_t more) {
+    if (data_.size() - size_ < more) Grow(more);
+  }
+  void Grow(std::size_t more);
+
+  std::string data_;  // its size is the capacity
+  std::size_t size_ = 0;
+};
+
 class TJsonWriter {
  public:
   explicit TJsonWriter(TJsonWriterOptions options = {});
@@ -37,6 +73,9 @@ class TJsonWriter {
   void EndArray();
   // The key of the next value inside an object.
   TJsonWriter& Key(std::string_view key);
+  // A key that needs no escapes (a name spelled in the code: ASCII, no
+  // quote, backslash or control character), copied as it stands.
+  TJsonWriter& PlainKey(std::string_view key);
 
   void String(std::string_view text);
   void Integer(long long value);
@@ -67,13 +106,14 @@ class TJsonWriter {
   void Open(char bracket);
   void Close(char bracket);
   void Indent();
-  void NewLine();
+  void NewLine(bool comma);
   void Escaped(std::string_view text);
+  void EscapedFrom(std::string_view text, std::size_t first);
   void IllFormed(std::string_view text, std::size_t start);
   void Flush();
 
   TJsonWriterOptions options_;
-  std::string out_;
+  TJsonText out_;
   // Per open container: whether it has had a member yet.
   std::vector<char> filled_;
   bool afterKey_ = false;

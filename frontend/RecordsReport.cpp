@@ -1,15 +1,16 @@
 #include "frontend/RecordsReport.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 
 #include "components/QuorComponent.h"
 #include "frontend/CheckReport.h"
 #include "common/JsonWriter.h"
 #include "records/RecordColumns.h"
+#include "records/RecordFields.h"
 #include "shell/ParameterList.h"
 #include "common/Text.h"
 
@@ -19,110 +20,32 @@ namespace {
 
 using TWriter = TJsonWriter;
 
-template <std::size_t N>
-void TextArray(TWriter& w, const std::array<std::string, N>& texts) {
-  w.BeginArray();
-  for (const std::string& text : texts) w.String(text);
-  w.EndArray();
-}
-
 void PcbModelsJson(TWriter& w, const TPCBModels& models) {
-  using E = TPCBModelElement;
+  const auto& names = PcbModelElementNames();
   w.BeginArray();
   for (const TPCBModel& model : models) {
     w.BeginObject();
-    w.Field("SourceSpreadsheet", model[E::SourceSpreadsheet]);
-    w.Field("MfrPackageCode", model[E::MfrPackageCode]);
-    w.Field("PcbName", model[E::PcbName]);
-    w.Field("PcbLibraryFile", model[E::PcbLibraryFile]);
-    w.Field("PcbDescription", model[E::PcbDescription]);
-    w.Field("IpcStandard", model[E::IpcStandard]);
-    w.Field("IpcNextColumn", model[E::IpcNextColumn]);
+    for (std::size_t e = 0; e < names.size(); ++e) w.PlainKey(names[e]).String(model[e]);
     w.EndObject();
   }
   w.EndArray();
 }
 
-void AddComponentFields(TWriter& w, const TRecord& r) {
-  w.Key("UsePackageRefCodes").Boolean(r.UsePackageRefCodes);
-  w.Field("ComponentName", r.ComponentName);
-  w.Field("ComponentDescription", r.ComponentDescription);
-  w.Field("ManufacturerAbbrev", r.ManufacturerAbbrev);
-  w.Field("ClassAbbrev", r.ClassAbbrev);
-  w.Field("SubClassAbbrev", r.SubClassAbbrev);
-  w.Field("SubClassAbbrev2", r.SubClassAbbrev2);
-  w.Field("RecordKind", r.RecordKind);
-  w.Field("Manufacturer", r.Manufacturer);
-  w.Field("DocumentRevision", r.DocumentRevision);
-  w.Field("DefaultDesignator", r.DefaultDesignator);
-  w.Field("SchematicSymbol", r.SchematicSymbol);
-  TextArray(w.Key("ComponentNotes"), r.ComponentNotes);
-  w.Field("FpgaSymbolList", r.FpgaSymbolList);
-  w.Field("SchematicLibrary", r.SchematicLibrary);
-  TextArray(w.Key("SchNotes"), r.SchNotes);
-}
+// Writes the value of one field in its JSON form.
+struct TFieldValueWriter {
+  TWriter& w;
+  const TRecord& r;
 
-void AddFootprintFields(TWriter& w, const TRecord& r) {
-  w.Field("PcbName", r.PcbName);
-  w.Field("PcbDescription", r.PcbDescription);
-  w.Field("MaxHeight", r.MaxHeight);
-  w.Field("ManufacturerPackageReference", r.ManufacturerPackageReference);
-  w.Field("MfrPackageCode", r.MfrPackageCode);
-  w.Field("PackageRevision", r.PackageRevision);
-  w.Field("PcbLibraryFile", r.PcbLibraryFile);
-  w.Field("FootprintCreated", r.FootprintCreated);
-  w.Field("FootprintRevised", r.FootprintRevised);
-  w.Field("JeitaStandard", r.JeitaStandard);
-  w.Field("IecStandard", r.IecStandard);
-  w.Field("JedecStandard", r.JedecStandard);
-  w.Field("IpcStandard", r.IpcStandard);
-  PcbModelsJson(w.Key("PCBModels"), r.PCBModels);
-}
-
-void AddModelFields(TWriter& w, const TRecord& r) {
-  w.Field("Pcb3dName", r.Pcb3dName);
-  w.Field("Pcb3dLibraryFile", r.Pcb3dLibraryFile);
-  w.Field("Pcb3dDescription", r.Pcb3dDescription);
-  w.Field("Pcb3dCheck1", r.Pcb3dCheck1);
-  w.Field("Pcb3dType", r.Pcb3dType);
-  w.Field("Pcb3dCheck2", r.Pcb3dCheck2);
-  w.Field("SimKind", r.SimKind);
-  w.Field("SimSubKind", r.SimSubKind);
-  w.Field("SimDescription", r.SimDescription);
-  w.Field("SpicePrefix", r.SpicePrefix);
-  w.Field("SimName", r.SimName);
-  w.Field("SimLocation", r.SimLocation);
-  w.Field("SimPortMap", r.SimPortMap);
-  w.Field("SimNetlist", r.SimNetlist);
-  w.Field("SimCheck1", r.SimCheck1);
-  w.Field("SimCheck2", r.SimCheck2);
-  TextArray(w.Key("SimNotes"), r.SimNotes);
-  w.Field("SimCheck3", r.SimCheck3);
-  w.Field("SiDescription", r.SiDescription);
-  w.Field("SiName", r.SiName);
-  w.Field("SiValue", r.SiValue);
-  w.Field("SiTechnology", r.SiTechnology);
-  w.Field("SiType", r.SiType);
-  TextArray(w.Key("SiParams"), r.SiParams);
-  w.Field("SiCheck1", r.SiCheck1);
-  w.Field("SiCheck2", r.SiCheck2);
-}
-
-void AddPublishingFields(TWriter& w, const TRecord& r) {
-  w.Field("Published", r.Published);
-  w.Field("Revision", r.Revision);
-  w.Field("Publisher", r.Publisher);
-  w.Field("PackageDescription", r.PackageDescription);
-  w.Field("SimDefaults", r.SimDefaults);
-  TextArray(w.Key("SimParams"), r.SimParams);
-  w.Field("ManufacturerLinkUrl", r.ManufacturerLinkUrl);
-  w.Field("DatasheetUrl", r.DatasheetUrl);
-  w.Field("PinoutSpecificationUrl", r.PinoutSpecificationUrl);
-  w.Field("PackagingSpecificationUrl", r.PackagingSpecificationUrl);
-  w.Field("DiscontinuationNoticeUrl", r.DiscontinuationNoticeUrl);
-  TextArray(w.Key("UrlLinks"), r.UrlLinks);
-  w.Field("LinksEnabled", r.LinksEnabled);
-}
+  void operator()(int TRecord::*member) const { w.Integer(r.*member); }
+  void operator()(bool TRecord::*member) const { w.Boolean(r.*member); }
+  void operator()(std::string TRecord::*member) const { w.String(r.*member); }
+  void operator()(TTextsOf texts) const {
+    w.BeginArray();
+    for (const std::string& text : texts(r)) w.String(text);
+    w.EndArray();
+  }
+  void operator()(TPCBModels TRecord::*member) const { PcbModelsJson(w, r.*member); }
+};
 
 // What the other parts decide from the record.
 void DerivedJson(TWriter& w, const TRecord& r) {
@@ -192,11 +115,8 @@ void DiagnosticsJson(TWriter& w, const List& diagnostics) {
 
 // One record with its sheet row and every field under its own name.
 void AddRecordFields(TWriter& w, const TRecord& record) {
-  w.Key("row").Integer(record.SheetRow);
-  AddComponentFields(w, record);
-  AddFootprintFields(w, record);
-  AddModelFields(w, record);
-  AddPublishingFields(w, record);
+  for (const TRecordField& field : RecordFields())
+    std::visit(TFieldValueWriter{w.PlainKey(field.Name), record}, field.Member);
   DerivedJson(w.Key("derived"), record);
 }
 

@@ -61,6 +61,14 @@ std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
   return 0;
 }
 
+// The fields AddMainFootprint reads.
+bool FillsMainFootprint(const TColumnRule& rule) {
+  TRecord probe("");
+  const std::string* field = &rule.Field(probe);
+  return field == &probe.PcbName || field == &probe.MfrPackageCode || field == &probe.PcbDescription ||
+         field == &probe.MaxHeight;
+}
+
 }  // namespace
 
 host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication() {
@@ -120,9 +128,14 @@ class TRecordSheet::TReader {
     }
     rulePositions_.clear();
     lastColumn_ = std::max(NameColumn(), 1);
-    for (const TColumnRule& rule : ColumnRules()) {
-      rulePositions_.push_back(Position(rule));
-      if (!rule.DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+    footprintRules_.clear();
+    notedRules_.clear();
+    const std::vector<TColumnRule>& rules = ColumnRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      rulePositions_.push_back(Position(rules[i]));
+      if (!rules[i].DisplayedText) lastColumn_ = std::max(lastColumn_, rulePositions_.back());
+      footprintRules_.push_back(FillsMainFootprint(rules[i]));
+      if (footprintRules_.back() || rules[i].DisplayedText) notedRules_.push_back(i);
     }
     lastColumn_ = std::min(lastColumn_, cMaxColumn);
   }
@@ -148,10 +161,10 @@ class TRecordSheet::TReader {
   // The rows that gave records, read once more: the workbook is still open
   // and reads the same.
   void ReadRowsAgain(const std::vector<TReadName>& names, const std::function<void(const TRecord&)>& each) {
+    TRecord record("");
     for (const TReadName& name : names) {
       row_ = name.Row;
-      const std::unique_ptr<TRecord> record = RecordOfRow();
-      if (record) each(*record);
+      if (ReadRecord(record)) each(record);
     }
   }
 
@@ -184,33 +197,81 @@ class TRecordSheet::TReader {
   }
 
   bool ReadRow() {
+    if (!sheet_.keepRecords_) return NoteRow();
     std::unique_ptr<TRecord> record = RecordOfRow();
     if (!record) return false;
     sheet_.Accept(std::move(record));
     return true;
   }
 
-  // The record of row_; none when the row has no name.
-  std::unique_ptr<TRecord> RecordOfRow() {
+  // A streamed read reads each record again later: here it needs only the
+  // name, the main footprint, and the failure reading the record would meet
+  // (only error values and displayed texts can fail, in rule order).
+  bool NoteRow() {
     ReadRange(row_, lastColumn_);
     const std::string name = ValueText(NameColumn(), row_);
-    if (name.empty()) return nullptr;
-    auto record = std::make_unique<TRecord>(CutTo(name));
-    record->SheetRow = row_;
-    record->RecordKind = sheet_.RecordKind;
-    record->UsePackageRefCodes = sheet_.UsePackageRefCodes;
-    const std::vector<TColumnRule>& rules = ColumnRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(*record) = RuleText(rules[i], rulePositions_[i]);
-    ApplyDefaults(*record);
-    CutDensityLetter(*record);
+    if (name.empty()) return false;
+    noted_.ComponentName = CutTo(name);
+    noted_.SheetRow = row_;
+    if (HasErrorValue()) {
+      for (std::size_t i = 0; i < ColumnRules().size(); ++i) NoteRule(i, IsErrorValue(rulePositions_[i]));
+    } else {
+      for (std::size_t i : notedRules_) NoteRule(i, false);
+    }
+    sheet_.Note(noted_);
+    return true;
+  }
+
+  // Keeps the text of a main-footprint rule; reads the text of any other
+  // rule that can fail for the failure alone.
+  void NoteRule(std::size_t i, bool errorValue) {
+    const TColumnRule& rule = ColumnRules()[i];
+    if (footprintRules_[i])
+      rule.Field(noted_) = RuleText(rule, rulePositions_[i]);
+    else if (rule.DisplayedText || errorValue)
+      (void)RuleText(rule, rulePositions_[i]);
+  }
+
+  bool HasErrorValue() const {
+    return std::any_of(values_.begin(), values_.end(),
+                       [](const host::CellValue& value) { return value.kind == host::CellKind::Error; });
+  }
+
+  bool IsErrorValue(int column) const {
+    return column >= 1 && column <= static_cast<int>(values_.size()) &&
+           values_[static_cast<std::size_t>(column - 1)].kind == host::CellKind::Error;
+  }
+
+  // The record of row_; none when the row has no name.
+  std::unique_ptr<TRecord> RecordOfRow() {
+    auto record = std::make_unique<TRecord>("");
+    if (!ReadRecord(*record)) return nullptr;
     return record;
+  }
+
+  // Fills every field of record from row_, reusing its texts' room; false
+  // when the row has no name.
+  bool ReadRecord(TRecord& record) {
+    ReadRange(row_, lastColumn_);
+    const std::string name = ValueText(NameColumn(), row_);
+    if (name.empty()) return false;
+    record.ComponentName = CutTo(name);
+    record.SheetRow = row_;
+    record.RecordKind = sheet_.RecordKind;
+    record.UsePackageRefCodes = sheet_.UsePackageRefCodes;
+    const std::vector<TColumnRule>& rules = ColumnRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(record) = RuleText(rules[i], rulePositions_[i]);
+    ApplyDefaults(record);
+    CutDensityLetter(record);
+    return true;
   }
 
   // Values of columns 1 to last; the columns right of it read empty.
   void ReadRange(int row, int last) {
     const std::string from = CellReference(1, row);
     const std::string to = CellReference(last, row);
-    Check(workbook_->ReadRange(from, to, values_), "Cannot read the cells " + from + ":" + to);
+    const host::HResult status = workbook_->ReadRange(from, to, values_);
+    if (host::Failed(status)) Check(status, "Cannot read the cells " + from + ":" + to);
   }
 
   int Position(const TColumnRule& rule) const {
@@ -248,6 +309,12 @@ class TRecordSheet::TReader {
   std::vector<host::CellValue> values_;
   // The column of each of ColumnRules(), as the header row places them.
   std::vector<int> rulePositions_;
+  // Per rule: whether it fills a field of the main footprint.
+  std::vector<bool> footprintRules_;
+  // The rules a row without error values is read by before it is streamed.
+  std::vector<std::size_t> notedRules_;
+  // What NoteRow reads of a row.
+  TRecord noted_{""};
   // The rightmost column a data row's values are read from.
   int lastColumn_ = cMaxColumn;
   int row_ = cHeaderRow;
@@ -306,11 +373,14 @@ void TRecordSheet::KeepNewTables() {
 }
 
 void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
-  readNames_.push_back({record->ComponentName, record->SheetRow});
-  AddMainFootprint(*record);
-  if (!keepRecords_) return;
+  Note(*record);
   std::string key = record->ComponentName;
   records_.emplace_back(std::move(key), std::move(record));
+}
+
+void TRecordSheet::Note(const TRecord& record) {
+  readNames_.push_back({record.ComponentName, record.SheetRow});
+  AddMainFootprint(record);
 }
 
 void TRecordSheet::FindDuplicateNames() {
@@ -356,23 +426,23 @@ void TRecordSheet::ReadWorkbook(const std::function<void(TReader&)>& afterRows) 
 // entry of a name wins.
 void TRecordSheet::AddMainFootprint(const TRecord& record) {
   AddPackageCode(record.PcbName, record.MfrPackageCode);
-  const std::string info = CommaText({record.PcbDescription, record.MaxHeight});
-  AddFootprintInfo(record.MfrPackageCode, info);
-  AddFootprintInfo(record.PcbName, info);
+  AddFootprintInfo(record.MfrPackageCode, record.PcbName, record.PcbDescription, record.MaxHeight);
 }
 
 void TRecordSheet::AddModelFootprints(const TRecord& record) {
+  using E = TPCBModelElement;
   for (const TPCBModel& model : record.PCBModels) {
-    AddPackageCode(model[TPCBModelElement::PcbName], model[TPCBModelElement::MfrPackageCode]);
-    const std::string info = CommaText({model[TPCBModelElement::PcbDescription], record.MaxHeight});
-    AddFootprintInfo(model[TPCBModelElement::MfrPackageCode], info);
-    AddFootprintInfo(model[TPCBModelElement::PcbName], info);
+    AddPackageCode(model[E::PcbName], model[E::MfrPackageCode]);
+    AddFootprintInfo(model[E::MfrPackageCode], model[E::PcbName], model[E::PcbDescription], record.MaxHeight);
   }
 }
 
 void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
   TNameValueList::TLine* line = newPackageCodes_.Find(pcbName);
   if (!line) return newPackageCodes_.Add(pcbName, QuoteCommaItem(code));
+  // Most footprints come with their one code again (or none again): a list
+  // that is that code as it stands stays as it is.
+  if (SameText(line->Value, code) && QuoteCommaItem(line->Value) == line->Value) return;
   std::vector<std::string> codes = SplitCommaText(line->Value);
   const bool known = std::any_of(codes.begin(), codes.end(),
                                  [&](const std::string& item) { return SameText(item, code); });
@@ -380,8 +450,13 @@ void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string&
   line->Value = CommaText(codes);
 }
 
-void TRecordSheet::AddFootprintInfo(const std::string& name, const std::string& info) {
-  if (!newFootprintInfo_.Find(name)) newFootprintInfo_.Add(name, info);
+// The code's entry first; the info text is made only when an entry is new.
+void TRecordSheet::AddFootprintInfo(const std::string& code, const std::string& pcbName,
+                                    const std::string& description, const std::string& height) {
+  if (newFootprintInfo_.Find(code) && newFootprintInfo_.Find(pcbName)) return;
+  const std::string info = CommaText({description, height});
+  for (const std::string* name : {&code, &pcbName})
+    if (!newFootprintInfo_.Find(*name)) newFootprintInfo_.Add(*name, info);
 }
 
 bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,

@@ -70,8 +70,8 @@ class TRecordSheet {
   // Replaces the records and both tables with those of the workbook at path.
   void Load(const std::string& path);
   // Reads as Load does but keeps no records, so that a sheet of any length
-  // takes little memory: the rows are read once for the report, then again
-  // for stream. Both tables are complete on return.
+  // takes little memory: the rows are read once for the report (only as far
+  // as it needs), then whole for stream. Both tables are complete on return.
   void Stream(const std::string& path, const TRecordStream& stream);
   void ClearRecords();
 
@@ -103,12 +103,15 @@ class TRecordSheet {
   void Start(const std::string& path);
   void ReadWorkbook(const std::function<void(TReader&)>& afterRows);
   void Accept(std::unique_ptr<TRecord> record);
+  // Takes the name, row and main footprint of a record read.
+  void Note(const TRecord& record);
   void FindDuplicateNames();
   // The main footprint goes into both tables before any PCB model's.
   void AddMainFootprint(const TRecord& record);
   void AddModelFootprints(const TRecord& record);
   void AddPackageCode(const std::string& pcbName, const std::string& code);
-  void AddFootprintInfo(const std::string& name, const std::string& info);
+  void AddFootprintInfo(const std::string& code, const std::string& pcbName, const std::string& description,
+                        const std::string& height);
   void KeepNewTables();
 
   TSpreadsheetFactory factory_;

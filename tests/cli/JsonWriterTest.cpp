@@ -60,6 +60,29 @@ TEST(JsonWriter, WritesWhatDumpWrites) {
   for (const TJson& json : cases) EXPECT_EQ(Written(json), json.dump(2) + "\n") << json.dump();
 }
 
+// Indentation past the writer's ready-made run of spaces, and long texts
+// with escapes after a plain start.
+TEST(JsonWriter, DeepNestingAndLongTextsAsDumpWrites) {
+  TJson deep = TJson::array({1});
+  for (int depth = 0; depth < 140; ++depth) deep = TJson{{"k", deep}, {"n", depth}};
+  const TJson texts = {std::string(40, 'a') + "\"" + std::string(9, 'b'), std::string(17, 'c') + "\n",
+                       std::string(23, 'd') + "\xc3\xa9"};
+  for (const TJson& json : {deep, texts}) EXPECT_EQ(Written(json), json.dump(2) + "\n");
+}
+
+TEST(JsonWriter, PlainKeysAsKeys) {
+  quor::TJsonWriter byKey, byPlainKey;
+  for (quor::TJsonWriter* writer : {&byKey, &byPlainKey}) writer->BeginObject();
+  byKey.Key("row").BeginArray();
+  byPlainKey.PlainKey("row").BeginArray();
+  for (quor::TJsonWriter* writer : {&byKey, &byPlainKey}) {
+    writer->EndArray();
+    writer->Field("name", "x");
+    writer->EndObject();
+  }
+  EXPECT_EQ(byPlainKey.Finish(), byKey.Finish());
+}
+
 TEST(JsonWriter, RejectsWhatDumpRejects) {
   // A lone continuation byte, an overlong form, a surrogate, a cut sequence.
   for (const char* text : {"a\x80", "\xc0\xaf", "\xed\xa0\x80", "ok \xe2\x82"}) {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <variant>
 #include <stdexcept>
 
 #include "records/CellText.h"
 #include "records/Record.h"
+#include "records/RecordColumns.h"
+#include "records/RecordFields.h"
 #include "records/Units.h"
 
 using quor::TRecord;
@@ -95,6 +99,32 @@ TEST(Record, ModelPresenceNeedsAllMarkers) {
   EXPECT_TRUE(record.HasSimModel());
   EXPECT_TRUE(record.HasSiModel());
   EXPECT_TRUE(record.HasPcb3dModel());
+}
+
+// Every text the sheet fills, listed once in the field list that dumps
+// records, under names used once.
+TEST(Record, FieldListCoversEveryTextTheSheetFills) {
+  TRecord record("name");
+  record.RecordKind = "kind";
+  std::set<std::string> filled = {"name", "kind"};
+  for (const quor::TColumnRule& rule : quor::ColumnRules()) {
+    std::string& text = rule.Field(record);
+    EXPECT_TRUE(text.empty()) << "a second rule for field of column " << rule.FpgaColumn;
+    text = "f" + std::to_string(filled.size());
+    filled.insert(text);
+  }
+  std::multiset<std::string> listed;
+  std::set<std::string_view> names;
+  for (const quor::TRecordField& field : quor::RecordFields()) {
+    EXPECT_TRUE(names.insert(field.Name).second) << field.Name;
+    if (const auto* member = std::get_if<std::string TRecord::*>(&field.Member)) listed.insert(record.**member);
+    if (const auto* texts = std::get_if<quor::TTextsOf>(&field.Member))
+      for (const std::string& text : (*texts)(record)) listed.insert(text);
+    if (const auto* models = std::get_if<quor::TPCBModels TRecord::*>(&field.Member))
+      for (const quor::TPCBModel& model : record.**models) listed.insert(model.begin(), model.end());
+  }
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), filled);
+  EXPECT_EQ(listed.size(), filled.size());
 }
 
 TEST(CellText, Numbers) {
