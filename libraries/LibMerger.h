@@ -57,6 +57,9 @@ class TLibrariesMerger {
   void SetUsePackageRefCodes(bool use) { usePackageRefCodes_ = use; }
   void SetOpenPackages(bool open) { openPackages_ = open; }
   void SetCompilePackages(bool compile) { compilePackages_ = compile; }
+  // Each package frees its copies once exported: nothing is looked at
+  // between the export and the release of the whole run.
+  void SetReleaseExportedCopies(bool release) { releaseExportedCopies_ = release; }
   bool IsFpga() const { return isFpga_; }
   bool UsePackageRefCodes() const { return usePackageRefCodes_; }
 
@@ -94,6 +97,7 @@ class TLibrariesMerger {
   bool usePackageRefCodes_ = false;
   bool openPackages_ = false;
   bool compilePackages_ = false;
+  bool releaseExportedCopies_ = false;
   RegisteredSymbols registeredSymbols_;
   RegisteredFootprints registeredFootprints_;
   RegisteredSimModels registeredSimModels_;
