@@ -4,6 +4,7 @@
 // matches one library component per record, and has every library package
 // export itself. It owns everything it creates and releases it, with
 // progress messages, before the next workbook and when it is destroyed.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,7 +86,13 @@ class TLibrariesMerger {
   void ApplyFootprintData(TPCBLibrary& workingCopy) const;
   void RegisterPcb3dSources();
   void RegisterSimModelSources();
-  void PrepareWorkingCopies(const TRecord& record);
+  // The PCB library files of the record prepared last and the file names of
+  // their working copies.
+  struct TPreparedCopies {
+    std::array<std::string, 6> Files;
+    std::vector<std::string> Names;
+  };
+  void PrepareWorkingCopies(const TRecord& record, TPreparedCopies& prepared);
   void CloseWorkingCopies();
   TLibraryPackage& FindOrCreatePackage(const TRecord& record);
 
