@@ -456,9 +456,9 @@ void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vect
   int index = 0;
   for (auto& [name, package] : packages_) {
     LogNote(Format("Exporting files for LibPkg %d of %d \"%s.LibPkg\"", ++index, count, package->Name().c_str()));
-    package->Export(targetFolder,
-                    {.OpenPackage = openPackages_, .Compile = compilePackages_, .ReleaseCopies = releaseExportedCopies_},
-                    lines);
+    const TPackageExportOptions options{
+        .OpenPackage = openPackages_, .Compile = compilePackages_, .ReleaseCopies = releaseExportedCopies_};
+    package->Export(targetFolder, options, lines);
   }
 }
 
