@@ -63,8 +63,14 @@ int CompareText(std::string_view a, std::string_view b) {
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {
   if (needle.size() > haystack.size()) return std::string_view::npos;
+  if (needle.empty()) return 0;
+  // Only where the first letter matches in either case is the rest compared.
+  const char upper = UpperChar(needle[0]);
+  const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + ('a' - 'A')) : upper;
+  const std::string_view rest = needle.substr(1);
   for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
-    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+    if ((haystack[i] == upper || haystack[i] == lower) && SameText(haystack.substr(i + 1, rest.size()), rest))
+      return i;
   return std::string_view::npos;
 }
 
