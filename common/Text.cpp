@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <cstdio>
 
@@ -12,8 +14,6 @@ namespace {
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
-
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);
@@ -28,16 +28,31 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
+namespace {
+// Bytes equal as they stand need no folding: texts compared by name mostly
+// share their spelling, so the exact run is skipped eight bytes at a time.
+std::size_t ExactPrefix(std::string_view a, std::string_view b, std::size_t n) {
+  std::size_t i = 0;
+  for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+}  // namespace
+
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  for (std::size_t i = ExactPrefix(a, b, a.size()); i < a.size(); ++i)
+    if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i])) return false;
   return true;
 }
 
 int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = ExactPrefix(a, b, n); i < n; ++i) {
     const auto x = static_cast<unsigned char>(UpperChar(a[i]));
     const auto y = static_cast<unsigned char>(UpperChar(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -48,8 +63,14 @@ int CompareText(std::string_view a, std::string_view b) {
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {
   if (needle.size() > haystack.size()) return std::string_view::npos;
+  if (needle.empty()) return 0;
+  // Only where the first letter matches in either case is the rest compared.
+  const char upper = UpperChar(needle[0]);
+  const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + ('a' - 'A')) : upper;
+  const std::string_view rest = needle.substr(1);
   for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
-    if (SameText(haystack.substr(i, needle.size()), needle)) return i;
+    if ((haystack[i] == upper || haystack[i] == lower) && SameText(haystack.substr(i + 1, rest.size()), rest))
+      return i;
   return std::string_view::npos;
 }
 
@@ -113,12 +134,16 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// One formatting pass for the usual short text; a longer one is formatted
+// again into a string of its length.
 std::string FormatV(const char* format, va_list args) {
+  char buffer[256];
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
   va_end(copy);
   if (n <= 0) return {};
+  if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
   std::string out(static_cast<std::size_t>(n), '\0');
   std::vsnprintf(out.data(), out.size() + 1, format, args);
   return out;

@@ -9,7 +9,8 @@
 namespace quor {
 
 // ---- Letter case: only the ASCII letters fold. ----
-char UpperChar(char c);
+// Inline: the name comparisons of sorted registries call it per byte.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);

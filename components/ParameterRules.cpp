@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 
 #include "common/Text.h"
 
@@ -218,11 +219,12 @@ TLinkCell SplitLinkCell(std::string_view cell, std::string_view defaultLabel) {
 }
 
 std::string SimParameterDefault(std::string_view defaults, int j) {
-  const std::string key = Format("f%d:", j);
-  const std::size_t at = LowerCase(defaults).find(key);
+  char key[16];
+  const std::size_t keySize = static_cast<std::size_t>(std::snprintf(key, sizeof key, "f%d:", j));
+  const std::size_t at = FindText(defaults, std::string_view(key, keySize));
   if (at == npos) return {};
   std::string value;
-  for (std::size_t p = at + key.size(); p < defaults.size() && defaults[p] != ',';) {
+  for (std::size_t p = at + keySize; p < defaults.size() && defaults[p] != ',';) {
     if (defaults.substr(p, 3) == "\",\"") {
       value += ',';
       p += 3;

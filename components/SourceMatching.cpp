@@ -30,8 +30,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // A working copy lies in the scratch folder; an empty scratch folder text
 // identifies none.
 bool IsWorkingCopy(const std::string& path) {
-  const std::string temp = LowerCase(NormalizePathDelims(Settings().TempPcbLibFolder));
-  return !temp.empty() && LowerCase(NormalizePathDelims(path)).find(temp) != std::string::npos;
+  const std::string temp = NormalizePathDelims(Settings().TempPcbLibFolder);
+  return !temp.empty() && FindText(NormalizePathDelims(path), temp) != std::string::npos;
 }
 
 bool SamePath(const std::string& a, const std::string& b) {

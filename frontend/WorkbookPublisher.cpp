@@ -103,6 +103,7 @@ void TWorkbookPublisher::MergeAndBuild(const TWorkbookToPublish& workbook, std::
       merger.SetUsePackageRefCodes(options_.UseMfrPkgCodes);
       merger.SetOpenPackages(true);
       merger.SetCompilePackages(true);
+      merger.SetReleaseExportedCopies(true);
       // The full path: a path cut short would name no file (or another one),
       // and the workbook would pass for published without a single component.
       merger.LoadWorkbook(workbook.Path);

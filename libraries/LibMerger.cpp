@@ -386,10 +386,11 @@ bool TLibrariesMerger::BuildComponents() {
   });
   bool clean = true;
   TSourceFiles sourceFiles;
+  TPreparedCopies prepared;
   const int count = static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
     const TRecord& record = *records[i].second;
-    PrepareWorkingCopies(record);
+    PrepareWorkingCopies(record, prepared);
     LogStatus(Format("Merging Libraries: Component %d of %d (%s)", i + 1, count, record.ComponentName.c_str()));
     components_.push_back(std::make_unique<TQuorComponent>(record));
     TQuorComponent& component = *components_.back();
@@ -402,20 +403,24 @@ bool TLibrariesMerger::BuildComponents() {
 }
 
 // Records are sorted by their first PCB library, so the working copies a
-// record names are mostly open already; all others are closed.
-void TLibrariesMerger::PrepareWorkingCopies(const TRecord& record) {
-  const std::array<std::string, 6> files = PcbLibraryFiles(record);
-  for (const std::string& file : files) {
-    if (file.empty()) continue;
-    const auto copy = workingCopies_.find(Settings().FootprintSourceFolder + NormalizePathDelims(file));
-    if (copy != workingCopies_.end() && !copy->second->Document()) copy->second->OpenDocument();
+// record names are mostly open already; all others are closed. The copies
+// named by the record before stay open while matching, so a record naming
+// the same files only closes what matching opened besides.
+void TLibrariesMerger::PrepareWorkingCopies(const TRecord& record, TPreparedCopies& prepared) {
+  std::array<std::string, 6> files = PcbLibraryFiles(record);
+  if (files != prepared.Files) {
+    prepared.Names.clear();
+    for (const std::string& file : files) {
+      if (file.empty()) continue;
+      const auto copy = workingCopies_.find(Settings().FootprintSourceFolder + NormalizePathDelims(file));
+      if (copy != workingCopies_.end() && !copy->second->Document()) copy->second->OpenDocument();
+      prepared.Names.push_back(ExtractFileName(WorkingCopyPath(file)));
+    }
+    prepared.Files = std::move(files);
   }
-  std::vector<std::string> names;
-  for (const std::string& file : files)
-    if (!file.empty()) names.push_back(ExtractFileName(WorkingCopyPath(file)));
   for (auto& [path, copy] : workingCopies_) {
-    const bool named =
-        std::any_of(names.begin(), names.end(), [&](const std::string& name) { return SameText(copy->FileName(), name); });
+    const bool named = std::any_of(prepared.Names.begin(), prepared.Names.end(),
+                                   [&](const std::string& name) { return SameText(copy->FileName(), name); });
     if (!named) copy->CloseDocument();
   }
 }
@@ -451,7 +456,9 @@ void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vect
   int index = 0;
   for (auto& [name, package] : packages_) {
     LogNote(Format("Exporting files for LibPkg %d of %d \"%s.LibPkg\"", ++index, count, package->Name().c_str()));
-    package->Export(targetFolder, {.OpenPackage = openPackages_, .Compile = compilePackages_}, lines);
+    const TPackageExportOptions options{
+        .OpenPackage = openPackages_, .Compile = compilePackages_, .ReleaseCopies = releaseExportedCopies_};
+    package->Export(targetFolder, options, lines);
   }
 }
 

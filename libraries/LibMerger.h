@@ -4,6 +4,7 @@
 // matches one library component per record, and has every library package
 // export itself. It owns everything it creates and releases it, with
 // progress messages, before the next workbook and when it is destroyed.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -57,6 +58,9 @@ class TLibrariesMerger {
   void SetUsePackageRefCodes(bool use) { usePackageRefCodes_ = use; }
   void SetOpenPackages(bool open) { openPackages_ = open; }
   void SetCompilePackages(bool compile) { compilePackages_ = compile; }
+  // Each package frees its copies once exported: nothing is looked at
+  // between the export and the release of the whole run.
+  void SetReleaseExportedCopies(bool release) { releaseExportedCopies_ = release; }
   bool IsFpga() const { return isFpga_; }
   bool UsePackageRefCodes() const { return usePackageRefCodes_; }
 
@@ -82,7 +86,13 @@ class TLibrariesMerger {
   void ApplyFootprintData(TPCBLibrary& workingCopy) const;
   void RegisterPcb3dSources();
   void RegisterSimModelSources();
-  void PrepareWorkingCopies(const TRecord& record);
+  // The PCB library files of the record prepared last and the file names of
+  // their working copies.
+  struct TPreparedCopies {
+    std::array<std::string, 6> Files;
+    std::vector<std::string> Names;
+  };
+  void PrepareWorkingCopies(const TRecord& record, TPreparedCopies& prepared);
   void CloseWorkingCopies();
   TLibraryPackage& FindOrCreatePackage(const TRecord& record);
 
@@ -94,6 +104,7 @@ class TLibrariesMerger {
   bool usePackageRefCodes_ = false;
   bool openPackages_ = false;
   bool compilePackages_ = false;
+  bool releaseExportedCopies_ = false;
   RegisteredSymbols registeredSymbols_;
   RegisteredFootprints registeredFootprints_;
   RegisteredSimModels registeredSimModels_;

@@ -155,6 +155,7 @@ TLibraryPackage::~TLibraryPackage() { ReleaseAll(); }
 void TLibraryPackage::MatchComponent(TQuorComponent& component, const RegisteredSymbols& symbols,
                                      RegisteredSimModels& simModels, const RegisteredFootprints& footprints,
                                      TSourceFiles* sourceFiles) {
+  components_.push_back(&component);
   TSourceMatching(component, *this, symbols, simModels, footprints, sourceFiles).Run();
 }
 
@@ -322,6 +323,7 @@ void TLibraryPackage::Export(const std::string& rootFolder, TPackageExportOption
   WritePackageFile();
   UpdatePcbLibraryHeights();
   if (options.OpenPackage) OpenAndCompile(options.Compile, messages);
+  if (options.ReleaseCopies) ReleaseCopies();
   ProcessPendingMessages();
 }
 
@@ -501,6 +503,7 @@ void TLibraryPackage::AppendCompileMessages(host::IMessagesPanel& panel, std::ve
 }
 
 void TLibraryPackage::ReleaseAll() {
+  components_.clear();
   symbolCopyIndex_.clear();
   symbolCopies_.clear();
   footprintCopies_.clear();
@@ -509,6 +512,15 @@ void TLibraryPackage::ReleaseAll() {
   pcb3dLibraries_.clear();
   // The model files belong to the registry.
   simModelFiles_.clear();
+}
+
+void TLibraryPackage::ReleaseCopies() {
+  for (TQuorComponent* component : components_) {
+    component->SetSymbol(nullptr);
+    component->SetFootprint(nullptr);
+    for (int entry = 1; entry <= cExtraFootprintCount; ++entry) component->SetExtraFootprint(entry, nullptr);
+  }
+  ReleaseAll();
 }
 
 }  // namespace quor

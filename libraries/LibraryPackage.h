@@ -23,6 +23,9 @@ class TQuorComponent;
 struct TPackageExportOptions {
   bool OpenPackage = false;
   bool Compile = false;  // only with OpenPackage
+  // Frees the libraries and copies once written (see ReleaseCopies): for a
+  // run that only publishes, so that one package's copies are held at a time.
+  bool ReleaseCopies = false;
 };
 
 class TLibraryPackage : public TMatchingPackage {
@@ -56,6 +59,9 @@ class TLibraryPackage : public TMatchingPackage {
               std::vector<std::string>* messages = nullptr);
   // Frees the libraries and copies; the model files belong to the registry.
   void ReleaseAll();
+  // ReleaseAll, and the components matched by this package forget the
+  // symbol and footprint copies they were given.
+  void ReleaseCopies();
 
   const std::array<std::string, 4>& KeyParts() const { return keyParts_; }
   const std::string& Name() const { return name_; }
@@ -125,6 +131,8 @@ class TLibraryPackage : public TMatchingPackage {
   const std::string& FilesFolder(const std::string& folder) const;
 
   std::array<std::string, 4> keyParts_;
+  // Matched by this package, in the order matched; owned by the run engine.
+  std::vector<TQuorComponent*> components_;
   std::string rootFolder_;
   std::string sourceFolder_;
   std::string pcbFolder_;

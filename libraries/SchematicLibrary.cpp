@@ -139,12 +139,12 @@ void TSchematicLibrary::ExportSymbol(TSchematicSymbol& symbol, int number) {
   Check(source->GetLibReference(name), "Could not read a symbol name");
   LogStatus(Format("Exporting Symbol %d of %d: \"%s\"", number, static_cast<int>(symbols_.size()), name.c_str()));
   host::ISch_Lib* sourceLib = symbol.SourceLibrary() ? symbol.SourceLibrary()->Lib() : nullptr;
-  if (sourceLib) Check(sourceLib->PreProcess(), "Could not prepare " + symbol.SourceLibrary()->Path());
+  if (sourceLib) Check(sourceLib->PreProcess(), [&] { return "Could not prepare " + symbol.SourceLibrary()->Path(); });
   host::Ref<host::ISch_Component> copy;
-  Check(source->Replicate(copy), "Could not copy symbol " + name);
+  Check(source->Replicate(copy), [&] { return "Could not copy symbol " + name; });
   if (!copy) return;
-  if (sourceLib) Check(sourceLib->PostProcess(), "Could not finish " + symbol.SourceLibrary()->Path());
-  Check(lib_->AddSchComponent(copy.Get()), "Could not add symbol " + name + " to " + path_);
+  if (sourceLib) Check(sourceLib->PostProcess(), [&] { return "Could not finish " + symbol.SourceLibrary()->Path(); });
+  Check(lib_->AddSchComponent(copy.Get()), [&] { return "Could not add symbol " + name + " to " + path_; });
   symbol.SetComponent(copy);
   symbol.ApplyToComponent();
 }
@@ -320,7 +320,7 @@ void TSchematicSymbol::WriteParameters() {
     Check(object->SetIsHidden(HiddenFor(parameter)), "Could not set a parameter");
     Check(object->SetParamType(parameter.TypeCode), "Could not set a parameter");
     Check(object->SetState(0), "Could not set a parameter");
-    Check(component_->AddSchObject(object.Get()), "Could not add parameter " + parameter.Name);
+    Check(component_->AddSchObject(object.Get()), [&] { return "Could not add parameter " + parameter.Name; });
   }
 }
 
@@ -331,7 +331,7 @@ void TSchematicSymbol::WritePinLines() {
     const auto pin = FindPin(pins, line.Designator);
     if (!pin) continue;
     if (line.IsDescription) {
-      Check(pin->SetDescription(line.Text), "Could not set the description of pin " + line.Designator);
+      Check(pin->SetDescription(line.Text), [&] { return "Could not set the description of pin " + line.Designator; });
       continue;
     }
     const auto object = NewParameter();
@@ -340,7 +340,7 @@ void TSchematicSymbol::WritePinLines() {
     Check(object->SetText(line.Text), "Could not set a pin parameter");
     Check(object->SetIsHidden(true), "Could not set a pin parameter");
     Check(object->SetParamType(line.TypeCode), "Could not set a pin parameter");
-    Check(pin->AddSchObject(object.Get()), "Could not add a parameter to pin " + line.Designator);
+    Check(pin->AddSchObject(object.Get()), [&] { return "Could not add a parameter to pin " + line.Designator; });
   }
 }
 
@@ -359,12 +359,14 @@ void TSchematicSymbol::WriteNames() {
   Check(component_->GetAliasCount(count), "Could not read the symbol's aliases");
   std::vector<std::string> old(count);
   for (int i = 0; i < count; ++i) Check(component_->GetAlias(i, old[i]), "Could not read an alias");
-  for (const std::string& alias : old) Check(component_->RemoveAlias(alias), "Could not remove alias " + alias);
+  for (const std::string& alias : old)
+    Check(component_->RemoveAlias(alias), [&] { return "Could not remove alias " + alias; });
   std::vector<std::string> aliases;
   for (auto it = componentNames_.begin(); it != componentNames_.end(); ++it)
     if (it != componentNames_.begin()) aliases.push_back(it->first);
   aliases.insert(aliases.end(), aliases_.begin(), aliases_.end());
-  for (const std::string& alias : aliases) Check(component_->AddAlias(CutTo(alias, 255)), "Could not add alias " + alias);
+  for (const std::string& alias : aliases)
+    Check(component_->AddAlias(CutTo(alias, 255)), [&] { return "Could not add alias " + alias; });
 }
 
 void TSchematicSymbol::AddComponentName(const std::string& name, const TQuorComponent* component) {

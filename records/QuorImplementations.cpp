@@ -17,8 +17,8 @@ host::Ref<host::ISch_Implementation> AddImplementation(host::ISch_Component& com
 }
 
 void WriteFields(const TComponentImplementation& link, host::ISch_Implementation& implementation) {
-  Check(implementation.SetModelName(link.ModelName), "Could not set the model name " + link.ModelName);
-  Check(implementation.SetModelType(link.ModelKind), "Could not set the model type " + link.ModelKind);
+  Check(implementation.SetModelName(link.ModelName), [&] { return "Could not set the model name " + link.ModelName; });
+  Check(implementation.SetModelType(link.ModelKind), [&] { return "Could not set the model type " + link.ModelKind; });
   Check(implementation.SetDescription(link.Description), "Could not set a model description");
   if (!link.MapText.empty())
     Check(implementation.SetMapAsString(link.MapText), "Could not set a model's pin map");
@@ -44,7 +44,7 @@ void AddParameters(const TComponentImplementation& link, host::ISch_Implementati
     Check(server->SchObjectFactory(host::eParameter, 0, object), "Could not create a model parameter");
     const auto created = object.As<host::ISch_Parameter>();
     if (!created) continue;
-    const std::string what = "Could not write the model parameter " + parameter.Name;
+    const auto what = [&] { return "Could not write the model parameter " + parameter.Name; };
     Check(created->SetName(parameter.Name), what);
     Check(created->SetText(parameter.Value), what);
     Check(created->SetParamType(parameter.TypeCode), what);
@@ -89,7 +89,7 @@ void TPcb3dImplementation::ApplyTo(host::ISch_Component& component) const {
     Check(implementation->GetModelType(type), "Could not read a model type");
     if (!SameText(type, ModelKind)) continue;
     Check(implementation->AddDataFileLink(ModelName, DataFile, "PCB3DLib"),
-          "Could not link the 3D model file " + DataFile);
+          [&] { return "Could not link the 3D model file " + DataFile; });
     return;
   }
 }

@@ -3,6 +3,7 @@
 // service is missing; host failure statuses become exceptions at call sites.
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "host/Host.h"
 
@@ -16,6 +17,13 @@ class EHostError : public std::runtime_error {
 
 // Raises EHostError with what when status is a failure.
 void Check(host::HResult status, const std::string& what);
+// The same with the text made only on failure, for calls made per object of
+// a large run.
+template <class What>
+  requires std::is_invocable_r_v<std::string, What>
+void Check(host::HResult status, What what) {
+  if (host::Failed(status)) throw EHostError(what());
+}
 
 // The client handed to ServerFactory, kept process-wide.
 host::Ref<host::IClient> HostClient();

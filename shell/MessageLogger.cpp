@@ -1,11 +1,15 @@
 #include "shell/MessageLogger.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "common/Text.h"
@@ -18,6 +22,86 @@ namespace {
 
 constexpr const char* cHeader = "MessageClass,MessageSource,MessageText";
 
+// Tells whether the open log file, or a folder above it, may have been
+// removed, moved or replaced, without looking the path up for every message
+// (a run logs tens of thousands): the kernel reports such changes to the
+// watched file and folders. Only an absolute path whose folders are no links
+// can be watched so; any other is looked up for every message.
+class TLogWatch {
+ public:
+  TLogWatch() = default;
+  TLogWatch(const TLogWatch&) = delete;
+  TLogWatch& operator=(const TLogWatch&) = delete;
+  ~TLogWatch() { Stop(); }
+
+  void Start(const std::string& path) {
+    path_ = path;
+    watchable_ = IsPlainAbsolute(path);
+    Arm();
+  }
+  // Watches again after a change that left the file in place.
+  void Arm() {
+    Stop();
+    if (!watchable_) return;
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    bool watched = fd_ >= 0 && Watch(path_, IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+    for (std::string folder = ParentOf(path_); watched && !folder.empty(); folder = ParentOf(folder)) {
+      struct stat status {};
+      watched = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+                Watch(folder, IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR);
+    }
+    if (!watched) {
+      Stop();
+      watchable_ = false;
+    }
+  }
+  // True when the watch runs and has seen nothing since it was last asked.
+  bool Quiet() {
+    if (fd_ < 0) return false;
+    alignas(inotify_event) char events[4096];
+    bool quiet = true;
+    for (;;) {
+      const ssize_t n = read(fd_, events, sizeof events);
+      if (n > 0) quiet = false;
+      if (n > 0 || (n < 0 && errno == EINTR)) continue;
+      if (n < 0 && errno != EAGAIN) quiet = false;
+      return quiet;
+    }
+  }
+  bool Running() const { return fd_ >= 0; }
+  void Stop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool Watch(const std::string& path, std::uint32_t mask) const {
+    return inotify_add_watch(fd_, path.c_str(), mask | IN_DONT_FOLLOW) >= 0;
+  }
+  // "/a/b" for "/a/b/c", "/" for "/a", "" for "/".
+  static std::string ParentOf(const std::string& path) {
+    if (path == "/") return {};
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+  }
+  // Absolute, and its text names the folders the lookup passes: no empty,
+  // "." or ".." part.
+  static bool IsPlainAbsolute(const std::string& path) {
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/') return false;
+    for (std::size_t begin = 1; begin <= path.size();) {
+      const std::size_t end = std::min(path.find('/', begin), path.size());
+      const std::string_view part(path.data() + begin, end - begin);
+      if (part.empty() || part == "." || part == "..") return false;
+      begin = end + 1;
+    }
+    return true;
+  }
+
+  std::string path_;
+  bool watchable_ = false;
+  int fd_ = -1;
+};
+
 // The file must always hold exactly the current lines. Rewriting it after
 // every message would make logging quadratic, and reopening it per message
 // costs more than the message itself, so the file stays open while it is
@@ -29,6 +113,7 @@ struct LogState {
   int file = -1;  // open on path and holding lines[0, written), or -1
   dev_t device = 0;
   ino_t inode = 0;
+  TLogWatch watch;  // runs while file is open
 
   explicit LogState(std::string where) : path(std::move(where)) { CreateFolders(ExtractFilePath(path)); }
   LogState(const LogState&) = delete;
@@ -36,6 +121,7 @@ struct LogState {
   ~LogState() { Close(); }
 
   void Close() {
+    watch.Stop();
     if (file >= 0) close(file);
     file = -1;
     written = 0;
@@ -68,6 +154,15 @@ void Reopen(LogState& s) {
   s.file = file;
   s.device = status.st_dev;
   s.inode = status.st_ino;
+  s.watch.Start(s.path);
+}
+
+// Looked up again only when the watch cannot tell or saw something happen.
+bool StillOpenOnPath(LogState& s) {
+  if (s.watch.Quiet()) return true;
+  if (!StillOurs(s)) return false;
+  if (s.watch.Running()) s.watch.Arm();
+  return true;
 }
 
 bool WriteAll(int file, const std::string& text) {
@@ -81,7 +176,7 @@ bool WriteAll(int file, const std::string& text) {
 }
 
 void SaveLog(LogState& s) {
-  if (!StillOurs(s)) Reopen(s);
+  if (!StillOpenOnPath(s)) Reopen(s);
   std::string text;
   for (std::size_t i = s.written; i < s.lines.size(); ++i) text.append(s.lines[i]).append("\r\n");
   errno = 0;
@@ -108,7 +203,9 @@ void LogMessage(const std::string& messageClass, const std::string& source, cons
   if (s.lines.empty()) s.lines.emplace_back(cHeader);
   // Written verbatim inside the quotes, inner quotes and commas too: readers
   // of these logs expect the text exactly as it was posted.
-  s.lines.push_back("\"" + messageClass + "\",\"" + source + "\",\"" + text + "\"");
+  std::string& line = s.lines.emplace_back();
+  line.reserve(messageClass.size() + source.size() + text.size() + 8);
+  line.append(1, '"').append(messageClass).append("\",\"").append(source).append("\",\"").append(text).append(1, '"');
   SaveLog(s);
 }
 

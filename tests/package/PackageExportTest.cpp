@@ -69,6 +69,32 @@ TEST_F(PackageExportTest, WritesFoldersLibrariesModelsAndThePackageFile) {
   EXPECT_FALSE(IsOpen(package.PackagePath()));
 }
 
+TEST_F(PackageExportTest, ReleasingCopiesWritesTheSameFilesAndLeavesNoComponentPointingIntoThem) {
+  TLibraryPackage kept("M", "IC", "", "");
+  MatchTwoLibraries(kept);
+  kept.Export(target_ + "kept/");
+  TLibraryPackage released("M", "IC", "", "");
+  std::vector<const quor::TQuorComponent*> components;
+  for (const char* name : {"B", "A"}) {
+    quor::TRecord& record = NewRecord(std::string(name) + "2");
+    record.ClassAbbrev = name;
+    With3d(record);
+    WithSim(record);
+    components.push_back(&Matched(released, record));
+    ASSERT_TRUE(components.back()->Symbol() && components.back()->Footprint());
+  }
+  released.Export(target_ + "released/", {.ReleaseCopies = true});
+
+  EXPECT_EQ(FilesBelow(target_ + "released/"), FilesBelow(target_ + "kept/"));
+  EXPECT_TRUE(released.SymbolCopies().empty());
+  EXPECT_TRUE(released.FootprintCopies().empty());
+  EXPECT_TRUE(released.SchematicLibraries().empty());
+  for (const quor::TQuorComponent* component : components) {
+    EXPECT_FALSE(component->Symbol()) << component->Name();
+    EXPECT_FALSE(component->Footprint()) << component->Name();
+  }
+}
+
 TEST_F(PackageExportTest, ARunRemovesWhatAnInterruptedRunLeftBehind) {
   const std::string folder = target_ + "M/PCB/Source/M IC/";
   const Lines stale = {"M A.SchLib.previous", "M A.SchLib.building", "M IC.LibPkg.tmp4711", "Pcb/M A.PcbLib.tmp99"};

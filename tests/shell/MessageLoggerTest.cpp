@@ -123,6 +123,41 @@ TEST_F(MessageLogTest, ALogRemovedOrMovedBetweenMessagesIsWrittenWholeAgain) {
             "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n");
 }
 
+// The open file is not looked up per message; a change to the file or to
+// any folder above it must still be noticed at the next message.
+TEST_F(MessageLogTest, AFolderAboveTheLogMovedAwayIsNoticedAtTheNextMessage) {
+  for (const std::string moved : {"outer/inner", "outer"}) {
+    SCOPED_TRACE(moved);
+    const std::string path = folder_ + "outer/inner/Book.log";
+    SetLogFile(path);
+    LogNote("first");
+    std::filesystem::rename(folder_ + moved, folder_ + "elsewhere");
+    EXPECT_THROW(LogNote("second"), std::exception);
+    std::filesystem::remove_all(folder_ + "elsewhere");
+    std::filesystem::create_directories(folder_ + "outer/inner");
+    LogNote("third");
+    EXPECT_EQ(quortest::ReadFile(path),
+              "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n"
+              "\"Note\",\"QuorLibMaker\",\"second\"\r\n\"Note\",\"QuorLibMaker\",\"third\"\r\n");
+    ClearMessages();
+    std::filesystem::remove_all(folder_ + "outer");
+  }
+}
+
+TEST_F(MessageLogTest, ALogReplacedOrTouchedBetweenMessagesStaysWhole) {
+  const std::string path = folder_ + "Book.log";
+  SetLogFile(path);
+  LogNote("first");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  LogNote("second");
+  quortest::WriteFile(folder_ + "other.log", "other");
+  std::filesystem::rename(folder_ + "other.log", path);
+  LogNote("third");
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n\"Note\",\"QuorLibMaker\",\"first\"\r\n"
+            "\"Note\",\"QuorLibMaker\",\"second\"\r\n\"Note\",\"QuorLibMaker\",\"third\"\r\n");
+}
+
 TEST_F(MessageLogTest, PanelGetsClassTextSourceAndProgressFlag) {
   SetLogFile(folder_ + "Book.log");
   LogStatus("Loading 1 of 3");
