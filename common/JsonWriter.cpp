@@ -171,6 +171,7 @@ void TJsonWriter::Escaped(std::string_view text) {
 // What was written of text from start on is taken back first.
 void TJsonWriter::IllFormed(std::string_view text, std::size_t start) {
   out_.resize(start);
+  replaced_ = true;
   const nlohmann::json value = std::string(text);
   if (options_.IllFormed == EIllFormedUtf8::Raise) (void)value.dump();
   const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -214,6 +215,18 @@ void TJsonWriter::Integers(const std::vector<int>& values) {
   BeginArray();
   for (int value : values) Integer(value);
   EndArray();
+}
+
+void TJsonWriter::RawValue(std::string_view text) {
+  Place();
+  out_ += text;
+}
+
+void TJsonWriter::RawMembers(std::string_view text) {
+  if (text.empty()) return;
+  if (filled_.back()) out_ += ',';
+  filled_.back() = true;
+  out_ += text;
 }
 
 std::string TJsonWriter::Finish() {

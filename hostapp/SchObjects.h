@@ -218,6 +218,8 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   const std::vector<std::string>& Aliases() const { return aliases_; }
   const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_; }
   const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
+  // Whether an unknown key of this name is kept for writing back.
+  bool KeepsKey(const char* key) const { return extra_.contains(key); }
 
  protected:
   const void* HolderIdentity() const override { return this; }
