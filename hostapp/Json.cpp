@@ -221,7 +221,7 @@ TJsonReader TJsonReader::Child(const char* key) const {
 }
 
 TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {
-  TJson extra = TJson::object();
+  TJson extra;
   for (const auto& item : object_.items()) {
     const std::string& key = item.key();
     const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });

@@ -58,7 +58,8 @@ class TJsonReader {
   // with the type of its default (missing: the default), then the keys
   // defaults does not name, as they are.
   TJson Record(const TJson& defaults) const;
-  // The keys that are not in known, in their order, for writing back.
+  // The keys that are not in known, in their order, for writing back;
+  // null when there are none (which takes no memory).
   TJson UnknownKeys(std::initializer_list<const char*> known) const;
   [[noreturn]] void Fail(const std::string& problem) const;
 

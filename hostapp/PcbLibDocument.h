@@ -68,7 +68,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   std::uint64_t nextStamp_ = 0;
   host::Ref<host::IPCB_LibComponent> current_;
   bool changedState_ = false;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown root keys; null when none
 };
 
 // The board behind a library document; it keeps the document alive.

@@ -47,7 +47,7 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonText& parsed);
 
   std::vector<host::Ref<TSchComponent>> components_;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown root keys; null when none
 };
 
 // Opens a "SchLib" document: the file's library, or a new one when there is
