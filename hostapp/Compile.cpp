@@ -188,7 +188,7 @@ class TCompilation {
       out.Field("modelName", model.Name);
       out.Key("resolved");
       if (model.Resolved.empty()) out.Null();
-      else out.String(package_.RelativePath(model.Resolved));
+      else out.String(RelativePath(model.Resolved));
       out.EndObject();
     }
     out.EndArray();
@@ -242,6 +242,13 @@ class TCompilation {
     return {};
   }
 
+  // Many links resolve to the same few files.
+  const std::string& RelativePath(const std::string& file) {
+    auto [it, added] = relativePaths_.try_emplace(file);
+    if (added) it->second = package_.RelativePath(file);
+    return it->second;
+  }
+
   std::string TakeFile(const std::string& file, const char* kind) {
     if (filesTaken_.insert(file).second) modelFiles_.emplace_back(package_.RelativePath(file), kind);
     return file;
@@ -273,6 +280,7 @@ class TCompilation {
   std::unordered_set<std::string> footprintsTaken_;
   std::vector<std::pair<std::string, const char*>> modelFiles_;
   std::unordered_set<std::string> filesTaken_;
+  std::unordered_map<std::string, std::string> relativePaths_;  // full path to package-relative
 };
 
 }  // namespace

@@ -1,44 +1,48 @@
 #include "hostapp/SavedTexts.h"
 
 #include <deque>
-#include <functional>
 
 namespace qh {
 
 namespace {
 
-constexpr std::size_t cMaxSavedTexts = 256;
+// Texts not compiled soon (saved by other commands) are let go past this.
+constexpr std::size_t cMaxSavedBytes = std::size_t{32} << 20;
 
 struct TSavedText {
-  std::size_t Size = 0;
-  std::size_t Hash = 0;
+  std::string Text;
   TSavedLayout Layout;
 };
 
-std::deque<TSavedText>& SavedTexts() {
-  static std::deque<TSavedText> texts;
-  return texts;
-}
+struct TSavedTexts {
+  std::deque<TSavedText> Texts;
+  std::size_t Bytes = 0;
+};
 
-std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+TSavedTexts& Saved() {
+  static TSavedTexts saved;
+  return saved;
+}
 
 }  // namespace
 
-void RememberSavedText(std::string_view text, TSavedLayout layout) {
-  auto& texts = SavedTexts();
-  if (texts.size() >= cMaxSavedTexts) texts.pop_front();
-  texts.push_back({text.size(), HashOf(text), std::move(layout)});
+void RememberSavedText(std::string text, TSavedLayout layout) {
+  TSavedTexts& saved = Saved();
+  saved.Bytes += text.size();
+  saved.Texts.push_back({std::move(text), std::move(layout)});
+  while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
+    saved.Bytes -= saved.Texts.front().Text.size();
+    saved.Texts.pop_front();
+  }
 }
 
 std::optional<TSavedLayout> TakeSavedLayout(std::string_view text) {
-  auto& texts = SavedTexts();
-  std::optional<std::size_t> hash;
-  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-    if (it->Size != text.size()) continue;
-    if (!hash) hash = HashOf(text);
-    if (it->Hash != *hash) continue;
+  TSavedTexts& saved = Saved();
+  for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
+    if (it->Text != text) continue;
     std::optional<TSavedLayout> layout = std::move(it->Layout);
-    texts.erase(std::next(it).base());
+    saved.Bytes -= it->Text.size();
+    saved.Texts.erase(std::next(it).base());
     return layout;
   }
   return std::nullopt;

@@ -3,8 +3,9 @@
 // of a text starts and ends, and the few fields the compile of an
 // integrated library reads. The compile copies items straight out of a text
 // found here instead of parsing it again; a text is found only when it is
-// exactly one that was saved (same length and hash), so a file that anyone
-// changed since is parsed as before.
+// byte for byte one that was saved, so a file that anyone changed since is
+// parsed as before. The texts are held until the compile takes them (the
+// oldest let go beyond a few dozen MiB).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,8 @@ struct TSavedLayout {
   std::vector<TSavedItem> Items;
 };
 
-// Remembers the layout of a text just saved; the oldest are let go beyond
-// a few hundred.
-void RememberSavedText(std::string_view text, TSavedLayout layout);
+// Remembers a text just saved with its layout.
+void RememberSavedText(std::string text, TSavedLayout layout);
 // The layout of text when it is one remembered, taken out of the memory.
 std::optional<TSavedLayout> TakeSavedLayout(std::string_view text);
 
@@ -49,10 +49,10 @@ std::string SaveLibraryText(const std::string& path, const char* format, Write&&
   TSavedLayout layout{format, {}};
   TJsonWriter out;
   const bool copiable = write(out, layout) && !out.Replaced();
-  const std::string text = out.Finish();
+  std::string text = out.Finish();
   if (const std::string problem = WriteFileAtomically(path, text); !problem.empty())
     return "Could not save " + path + ": " + problem;
-  if (copiable) RememberSavedText(text, std::move(layout));
+  if (copiable) RememberSavedText(std::move(text), std::move(layout));
   return {};
 }
 
