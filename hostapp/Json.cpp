@@ -196,11 +196,17 @@ std::size_t TJsonReader::ArraySize(const char* key) const {
   return value.is_array() ? value.size() : 0;
 }
 
+// A quick parse keeps no lines, so its readers need no pointers either.
+std::string TJsonReader::ChildPointer(const char* key) const {
+  return text_.ObjectLines.empty() ? std::string() : pointer_ + "/" + key;
+}
+
 TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
   const TJson& element = ArrayOf(key).at(index);
-  const std::string pointer = pointer_ + "/" + key + "/" + std::to_string(index);
   if (!element.is_object()) Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object");
-  return TJsonReader(text_, element, pointer);
+  std::string pointer = ChildPointer(key);
+  if (!pointer.empty()) pointer += "/" + std::to_string(index);
+  return TJsonReader(text_, element, std::move(pointer));
 }
 
 TJson TJsonReader::Record(const TJson& defaults) const {
@@ -217,7 +223,7 @@ TJson TJsonReader::Record(const TJson& defaults) const {
 }
 
 TJsonReader TJsonReader::Child(const char* key) const {
-  return TJsonReader(text_, Raw(key), pointer_ + "/" + key);
+  return TJsonReader(text_, Raw(key), ChildPointer(key));
 }
 
 TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {

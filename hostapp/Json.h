@@ -41,7 +41,6 @@ class TJsonReader {
   TJsonReader(const TJsonText& text, const TJson& object, std::string pointer);
 
   const TJson& Object() const { return object_; }
-  const std::string& Pointer() const { return pointer_; }
   // Field reads: a missing key gives the default, a value of another type
   // raises EJsonFormat.
   std::string Text(const char* key, const std::string& fallback = {}) const;
@@ -65,6 +64,7 @@ class TJsonReader {
 
  private:
   int Line() const;
+  std::string ChildPointer(const char* key) const;
   const TJson& ArrayOf(const char* key) const;
 
   const TJsonText& text_;
