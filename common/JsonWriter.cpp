@@ -1,5 +1,6 @@
 #include "common/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -128,13 +129,14 @@ void TJsonWriter::Escaped(std::string_view text) {
   const std::size_t start = out_.size();
   std::size_t plain = 0;
   for (std::size_t i = 0; i < text.size();) {
-    if (i + 8 <= text.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (!NeedsLook(word)) {
-        i += 8;
-        continue;
-      }
+    // Eight bytes at a time; a short rest is padded with spaces, which need
+    // no look, so that short texts (most keys and values) pass in one test.
+    const std::size_t step = std::min<std::size_t>(text.size() - i, 8);
+    std::uint64_t word = 0x2020202020202020ULL;
+    std::memcpy(&word, text.data() + i, step);
+    if (!NeedsLook(word)) {
+      i += step;
+      continue;
     }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {

@@ -209,16 +209,20 @@ TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
   return TJsonReader(text_, element, std::move(pointer));
 }
 
+// Keys are distinct in defaults and in the object, so members are appended
+// without looking for them first.
 TJson TJsonReader::Record(const TJson& defaults) const {
   TJson out = TJson::object();
+  auto& members = out.get_ref<TJson::object_t&>();
+  members.reserve(defaults.size() + object_.size());
   for (const auto& [key, fallback] : defaults.items()) {
     const char* k = key.c_str();
-    if (fallback.is_string()) out[key] = Text(k, fallback.get<std::string>());
-    else if (fallback.is_boolean()) out[key] = Boolean(k, fallback.get<bool>());
-    else out[key] = Integer(k, fallback.get<long long>());
+    if (fallback.is_string()) members.emplace_back(key, Text(k, fallback.get_ref<const std::string&>()));
+    else if (fallback.is_boolean()) members.emplace_back(key, Boolean(k, fallback.get<bool>()));
+    else members.emplace_back(key, Integer(k, fallback.get<long long>()));
   }
   for (const auto& [key, value] : object_.items())
-    if (!defaults.contains(key)) out[key] = value;
+    if (!defaults.contains(key)) members.emplace_back(key, value);
   return out;
 }
 
