@@ -228,6 +228,7 @@ void TJsonWriter::EscapedFrom(std::string_view text, std::size_t first) {
 // What was written of text from start on is taken back first.
 void TJsonWriter::IllFormed(std::string_view text, std::size_t start) {
   out_.Cut(start);
+  replaced_ = true;
   const nlohmann::json value = std::string(text);
   if (options_.IllFormed == EIllFormedUtf8::Raise) (void)value.dump();
   const std::string quoted = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -272,6 +273,18 @@ void TJsonWriter::Integers(const std::vector<int>& values) {
   BeginArray();
   for (int value : values) Integer(value);
   EndArray();
+}
+
+void TJsonWriter::RawValue(std::string_view text) {
+  Place();
+  out_.Put(text);
+}
+
+void TJsonWriter::RawMembers(std::string_view text) {
+  if (text.empty()) return;
+  if (filled_.back()) out_.Put(',');
+  filled_.back() = true;
+  out_.Put(text);
 }
 
 std::string TJsonWriter::Finish() {

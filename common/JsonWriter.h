@@ -86,6 +86,11 @@ class TJsonWriter {
   void Null();
   void Strings(const std::vector<std::string>& texts);
   void Integers(const std::vector<int>& values);
+  // Text this writer wrote earlier at the same depth, copied as it is: one
+  // whole value, or the members of an object (from the line break before
+  // the first one to the end of the last) into the open object.
+  void RawValue(std::string_view text);
+  void RawMembers(std::string_view text);
 
   // Member shorthands.
   void Field(std::string_view key, std::string_view text) { Key(key).String(text); }
@@ -99,6 +104,10 @@ class TJsonWriter {
   // file: writes what is left and returns ""; raises when the file could not
   // be written.
   std::string Finish();
+  // Collecting: the text so far. Whether a text had ill-formed UTF-8 that
+  // was replaced.
+  std::string_view Collected() const { return {out_.Data(), out_.Size()}; }
+  bool Replaced() const { return replaced_; }
 
  private:
   // Before any value: the separator and indentation its place needs.
@@ -118,6 +127,7 @@ class TJsonWriter {
   std::vector<char> filled_;
   bool afterKey_ = false;
   bool failed_ = false;
+  bool replaced_ = false;
 };
 
 // The file for WriteJsonFile, closed by its destructor.

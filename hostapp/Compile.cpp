@@ -1,6 +1,8 @@
 #include "hostapp/Compile.h"
 
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "hostapp/IntLibSources.h"
 #include "hostapp/JsonWriter.h"
 #include "hostapp/Package.h"
+#include "hostapp/SavedTexts.h"
 #include "hostapp/Workspace.h"
 
 namespace qh {
@@ -18,6 +21,8 @@ namespace qh {
 namespace {
 
 constexpr const char* cMessageClass = "Error";
+constexpr const char* cSchLibFormat = "quorhost.SchLib";
+constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
 
 // Files of these kinds are libraries, never simulation model files.
 bool IsLibraryDocument(const std::string& path) {
@@ -28,9 +33,11 @@ bool IsLibraryDocument(const std::string& path) {
   return false;
 }
 
+// A footprint as parsed, or as a library text this process saved holds it.
 struct TFootprintSource {
   std::string Library;  // full path of the PCB library
   const TDomValue* Footprint = nullptr;
+  std::string_view Saved;
 };
 
 struct TModel {
@@ -60,7 +67,10 @@ class TCompilation {
     out.EndArray();
     out.Key("footprints");
     out.BeginArray();
-    for (const TDomValue* footprint : footprints_) WriteDom(out, *footprint);
+    for (const TFootprintSource* footprint : footprints_) {
+      if (footprint->Footprint) WriteDom(out, *footprint->Footprint);
+      else out.RawValue(footprint->Saved);
+    }
     out.EndArray();
     WriteModelFiles(out);
     out.EndObject();
@@ -96,8 +106,11 @@ class TCompilation {
   }
 
   void LoadPcbLibrary(const std::string& file) {
+    std::string text = ReadLibraryText(file);
+    if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cPcbLibFormat)
+      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(text)), *layout);
     TDom root;
-    ReadLibraryDom(file, "quorhost.PcbLib", "footprints", root);
+    ParseLibraryDom(text, cPcbLibFormat, "footprints", root);
     const TDomValue& footprints = ObjectsOf(root, "footprints", {});
     std::vector<std::string> names;
     names.reserve(footprints.Size());
@@ -105,14 +118,25 @@ class TCompilation {
       names.push_back(TextOf(footprints[i], "name", "/footprints/" + std::to_string(i)));
     const TDomValue& kept = ObjectsOf(pcbLibraries_.emplace_back(std::move(root)), "footprints", {});
     for (std::size_t i = 0; i < names.size(); ++i)
-      footprintsByName_.try_emplace(quor::UpperCase(names[i]), TFootprintSource{file, &kept[i]});
+      footprintsByName_.try_emplace(quor::UpperCase(names[i]), TFootprintSource{file, &kept[i], {}});
+  }
+
+  void IndexSavedFootprints(const std::string& file, std::string_view text, const TSavedLayout& layout) {
+    for (const TSavedItem& item : layout.Items)
+      footprintsByName_.try_emplace(quor::UpperCase(item.Name),
+                                    TFootprintSource{file, nullptr, text.substr(item.Begin, item.End - item.Begin)});
   }
 
   void AddLibrary(const std::string& document, TJsonWriter& out) {
     library_ = quor::ExtractFileName(document);
     try {
+      const std::string text = ReadLibraryText(document);
+      if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cSchLibFormat) {
+        for (const TSavedItem& component : layout->Items) WriteSavedComponent(text, component, out);
+        return;
+      }
       TDom root;
-      ReadLibraryDom(document, "quorhost.SchLib", "components", root);
+      ParseLibraryDom(text, cSchLibFormat, "components", root);
       const TDomValue& list = ObjectsOf(root, "components", {});
       for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
         WriteComponent(list[i], "/components/" + std::to_string(i), out);
@@ -121,17 +145,41 @@ class TCompilation {
     }
   }
 
-  // "library" first, the component as it is, then its resolved "models";
-  // written only once every link has been read.
   void WriteComponent(const TDomValue& component, const std::string& pointer, TJsonWriter& out) {
     const std::string object = library_ + " / " + TextOf(component, "name", pointer);
     std::vector<TModel> models;
     const TDomValue& links = ObjectsOf(component, "implementations", pointer);
-    for (rapidjson::SizeType i = 0; i < links.Size(); ++i)
-      models.push_back(Model(links[i], pointer + "/implementations/" + std::to_string(i), object));
+    for (rapidjson::SizeType i = 0; i < links.Size(); ++i) {
+      const std::string linkPointer = pointer + "/implementations/" + std::to_string(i);
+      TModel model{TextOf(links[i], "modelType", linkPointer), TextOf(links[i], "modelName", linkPointer), {}};
+      model.Resolved = Resolve(model, [&] { return DataFileLocation(links[i], linkPointer); }, object);
+      models.push_back(std::move(model));
+    }
+    WriteComponent(models, out, [&] { WriteDomMembers(out, component, {"library", "models"}); });
+  }
+
+  // The members as the saved text holds them: no "library" or "models"
+  // among them, every field read well.
+  void WriteSavedComponent(std::string_view text, const TSavedItem& component, TJsonWriter& out) {
+    const std::string object = library_ + " / " + component.Name;
+    std::vector<TModel> models;
+    models.reserve(component.Links.size());
+    for (const TSavedLink& link : component.Links) {
+      TModel model{link.Type, link.Name, {}};
+      model.Resolved = Resolve(model, [&] { return link.Location; }, object);
+      models.push_back(std::move(model));
+    }
+    WriteComponent(models, out,
+                   [&] { out.RawMembers(text.substr(component.Begin, component.End - component.Begin)); });
+  }
+
+  // "library" first, the component's members, then its resolved "models";
+  // written only once every link has been read.
+  template <class WriteMembers>
+  void WriteComponent(const std::vector<TModel>& models, TJsonWriter& out, WriteMembers&& writeMembers) {
     out.BeginObject();
     out.Field("library", library_);
-    WriteDomMembers(out, component, {"library", "models"});
+    writeMembers();
     out.Key("models");
     out.BeginArray();
     for (const TModel& model : models) {
@@ -140,7 +188,7 @@ class TCompilation {
       out.Field("modelName", model.Name);
       out.Key("resolved");
       if (model.Resolved.empty()) out.Null();
-      else out.String(package_.RelativePath(model.Resolved));
+      else out.String(RelativePath(model.Resolved));
       out.EndObject();
     }
     out.EndArray();
@@ -148,18 +196,12 @@ class TCompilation {
     ++componentCount_;
   }
 
-  TModel Model(const TDomValue& link, const std::string& pointer, const std::string& object) {
-    TModel model{TextOf(link, "modelType", pointer), TextOf(link, "modelName", pointer), {}};
-    model.Resolved = Resolve(link, model, pointer, object);
-    return model;
-  }
-
   // Full path of the file the link resolves to, or "" (reported for the
-  // kinds that must resolve).
-  std::string Resolve(const TDomValue& link, const TModel& model, const std::string& pointer,
-                      const std::string& object) {
+  // kinds that must resolve); location() gives its data-file location.
+  template <class Location>
+  std::string Resolve(const TModel& model, Location&& location, const std::string& object) {
     if (quor::SameText(model.Type, "PCBLIB")) return ResolveFootprint(model.Name, object);
-    if (quor::SameText(model.Type, "PCB3DLib")) return ResolvePcb3d(link, model, pointer, object);
+    if (quor::SameText(model.Type, "PCB3DLib")) return ResolvePcb3d(location(), model, object);
     if (quor::SameText(model.Type, "SIM")) return ResolveSimModel(model.Name, object);
     return {};
   }
@@ -170,13 +212,11 @@ class TCompilation {
       Report(object, "Footprint " + name + " not found in the search paths");
       return {};
     }
-    if (footprintsTaken_.insert(it->first).second) footprints_.push_back(it->second.Footprint);
+    if (footprintsTaken_.insert(it->first).second) footprints_.push_back(&it->second);
     return it->second.Library;
   }
 
-  std::string ResolvePcb3d(const TDomValue& link, const TModel& model, const std::string& pointer,
-                           const std::string& object) {
-    const std::string location = DataFileLocation(link, pointer);
+  std::string ResolvePcb3d(const std::string& location, const TModel& model, const std::string& object) {
     if (const std::string fileName = quor::ExtractFileName(location); !fileName.empty())
       if (const auto it = filesByName_.find(quor::UpperCase(fileName)); it != filesByName_.end())
         return TakeFile(it->second, "PCB3DLib");
@@ -202,6 +242,13 @@ class TCompilation {
     return {};
   }
 
+  // Many links resolve to the same few files.
+  const std::string& RelativePath(const std::string& file) {
+    auto [it, added] = relativePaths_.try_emplace(file);
+    if (added) it->second = package_.RelativePath(file);
+    return it->second;
+  }
+
   std::string TakeFile(const std::string& file, const char* kind) {
     if (filesTaken_.insert(file).second) modelFiles_.emplace_back(package_.RelativePath(file), kind);
     return file;
@@ -225,13 +272,15 @@ class TCompilation {
   std::unordered_map<std::string, std::string> filesByName_;   // upper-case file name, first found wins
   std::unordered_map<std::string, std::string> modelsByName_;  // upper-case name without extension
   std::deque<TDom> pcbLibraries_;                              // stays in place: the index points into it
+  std::deque<std::string> pcbTexts_;                           // the same for saved texts
   std::unordered_map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
   std::string library_;
   std::size_t componentCount_ = 0;
-  std::vector<const TDomValue*> footprints_;
+  std::vector<const TFootprintSource*> footprints_;
   std::unordered_set<std::string> footprintsTaken_;
   std::vector<std::pair<std::string, const char*>> modelFiles_;
   std::unordered_set<std::string> filesTaken_;
+  std::unordered_map<std::string, std::string> relativePaths_;  // full path to package-relative
 };
 
 }  // namespace

@@ -75,12 +75,6 @@ std::string ParseProblem(const nlohmann::json::parse_error& error) {
   throw ELibrarySource(pointer.empty() ? problem : pointer + ": " + problem);
 }
 
-std::string ReadSourceText(const std::string& path) {
-  std::string text;
-  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
-  return text;
-}
-
 TOrderedJson ParseSource(const std::string& text) {
   try {
     return TOrderedJson::parse(text);
@@ -98,15 +92,20 @@ std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& pat
 }
 
 
+std::string ReadLibraryText(const std::string& path) {
+  std::string text;
+  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
+  return text;
+}
+
 TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format, const char* listKey) {
-  TOrderedJson root = ParseSource(ReadSourceText(path));
+  TOrderedJson root = ParseSource(ReadLibraryText(path));
   if (!root.is_object() || TextOf(root, "format", {}) != format) Fail({}, "not a " + format + " document");
   ObjectsOf(root, listKey, {});
   return root;
 }
 
-void ReadLibraryDom(const std::string& path, const std::string& format, const char* listKey, TDom& dom) {
-  const std::string text = ReadSourceText(path);
+void ParseLibraryDom(const std::string& text, const std::string& format, const char* listKey, TDom& dom) {
   if (!ParseDom(text, dom) && !ParseDom(DumpOrderedJson(ParseSource(text)), dom))
     Fail({}, "nested deeper than " + std::to_string(cMaxJsonDepth) + " levels");
   if (!dom.IsObject() || TextOf(dom, "format", {}) != format) Fail({}, "not a " + format + " document");

@@ -35,10 +35,12 @@ std::string TextOf(const TOrderedJson& object, const char* key, const std::strin
 // The array under key (empty when missing), each element an object.
 const TOrderedJson& ObjectsOf(const TOrderedJson& object, const char* key, const std::string& pointer);
 
+// The text of a library file; raises when it cannot be read.
+std::string ReadLibraryText(const std::string& path);
 // The same reading into the quick parser's tree: a text the quick parser
 // does not take is read by the careful one (which names its problem) and
 // taken in its normal form.
-void ReadLibraryDom(const std::string& path, const std::string& format, const char* listKey, TDom& dom);
+void ParseLibraryDom(const std::string& text, const std::string& format, const char* listKey, TDom& dom);
 std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer);
 const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer);
 

@@ -196,32 +196,42 @@ std::size_t TJsonReader::ArraySize(const char* key) const {
   return value.is_array() ? value.size() : 0;
 }
 
-TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
-  const TJson& element = ArrayOf(key).at(index);
-  const std::string pointer = pointer_ + "/" + key + "/" + std::to_string(index);
-  if (!element.is_object()) Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object");
-  return TJsonReader(text_, element, pointer);
+// A quick parse keeps no lines, so its readers need no pointers either.
+std::string TJsonReader::ChildPointer(const char* key) const {
+  return text_.ObjectLines.empty() ? std::string() : pointer_ + "/" + key;
 }
 
+TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
+  const TJson& element = ArrayOf(key).at(index);
+  if (!element.is_object()) Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object");
+  std::string pointer = ChildPointer(key);
+  if (!pointer.empty()) pointer += "/" + std::to_string(index);
+  return TJsonReader(text_, element, std::move(pointer));
+}
+
+// Keys are distinct in defaults and in the object, so members are appended
+// without looking for them first.
 TJson TJsonReader::Record(const TJson& defaults) const {
   TJson out = TJson::object();
+  auto& members = out.get_ref<TJson::object_t&>();
+  members.reserve(defaults.size() + object_.size());
   for (const auto& [key, fallback] : defaults.items()) {
     const char* k = key.c_str();
-    if (fallback.is_string()) out[key] = Text(k, fallback.get<std::string>());
-    else if (fallback.is_boolean()) out[key] = Boolean(k, fallback.get<bool>());
-    else out[key] = Integer(k, fallback.get<long long>());
+    if (fallback.is_string()) members.emplace_back(key, Text(k, fallback.get_ref<const std::string&>()));
+    else if (fallback.is_boolean()) members.emplace_back(key, Boolean(k, fallback.get<bool>()));
+    else members.emplace_back(key, Integer(k, fallback.get<long long>()));
   }
   for (const auto& [key, value] : object_.items())
-    if (!defaults.contains(key)) out[key] = value;
+    if (!defaults.contains(key)) members.emplace_back(key, value);
   return out;
 }
 
 TJsonReader TJsonReader::Child(const char* key) const {
-  return TJsonReader(text_, Raw(key), pointer_ + "/" + key);
+  return TJsonReader(text_, Raw(key), ChildPointer(key));
 }
 
 TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {
-  TJson extra = TJson::object();
+  TJson extra;
   for (const auto& item : object_.items()) {
     const std::string& key = item.key();
     const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });

@@ -41,7 +41,6 @@ class TJsonReader {
   TJsonReader(const TJsonText& text, const TJson& object, std::string pointer);
 
   const TJson& Object() const { return object_; }
-  const std::string& Pointer() const { return pointer_; }
   // Field reads: a missing key gives the default, a value of another type
   // raises EJsonFormat.
   std::string Text(const char* key, const std::string& fallback = {}) const;
@@ -58,12 +57,14 @@ class TJsonReader {
   // with the type of its default (missing: the default), then the keys
   // defaults does not name, as they are.
   TJson Record(const TJson& defaults) const;
-  // The keys that are not in known, in their order, for writing back.
+  // The keys that are not in known, in their order, for writing back;
+  // null when there are none (which takes no memory).
   TJson UnknownKeys(std::initializer_list<const char*> known) const;
   [[noreturn]] void Fail(const std::string& problem) const;
 
  private:
   int Line() const;
+  std::string ChildPointer(const char* key) const;
   const TJson& ArrayOf(const char* key) const;
 
   const TJsonText& text_;

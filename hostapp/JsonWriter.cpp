@@ -24,6 +24,7 @@ void TJsonWriter::Value(const TJson& value) {
 }
 
 void TJsonWriter::Members(const TJson& object, std::initializer_list<const char*> skip) {
+  if (object.is_null()) return;
   for (const auto& member : object.get_ref<const TJson::object_t&>()) {
     const std::string& key = member.first;
     if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;

@@ -16,8 +16,8 @@ class TJsonWriter : public quor::TJsonWriter {
 
   // A whole value as DumpJson writes it at this place.
   void Value(const TJson& value);
-  // The members of object (an object) into the open object, but those
-  // named in skip.
+  // The members of object (an object, or null for none) into the open
+  // object, but those named in skip.
   void Members(const TJson& object, std::initializer_list<const char*> skip = {});
 };
 

@@ -62,13 +62,18 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const 
   return doc;
 }
 
-void TPcbLibDocument::Write(TJsonWriter& out) const {
+void TPcbLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cPcbLibFormat);
   out.Field("version", 1);
   out.Key("footprints");
   out.BeginArray();
-  for (const auto& fp : footprints_) fp->Write(out);
+  for (const auto& fp : footprints_) {
+    const std::size_t before = out.Collected().size();
+    fp->Write(out);
+    // The object starts at its brace, after the separator and indentation.
+    if (layout) layout->Items.push_back({out.Collected().find('{', before), out.Collected().size(), fp->Name(), {}});
+  }
   out.EndArray();
   out.Members(extra_);
   out.EndObject();
@@ -84,8 +89,11 @@ std::string TPcbLibDocument::Summary() {
 }
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
-  const std::string problem = WriteFileAtomically(path, WriteJsonText([&](TJsonWriter& out) { Write(out); }));
-  return problem.empty() ? problem : "Could not save " + path + ": " + problem;
+  return SaveLibraryText(path, cPcbLibFormat, [&](TJsonWriter& out, TSavedLayout& layout) {
+    layout.Items.reserve(footprints_.size());
+    Write(out, &layout);
+    return true;
+  });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {

@@ -9,6 +9,7 @@
 #include "hostapp/Client.h"
 #include "hostapp/Document.h"
 #include "hostapp/PcbObjects.h"
+#include "hostapp/SavedTexts.h"
 
 namespace qh {
 
@@ -43,7 +44,8 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   const std::vector<host::Ref<TPcbLibComponent>>& Footprints() const { return footprints_; }
   bool ChangedState() const { return changedState_; }
   void SetChangedState(bool state) { changedState_ = state; }
-  void Write(TJsonWriter& out) const;
+  // With layout: where each footprint went, for the compile.
+  void Write(TJsonWriter& out, TSavedLayout* layout = nullptr) const;
   TJson ToJson() const { return JsonOf(*this); }
   void Renamed(TPcbLibComponent& footprint, const std::string& oldName) override;
   // A short human summary: footprints with description, height, pads, bodies.
@@ -66,7 +68,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   std::uint64_t nextStamp_ = 0;
   host::Ref<host::IPCB_LibComponent> current_;
   bool changedState_ = false;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown root keys; null when none
 };
 
 // The board behind a library document; it keeps the document alive.

@@ -69,7 +69,7 @@ class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, p
   std::string identifier_;
   host::TCoord height_ = 0;
   host::TCoord standoff_ = 0;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 
 class TPcbLibComponent;
@@ -123,7 +123,7 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   std::vector<host::Ref<TPcbPrimitive>> pads_;
   std::vector<host::Ref<TPcbComponentBody>> bodies_;
   std::vector<host::Ref<TPcbPrimitive>> primitives_;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown keys, kept for writing back; null when none
   TPcbNameListener* listener_ = nullptr;
   std::uint64_t stamp_ = 0;
 };

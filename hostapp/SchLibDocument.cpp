@@ -13,6 +13,18 @@ namespace {
 constexpr const char* cSchLibFormat = "quorhost.SchLib";
 // A document is no drawn object; it answers a kind of its own.
 constexpr int eSchLibDocument = 0;
+
+TSavedItem SavedComponent(const TSchComponent& c, std::size_t begin, std::size_t end) {
+  TSavedItem item{begin, end, c.Name(), {}};
+  item.Links.reserve(c.Implementations().size());
+  for (const auto& impl : c.Implementations()) {
+    TSavedLink& link = item.Links.emplace_back(TSavedLink{impl->ModelType(), impl->ModelName(), {}});
+    for (const TDataFileLink& file : impl->DataFileLinks())
+      if (link.Location = quor::Trim(file.Location); !link.Location.empty()) break;
+  }
+  return item;
+}
+
 }  // namespace
 
 TSchLibDocument::TSchLibDocument(std::string path) : TSchLibDocument(std::move(path), true) {}
@@ -40,13 +52,19 @@ host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const 
   return doc;
 }
 
-void TSchLibDocument::Write(TJsonWriter& out) const {
+void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cSchLibFormat);
   out.Field("version", 1);
   out.Key("components");
   out.BeginArray();
-  for (const auto& c : components_) c->Write(out);
+  for (const auto& c : components_) {
+    out.BeginObject();
+    const std::size_t begin = out.Collected().size();
+    c->WriteMembers(out);
+    if (layout) layout->Items.push_back(SavedComponent(*c, begin, out.Collected().size()));
+    out.EndObject();
+  }
   out.EndArray();
   out.Members(extra_);
   out.EndObject();
@@ -96,9 +114,15 @@ std::string TSchLibDocument::Summary() {
   return out;
 }
 
+// Components that keep an unknown "library" or "models" are not copied as
+// they are: the compile writes those keys itself.
 std::string TSchLibDocument::SaveToFile(const std::string& path) {
-  const std::string problem = WriteFileAtomically(path, WriteJsonText([&](TJsonWriter& out) { Write(out); }));
-  return problem.empty() ? problem : "Could not save " + path + ": " + problem;
+  return SaveLibraryText(path, cSchLibFormat, [&](TJsonWriter& out, TSavedLayout& layout) {
+    layout.Items.reserve(components_.size());
+    Write(out, &layout);
+    return std::none_of(components_.begin(), components_.end(),
+                        [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
+  });
 }
 
 host::HResult TSchLibDocument::GetObjectId(int& kind) {

@@ -7,6 +7,7 @@
 #include "host/Sch.h"
 #include "hostapp/Client.h"
 #include "hostapp/Document.h"
+#include "hostapp/SavedTexts.h"
 #include "hostapp/SchObjects.h"
 
 namespace qh {
@@ -32,7 +33,8 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   TSchEntries Entries(host::SchObjectSet kinds) override;
   const void* Identity() const override { return this; }
   const std::vector<host::Ref<TSchComponent>>& Components() const { return components_; }
-  void Write(TJsonWriter& out) const;
+  // With layout: where each component's members went, for the compile.
+  void Write(TJsonWriter& out, TSavedLayout* layout = nullptr) const;
   TJson ToJson() const { return JsonOf(*this); }
   // A short human summary: components, aliases, parameter counts, pins, models.
   std::string Summary();
@@ -45,7 +47,7 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonText& parsed);
 
   std::vector<host::Ref<TSchComponent>> components_;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown root keys; null when none
 };
 
 // Opens a "SchLib" document: the file's library, or a new one when there is

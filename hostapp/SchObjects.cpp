@@ -205,11 +205,8 @@ host::Ref<TSchPin> TSchPin::FromJson(const TJsonReader& in) {
   pin->designator_ = in.Text("designator");
   pin->name_ = in.Text("name");
   pin->description_ = in.Text("description");
-  pin->place_ = {{"x", in.Integer("x", 0)},
-                 {"y", in.Integer("y", 0)},
-                 {"length", in.Integer("length", 30)},
-                 {"orientation", in.Integer("orientation", 0)},
-                 {"electrical", in.Text("electrical", "passive")}};
+  pin->place_ = TSchPinPlace{in.Integer("x", 0), in.Integer("y", 0), in.Integer("length", 30),
+                             in.Integer("orientation", 0), in.Text("electrical", "passive")};
   pin->ReadParameters(in);
   pin->extra_ = in.UnknownKeys(
       {"designator", "name", "description", "x", "y", "length", "orientation", "electrical", "parameters"});
@@ -221,7 +218,13 @@ void TSchPin::Write(TJsonWriter& out) const {
   out.Field("designator", designator_);
   out.Field("name", name_);
   out.Field("description", description_);
-  out.Members(place_);
+  if (place_) {
+    out.Field("x", place_->X);
+    out.Field("y", place_->Y);
+    out.Field("length", place_->Length);
+    out.Field("orientation", place_->Orientation);
+    out.Field("electrical", place_->Electrical);
+  }
   WriteParameters(out);
   out.Members(extra_);
   out.EndObject();
@@ -328,7 +331,7 @@ host::HResult TSchImplementation::SetMapAsString(const std::string& map) { retur
 
 host::HResult TSchImplementation::AddDataFileLink(const std::string& entityName, const std::string& location,
                                                   const std::string& fileKind) {
-  links_.push_back({entityName, location, fileKind});
+  links_.push_back({entityName, location, fileKind, {}});
   return host::S_Ok;
 }
 

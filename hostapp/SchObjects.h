@@ -3,6 +3,7 @@
 // library components, each read from and written to its JSON form. A
 // component owns its children; a child knows its container, so that an
 // object belongs to at most one container at a time.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class TSchParameter final : public host::Object<host::ISch_Parameter>, public TS
   bool hidden_ = true;
   int valueType_ = 0;
   int state_ = 0;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 
 using TSchParameters = std::vector<host::Ref<TSchParameter>>;
@@ -102,6 +103,15 @@ class TSchContainer : public host::Object<Interface>, public TSchChildSource {
   const void* Identity() const override { return this; }
 };
 
+// Where a pin read from a file stands, as its file gives it.
+struct TSchPinPlace {
+  long long X = 0;
+  long long Y = 0;
+  long long Length = 30;
+  long long Orientation = 0;
+  std::string Electrical = "passive";
+};
+
 class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, public TSchParameterHolder {
  public:
   static host::Ref<TSchPin> FromJson(const TJsonReader& in);
@@ -127,15 +137,15 @@ class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, pu
   std::string designator_;
   std::string name_;
   std::string description_;
-  TJson place_ = TJson::object();  // x, y, length, orientation, electrical
-  TJson extra_ = TJson::object();
+  std::optional<TSchPinPlace> place_;  // none for a pin made by the factory
+  TJson extra_;
 };
 
 struct TDataFileLink {
   std::string EntityName;
   std::string Location;
   std::string FileKind;
-  TJson Extra = TJson::object();
+  TJson Extra;  // as extra_ of the objects
 };
 
 class TSchImplementation final : public TSchContainer<host::ISch_Implementation>,
@@ -177,7 +187,7 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
   std::string description_;
   std::string map_;
   std::vector<TDataFileLink> links_;
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 
 class TSchComponent final : public TSchContainer<host::ISch_Component>,
@@ -218,6 +228,8 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   const std::vector<std::string>& Aliases() const { return aliases_; }
   const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_; }
   const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
+  // Whether an unknown key of this name is kept for writing back.
+  bool KeepsKey(const char* key) const { return extra_.contains(key); }
 
  protected:
   const void* HolderIdentity() const override { return this; }
@@ -237,7 +249,7 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   std::vector<host::Ref<TSchPin>> pins_;
   std::vector<host::Ref<TSchImplementation>> implementations_;
   TJson graphics_ = TJson::array();
-  TJson extra_ = TJson::object();
+  TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 
 }  // namespace qh

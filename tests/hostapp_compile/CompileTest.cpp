@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "common/Text.h"
 #include "hostapp/Compile.h"
+#include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowPackage.h"
 #include "tests/hostapp_compile/PackageFixture.h"
 
@@ -127,6 +129,59 @@ TEST_F(CompileTest, ReportsBrokenLibrariesAndCompilesTheRest) {
   EXPECT_NE(messages[1].Text.find("line 3"), std::string::npos) << messages[1].Text;
   EXPECT_EQ(messages[2], (TPanelMessage{"Missing.SchLib", "file not found"}));
   EXPECT_EQ(IntLib()["components"].size(), 1u);
+}
+
+// Libraries this process saved are copied out of their text without a
+// parse; the integrated library must read the same as one compiled from
+// parsed files (the second compile parses: a saved text is used once).
+TEST_F(CompileTest, SavedLibrariesCompileAsTheirParsedFiles) {
+  WriteModelFiles();
+  Json odd = Component("Odd \"q\" \\ \t\x01 \xc3\xa9", {Link("PCBLIB", "SOT23"), Link("PCB3DLib", "X", " LM358.PCB3DLib ")});
+  odd["weight"] = 1.5;
+  odd["big"] = 18446744073709551615ULL;
+  odd["nested"] = Json::parse(R"({"a": [1, -2, 0.1, 1e300, null, {}, []], "b": {"c": true}})");
+  Json keeper = Component("Keeper", {Link("SIM", "D1N4148")});
+  keeper["models"] = "a kept key the compile writes itself";
+  WriteSchLib("A.SchLib", {odd, Component("Plain", {Link("SI", "IBIS1"), Link("PCBLIB", "DIP8"), Link("SIM", "NOPE")})});
+  WriteSchLib("B.SchLib", {keeper});
+  WriteSchLib("C.SchLib", {Component("Broken", {Link("PCBLIB", "NOPE")})});
+  WritePackage({"A.SchLib", "B.SchLib", "C.SchLib"});
+  for (const char* file : {"A.SchLib", "B.SchLib", "C.SchLib", "Pcb/X.PcbLib", "Pcb/Later/Y.PcbLib"}) {
+    host::Ref<host::IServerDocument> document;
+    const char* kind = quor::EndsWithText(file, "PcbLib") ? "PcbLib" : "SchLib";
+    ASSERT_EQ(qh::TheHost().Client().OpenDocument(kind, folder_ + file, document), host::S_Ok) << file;
+    // A name of ill-formed UTF-8, saved replaced.
+    if (auto* library = dynamic_cast<qh::TSchLibDocument*>(document.Get()); library && file[0] == 'C')
+      library->Components()[0]->SetLibReference("Broken \xff text");
+    ASSERT_EQ(document->Save(), host::S_Ok) << file;
+    document->Close();
+  }
+  ASSERT_TRUE(Compile());
+  const std::string copied = quortest::ReadFile(IntLibPath());
+  const auto copiedMessages = PanelMessages();
+  Panel().ClearMessages();
+  ASSERT_TRUE(Compile());
+  EXPECT_EQ(copied, quortest::ReadFile(IntLibPath()));
+  EXPECT_EQ(copiedMessages, PanelMessages());
+  ASSERT_EQ(copiedMessages.size(), 2u);
+  EXPECT_EQ(copiedMessages[1].Object, "C.SchLib / Broken \xef\xbf\xbd text");
+  EXPECT_EQ(IntLib()["components"][0]["models"][1]["resolved"], "Pcb3D/Deep/LM358.PCB3DLib");
+  EXPECT_EQ(IntLib()["components"][2]["models"][0]["resolved"], "Sim/D1N4148.mdl");
+}
+
+TEST_F(CompileTest, SavedLibraryChangedSinceIsParsed) {
+  WriteModelFiles();
+  WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23")})});
+  WritePackage({"A.SchLib"});
+  host::Ref<host::IServerDocument> document;
+  ASSERT_EQ(qh::TheHost().Client().OpenDocument("SchLib", folder_ + "A.SchLib", document), host::S_Ok);
+  ASSERT_EQ(document->Save(), host::S_Ok);
+  document->Close();
+  std::string text = quortest::ReadFile(folder_ + "A.SchLib");
+  text.replace(text.find("LM358"), 5, "LM359");  // the same length
+  quortest::WriteFile(folder_ + "A.SchLib", text);
+  ASSERT_TRUE(Compile());
+  EXPECT_EQ(IntLib()["components"][0]["name"], "LM359");
 }
 
 TEST_F(CompileTest, UnreadablePackageWritesNothing) {

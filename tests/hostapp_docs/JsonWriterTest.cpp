@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "hostapp/JsonDom.h"
 #include "hostapp/PcbLibDocument.h"
@@ -36,6 +37,22 @@ TEST(JsonWriter, WritesWhatTheLibraryDumps) {
     qh::TDom dom;
     if (qh::ParseDom(text, dom)) {
       EXPECT_EQ(qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WriteDom(writer, dom); }), expected);
+    }
+  }
+}
+
+// Texts are checked eight bytes at a time with a short rest padded: a
+// character that needs escaping must be seen at any place of any length.
+TEST(JsonWriter, EscapesAtEveryPlaceOfShortAndLongTexts) {
+  const std::vector<std::string> specials = {"\"", "\\", "\n", std::string(1, '\0'), "\x1f", "\xc3\xa9", "\xff"};
+  for (const std::string& special : specials) {
+    for (std::size_t length = 0; length <= 17; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'a');
+        text.insert(at, special);
+        const qh::TJson root = {{text, text}};
+        EXPECT_EQ(qh::DumpJson(root), LibraryDump(root)) << length << " " << at;
+      }
     }
   }
 }

@@ -1,0 +1,51 @@
+#include "hostapp/SavedTexts.h"
+
+#include <deque>
+
+namespace qh {
+
+namespace {
+
+// Texts not compiled soon (saved by other commands) are let go past this.
+constexpr std::size_t cMaxSavedBytes = std::size_t{32} << 20;
+
+struct TSavedText {
+  std::string Text;
+  TSavedLayout Layout;
+};
+
+struct TSavedTexts {
+  std::deque<TSavedText> Texts;
+  std::size_t Bytes = 0;
+};
+
+TSavedTexts& Saved() {
+  static TSavedTexts saved;
+  return saved;
+}
+
+}  // namespace
+
+void RememberSavedText(std::string text, TSavedLayout layout) {
+  TSavedTexts& saved = Saved();
+  saved.Bytes += text.size();
+  saved.Texts.push_back({std::move(text), std::move(layout)});
+  while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
+    saved.Bytes -= saved.Texts.front().Text.size();
+    saved.Texts.pop_front();
+  }
+}
+
+std::optional<TSavedLayout> TakeSavedLayout(std::string_view text) {
+  TSavedTexts& saved = Saved();
+  for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
+    if (it->Text != text) continue;
+    std::optional<TSavedLayout> layout = std::move(it->Layout);
+    saved.Bytes -= it->Text.size();
+    saved.Texts.erase(std::next(it).base());
+    return layout;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qh
