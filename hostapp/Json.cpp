@@ -146,67 +146,113 @@ TJsonText ParseJson(const std::string& text) {
 }
 
 TJsonReader::TJsonReader(const TJsonText& text, const TJson& object, std::string pointer)
-    : text_(text), object_(object), pointer_(std::move(pointer)) {
-  if (!object_.is_object()) Fail("an object was expected");
+    : text_(&text), json_(&object), pointer_(std::move(pointer)) {
+  if (!json_->is_object()) Fail("an object was expected");
+}
+
+TJsonReader::TJsonReader(const TDomValue& object) : dom_(&object) {
+  if (!dom_->IsObject()) Fail("an object was expected");
 }
 
 int TJsonReader::Line() const {
-  const auto it = text_.ObjectLines.find(pointer_);
-  return it == text_.ObjectLines.end() ? 1 : it->second;
+  if (!text_) return 1;
+  const auto it = text_->ObjectLines.find(pointer_);
+  return it == text_->ObjectLines.end() ? 1 : it->second;
 }
 
 void TJsonReader::Fail(const std::string& problem) const {
   throw EJsonFormat("line " + std::to_string(Line()) + ": " + problem);
 }
 
-const TJson& TJsonReader::Raw(const char* key) const {
-  const auto it = object_.find(key);
-  return it == object_.end() ? NullJson() : *it;
+const TJson* TJsonReader::JsonMember(const char* key) const {
+  const auto it = json_->find(key);
+  return it == json_->end() || it->is_null() ? nullptr : &*it;
+}
+
+const TDomValue* TJsonReader::DomMember(const char* key) const {
+  const auto it = dom_->FindMember(key);
+  return it == dom_->MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
+}
+
+TJson::value_t TJsonReader::Type(const char* key) const {
+  if (json_) {
+    const TJson* value = JsonMember(key);
+    return value ? value->type() : TJson::value_t::null;
+  }
+  const TDomValue* value = DomMember(key);
+  if (!value) return TJson::value_t::null;
+  switch (value->GetType()) {
+    case rapidjson::kObjectType: return TJson::value_t::object;
+    case rapidjson::kArrayType: return TJson::value_t::array;
+    case rapidjson::kStringType: return TJson::value_t::string;
+    case rapidjson::kNumberType:
+      if (value->IsUint64()) return TJson::value_t::number_unsigned;
+      return value->IsInt64() ? TJson::value_t::number_integer : TJson::value_t::number_float;
+    default: return TJson::value_t::boolean;
+  }
+}
+
+TJson TJsonReader::Value(const char* key) const {
+  if (json_) {
+    const TJson* value = JsonMember(key);
+    return value ? *value : TJson();
+  }
+  const TDomValue* value = DomMember(key);
+  return value ? DomToJson(*value) : TJson();
 }
 
 std::string TJsonReader::Text(const char* key, const std::string& fallback) const {
-  const TJson& value = Raw(key);
-  if (value.is_null()) return fallback;
-  if (!value.is_string()) Fail("\"" + std::string(key) + "\" must be a text");
-  return value.get<std::string>();
+  const TJson::value_t type = Type(key);
+  if (type == TJson::value_t::null) return fallback;
+  if (type != TJson::value_t::string) Fail("\"" + std::string(key) + "\" must be a text");
+  return json_ ? JsonMember(key)->get<std::string>() : std::string(DomText(*DomMember(key)));
 }
 
 bool TJsonReader::Boolean(const char* key, bool fallback) const {
-  const TJson& value = Raw(key);
-  if (value.is_null()) return fallback;
-  if (!value.is_boolean()) Fail("\"" + std::string(key) + "\" must be true or false");
-  return value.get<bool>();
+  const TJson::value_t type = Type(key);
+  if (type == TJson::value_t::null) return fallback;
+  if (type != TJson::value_t::boolean) Fail("\"" + std::string(key) + "\" must be true or false");
+  return json_ ? JsonMember(key)->get<bool>() : DomMember(key)->GetBool();
 }
 
+// Unsigned values beyond the signed range wrap, as the library's own
+// conversion does.
 long long TJsonReader::Integer(const char* key, long long fallback) const {
-  const TJson& value = Raw(key);
-  if (value.is_null()) return fallback;
-  if (!value.is_number_integer()) Fail("\"" + std::string(key) + "\" must be a whole number");
-  return value.get<long long>();
+  const TJson::value_t type = Type(key);
+  if (type == TJson::value_t::null) return fallback;
+  if (type == TJson::value_t::number_unsigned)
+    return json_ ? JsonMember(key)->get<long long>() : static_cast<long long>(DomMember(key)->GetUint64());
+  if (type != TJson::value_t::number_integer) Fail("\"" + std::string(key) + "\" must be a whole number");
+  return json_ ? JsonMember(key)->get<long long>() : DomMember(key)->GetInt64();
 }
 
-const TJson& TJsonReader::ArrayOf(const char* key) const {
-  const TJson& value = Raw(key);
-  if (!value.is_null() && !value.is_array()) Fail("\"" + std::string(key) + "\" must be a list");
-  return value;
+std::size_t TJsonReader::ArrayOf(const char* key) const {
+  const TJson::value_t type = Type(key);
+  if (type == TJson::value_t::null) return 0;
+  if (type != TJson::value_t::array) Fail("\"" + std::string(key) + "\" must be a list");
+  return json_ ? JsonMember(key)->size() : DomMember(key)->Size();
 }
 
-std::size_t TJsonReader::ArraySize(const char* key) const {
-  const TJson& value = ArrayOf(key);
-  return value.is_array() ? value.size() : 0;
-}
+std::size_t TJsonReader::ArraySize(const char* key) const { return ArrayOf(key); }
 
 // A quick parse keeps no lines, so its readers need no pointers either.
 std::string TJsonReader::ChildPointer(const char* key) const {
-  return text_.ObjectLines.empty() ? std::string() : pointer_ + "/" + key;
+  return !text_ || text_->ObjectLines.empty() ? std::string() : pointer_ + "/" + key;
 }
 
 TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
-  const TJson& element = ArrayOf(key).at(index);
-  if (!element.is_object()) Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object");
+  if (index >= ArrayOf(key)) throw std::out_of_range("no entry " + std::to_string(index + 1) + " in " + key);
+  const auto mustBeObject = [&] { Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object"); };
+  if (dom_) {
+    const TDomValue& element = (*DomMember(key))[static_cast<rapidjson::SizeType>(index)];
+    if (!element.IsObject()) mustBeObject();
+    return TJsonReader(element);
+  }
+  const TJson& element = (*JsonMember(key))[index];
+  if (!element.is_object()) mustBeObject();
   std::string pointer = ChildPointer(key);
   if (!pointer.empty()) pointer += "/" + std::to_string(index);
-  return TJsonReader(text_, element, std::move(pointer));
+  return TJsonReader(*text_, element, std::move(pointer));
 }
 
 // Keys are distinct in defaults and in the object, so members are appended
@@ -214,29 +260,45 @@ TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
 TJson TJsonReader::Record(const TJson& defaults) const {
   TJson out = TJson::object();
   auto& members = out.get_ref<TJson::object_t&>();
-  members.reserve(defaults.size() + object_.size());
+  members.reserve(defaults.size() + (json_ ? json_->size() : dom_->MemberCount()));
   for (const auto& [key, fallback] : defaults.items()) {
     const char* k = key.c_str();
     if (fallback.is_string()) members.emplace_back(key, Text(k, fallback.get_ref<const std::string&>()));
     else if (fallback.is_boolean()) members.emplace_back(key, Boolean(k, fallback.get<bool>()));
     else members.emplace_back(key, Integer(k, fallback.get<long long>()));
   }
-  for (const auto& [key, value] : object_.items())
-    if (!defaults.contains(key)) members.emplace_back(key, value);
+  if (json_) {
+    for (const auto& [key, value] : json_->items())
+      if (!defaults.contains(key)) members.emplace_back(key, value);
+    return out;
+  }
+  for (auto m = dom_->MemberBegin(); m != dom_->MemberEnd(); ++m)
+    if (const std::string key(DomText(m->name)); !defaults.contains(key)) members.emplace_back(key, DomToJson(m->value));
   return out;
 }
 
 TJsonReader TJsonReader::Child(const char* key) const {
-  return TJsonReader(text_, Raw(key), ChildPointer(key));
+  if (dom_) {
+    const TDomValue* value = DomMember(key);
+    if (!value) Fail("an object was expected");
+    return TJsonReader(*value);
+  }
+  const TJson* value = JsonMember(key);
+  return TJsonReader(*text_, value ? *value : NullJson(), ChildPointer(key));
 }
 
 TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {
+  const auto isKnown = [&](std::string_view key) {
+    return std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+  };
   TJson extra;
-  for (const auto& item : object_.items()) {
-    const std::string& key = item.key();
-    const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
-    if (!isKnown) extra[key] = item.value();
+  if (json_) {
+    for (const auto& item : json_->items())
+      if (!isKnown(item.key())) extra[item.key()] = item.value();
+    return extra;
   }
+  for (auto m = dom_->MemberBegin(); m != dom_->MemberEnd(); ++m)
+    if (!isKnown(DomText(m->name))) extra[std::string(DomText(m->name))] = DomToJson(m->value);
   return extra;
 }
 
@@ -244,21 +306,14 @@ TJsonText ParseLibraryJson(const std::string& text, const std::string& format) {
   TJsonText parsed = ParseJson(text);
   const TJsonReader root(parsed, parsed.Root, "");
   if (root.Text("format") != format) root.Fail("not a \"" + format + "\" document");
-  if (root.Integer("version", 0) != 1) root.Fail("version " + root.Raw("version").dump() + " is not supported");
+  if (root.Integer("version", 0) != 1) root.Fail("version " + root.Value("version").dump() + " is not supported");
   return parsed;
 }
 
-std::optional<TJsonText> QuickParseLibraryJson(const std::string& text, const std::string& format) {
-  TDom dom;
-  if (!ParseDom(text, dom)) return std::nullopt;
-  TJsonText parsed{DomToJson(dom), {}};
-  const TJsonReader root(parsed, parsed.Root, "");
-  if (root.Text("format") != format || root.Integer("version", 0) != 1) return std::nullopt;
-  return parsed;
-}
-
-TJson DocumentExtra(const TJsonText& text, const char* listKey) {
-  return TJsonReader(text, text.Root, "").UnknownKeys({"format", "version", listKey});
+bool QuickParseLibraryJson(const std::string& text, const std::string& format, TDom& dom) {
+  if (!ParseDom(text, dom)) return false;
+  const TJsonReader root(dom);
+  return root.Text("format") == format && root.Integer("version", 0) == 1;
 }
 
 std::string DumpJson(const TJson& root) {

@@ -3,16 +3,19 @@
 // for error messages, typed field reads that name the line of a problem,
 // and stable output (two-space indentation, keys in a fixed order).
 #include <initializer_list>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 namespace qh {
 
 using TJson = nlohmann::ordered_json;
+// The quick parser's tree (see JsonDom.h).
+using TDom = rapidjson::Document;
+using TDomValue = rapidjson::Value;
 
 // A document that is not valid for its kind; the message names the line.
 class EJsonFormat : public std::runtime_error {
@@ -39,8 +42,10 @@ TJsonText ParseJson(const std::string& text);
 class TJsonReader {
  public:
   TJsonReader(const TJsonText& text, const TJson& object, std::string pointer);
+  // An object of the quick parser's tree, read to the same values. It knows
+  // no lines: on a problem the caller reads the careful parse instead.
+  explicit TJsonReader(const TDomValue& object);
 
-  const TJson& Object() const { return object_; }
   // Field reads: a missing key gives the default, a value of another type
   // raises EJsonFormat.
   std::string Text(const char* key, const std::string& fallback = {}) const;
@@ -51,8 +56,9 @@ class TJsonReader {
   TJsonReader Element(const char* key, std::size_t index) const;
   // The object under key; call only when the key holds one.
   TJsonReader Child(const char* key) const;
-  // The value under key as it is (null when missing).
-  const TJson& Raw(const char* key) const;
+  // The type of the value under key (null when missing), and a copy of it.
+  TJson::value_t Type(const char* key) const;
+  TJson Value(const char* key) const;
   // The object with the keys of defaults first, in their order, each read
   // with the type of its default (missing: the default), then the keys
   // defaults does not name, as they are.
@@ -65,32 +71,37 @@ class TJsonReader {
  private:
   int Line() const;
   std::string ChildPointer(const char* key) const;
-  const TJson& ArrayOf(const char* key) const;
+  // The value under key of either tree; null when missing or null.
+  const TJson* JsonMember(const char* key) const;
+  const TDomValue* DomMember(const char* key) const;
+  // The array under key: its size, and its element as a reader.
+  std::size_t ArrayOf(const char* key) const;
 
-  const TJsonText& text_;
-  const TJson& object_;
+  const TJsonText* text_ = nullptr;  // with json_
+  const TJson* json_ = nullptr;
+  const TDomValue* dom_ = nullptr;
   std::string pointer_;
 };
 
 // Parses a library document and checks its "format" and "version" (1).
 TJsonText ParseLibraryJson(const std::string& text, const std::string& format);
-// The same from the quick parser, without the lines of objects; empty when
-// the quick parser does not take the text.
-std::optional<TJsonText> QuickParseLibraryJson(const std::string& text, const std::string& format);
+// The same with the quick parser, into dom; false when the quick parser
+// does not take the text.
+bool QuickParseLibraryJson(const std::string& text, const std::string& format, TDom& dom);
 
-// Reads a library document with read(const TJsonText&): first from the
-// quick parse, and again from the careful one when the document has a
+// Reads a library document with read(const TJsonReader& root): first from
+// the quick parse, and again from the careful one when the document has a
 // problem, so that the message names the line it is on.
 template <class Read>
 auto ReadLibraryDocument(const std::string& text, const std::string& format, Read&& read) {
   try {
-    if (std::optional<TJsonText> quick = QuickParseLibraryJson(text, format)) return read(*quick);
+    TDom dom;
+    if (QuickParseLibraryJson(text, format, dom)) return read(TJsonReader(dom));
   } catch (const EJsonFormat&) {
   }
-  return read(ParseLibraryJson(text, format));
+  const TJsonText parsed = ParseLibraryJson(text, format);
+  return read(TJsonReader(parsed, parsed.Root, ""));
 }
-// The keys of a document's root other than "format", "version" and listKey.
-TJson DocumentExtra(const TJsonText& text, const char* listKey);
 
 // Two-space indented text with a final line break.
 std::string DumpJson(const TJson& root);

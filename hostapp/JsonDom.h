@@ -12,9 +12,6 @@
 
 namespace qh {
 
-using TDom = rapidjson::Document;
-using TDomValue = rapidjson::Value;
-
 // Parses text into dom; false when the text is not one the quick path takes
 // (a syntax error, nesting deeper than cMaxJsonDepth, a key given twice, a
 // number out of range, an escaped low surrogate, a NUL byte).

@@ -49,16 +49,15 @@ void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& ol
 }
 
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
-  return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonText& parsed) { return Read(path, parsed); });
+  return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
 }
 
-host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const TJsonText& parsed) {
+host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const TJsonReader& root) {
   host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
-  const TJsonReader root(parsed, parsed.Root, "");
   const std::size_t count = root.ArraySize("footprints");
   doc->footprints_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) doc->Append(TPcbLibComponent::FromJson(root.Element("footprints", i)));
-  doc->extra_ = DocumentExtra(parsed, "footprints");
+  doc->extra_ = root.UnknownKeys({"format", "version", "footprints"});
   return doc;
 }
 

@@ -56,7 +56,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
 
  private:
   TPcbLibDocument(std::string path, bool withDefault);
-  static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonText& parsed);
+  static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonReader& root);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

@@ -36,19 +36,18 @@ TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument
 }
 
 host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
-  return ReadLibraryDocument(text, cSchLibFormat, [&](const TJsonText& parsed) { return Read(path, parsed); });
+  return ReadLibraryDocument(text, cSchLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
 }
 
-host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const TJsonText& parsed) {
+host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const TJsonReader& root) {
   host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
-  const TJsonReader root(parsed, parsed.Root, "");
   const std::size_t count = root.ArraySize("components");
   doc->components_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     doc->components_.push_back(TSchComponent::FromJson(root.Element("components", i)));
     doc->components_.back()->SetOwner(doc.Get());
   }
-  doc->extra_ = DocumentExtra(parsed, "components");
+  doc->extra_ = root.UnknownKeys({"format", "version", "components"});
   return doc;
 }
 

@@ -44,7 +44,7 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
 
  private:
   TSchLibDocument(std::string path, bool withDefault);
-  static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonText& parsed);
+  static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonReader& root);
 
   std::vector<host::Ref<TSchComponent>> components_;
   TJson extra_;  // unknown root keys; null when none

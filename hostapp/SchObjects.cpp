@@ -366,7 +366,7 @@ TSchComponent::TSchComponent(std::string name)
 host::Ref<TSchComponent> TSchComponent::FromJson(const TJsonReader& in) {
   host::Ref<TSchComponent> c(new TSchComponent());
   c->name_ = in.Text("name");
-  const TJson& aliases = in.Raw("aliases");
+  const TJson aliases = in.Value("aliases");
   if (!aliases.is_null() && !aliases.is_array()) in.Fail("\"aliases\" must be a list of texts");
   for (const TJson& alias : aliases.is_array() ? aliases : TJson::array()) {
     if (!alias.is_string()) in.Fail("\"aliases\" must be a list of texts");
@@ -383,8 +383,9 @@ host::Ref<TSchComponent> TSchComponent::FromJson(const TJsonReader& in) {
 
 void TSchComponent::ReadChildren(const TJsonReader& in) {
   const auto textObject = [&](const char* key, const std::string& text, bool hidden) {
-    if (in.Raw(key).is_null()) return host::MakeRef<TSchParameter>(text, hidden);
-    if (!in.Raw(key).is_object()) in.Fail("\"" + std::string(key) + "\" must be an object");
+    const TJson::value_t type = in.Type(key);
+    if (type == TJson::value_t::null) return host::MakeRef<TSchParameter>(text, hidden);
+    if (type != TJson::value_t::object) in.Fail("\"" + std::string(key) + "\" must be an object");
     return TSchParameter::TextObjectFromJson(in.Child(key), text, hidden);
   };
   designator_ = textObject("designator", "", false);
@@ -398,9 +399,9 @@ void TSchComponent::ReadChildren(const TJsonReader& in) {
     implementations_.push_back(TSchImplementation::FromJson(in.Element("implementations", i)));
     implementations_.back()->SetOwner(this);
   }
-  const TJson& graphics = in.Raw("graphics");
-  if (!graphics.is_null() && !graphics.is_array()) in.Fail("\"graphics\" must be a list");
-  if (graphics.is_array()) graphics_ = graphics;
+  const TJson::value_t type = in.Type("graphics");
+  if (type != TJson::value_t::null && type != TJson::value_t::array) in.Fail("\"graphics\" must be a list");
+  if (type == TJson::value_t::array) graphics_ = in.Value("graphics");
 }
 
 void TSchComponent::Write(TJsonWriter& out) const {
