@@ -33,6 +33,7 @@ class TJsonText {
     data_[size_++] = c;
   }
   void Put(std::string_view text) {
+    if (text.empty()) return;  // its data may be null, which memcpy does not take
     Room(text.size());
     std::memcpy(data_.data() + size_, text.data(), text.size());
     size_ += text.size();
