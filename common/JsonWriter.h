@@ -34,7 +34,7 @@ class TJsonText {
   }
   void Put(std::string_view text) {
     Room(text.size());
-    std::memcpy(data_.data() + size_, text.data(), text.size());
+    Copy(data_.data() + size_, text.data(), text.size());
     size_ += text.size();
   }
   void Reserve(std::size_t capacity);
@@ -54,6 +54,22 @@ class TJsonText {
     if (data_.size() - size_ < more) Grow(more);
   }
   void Grow(std::size_t more);
+  // Most pieces are short: copied by fixed-size moves that overlap within
+  // them, without a call.
+  static void Copy(char* to, const char* from, std::size_t n) {
+    if (n > 16) return (void)std::memcpy(to, from, n);
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
 
   std::string data_;  // its size is the capacity
   std::size_t size_ = 0;
