@@ -12,6 +12,11 @@ trap 'rm -rf "$config"' EXIT
 export QUORHOST_CONFIG_DIR="$config" TMPDIR="$config"
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  # On a busy machine the server may still be starting when the client runs.
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   "$0" gui examples/component-system/Schematic/Analog.SchLib &
   pid=$!
   window=""
