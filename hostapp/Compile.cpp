@@ -21,8 +21,6 @@ namespace qh {
 namespace {
 
 constexpr const char* cMessageClass = "Error";
-constexpr const char* cSchLibFormat = "quorhost.SchLib";
-constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
 
 // Files of these kinds are libraries, never simulation model files.
 bool IsLibraryDocument(const std::string& path) {
@@ -250,7 +248,7 @@ class TCompilation {
   }
 
   std::string TakeFile(const std::string& file, const char* kind) {
-    if (filesTaken_.insert(file).second) modelFiles_.emplace_back(package_.RelativePath(file), kind);
+    if (filesTaken_.insert(file).second) modelFiles_.emplace_back(RelativePath(file), kind);
     return file;
   }
 

@@ -8,10 +8,6 @@
 
 namespace qh {
 
-namespace {
-constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
-}  // namespace
-
 TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
 
 TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {

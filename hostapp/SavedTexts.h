@@ -31,8 +31,13 @@ struct TSavedItem {
   std::vector<TSavedLink> Links;  // components only
 };
 
+// The "format" of each library kind: what a save writes, what a read and
+// the compile expect.
+inline constexpr const char* cSchLibFormat = "quorhost.SchLib";
+inline constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
+
 struct TSavedLayout {
-  std::string Format;  // "quorhost.SchLib", "quorhost.PcbLib"
+  std::string Format;  // cSchLibFormat or cPcbLibFormat
   std::vector<TSavedItem> Items;
 };
 

@@ -10,7 +10,6 @@
 namespace qh {
 
 namespace {
-constexpr const char* cSchLibFormat = "quorhost.SchLib";
 // A document is no drawn object; it answers a kind of its own.
 constexpr int eSchLibDocument = 0;
 
