@@ -270,8 +270,7 @@ class TRecordSheet::TReader {
   void ReadRange(int row, int last) {
     const std::string from = CellReference(1, row);
     const std::string to = CellReference(last, row);
-    const host::HResult status = workbook_->ReadRange(from, to, values_);
-    if (host::Failed(status)) Check(status, "Cannot read the cells " + from + ":" + to);
+    Check(workbook_->ReadRange(from, to, values_), [&] { return "Cannot read the cells " + from + ":" + to; });
   }
 
   int Position(const TColumnRule& rule) const {
