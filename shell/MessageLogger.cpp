@@ -1,6 +1,8 @@
 #include "shell/MessageLogger.h"
 
 #include <fcntl.h>
+#include <liburing.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,12 @@ constexpr const char* cHeader = "MessageClass,MessageSource,MessageText";
 // (a run logs tens of thousands): the kernel reports such changes to the
 // watched file and folders. Only an absolute path whose folders are no links
 // can be watched so; any other is looked up for every message.
+//
+// Asking the watch costs a system call per message, as much as writing the
+// line. Where io_uring is allowed, a poll on the watch posts to a ring shared
+// with the kernel instead, so asking is a memory read. The kernel posts it
+// before the change's own system call returns to a thread of this process,
+// and otherwise on the next entry of this thread into the kernel.
 class TLogWatch {
  public:
   TLogWatch() = default;
@@ -53,11 +61,14 @@ class TLogWatch {
     if (!watched) {
       Stop();
       watchable_ = false;
+      return;
     }
+    ringed_ = PollOnRing();
   }
   // True when the watch runs and has seen nothing since it was last asked.
   bool Quiet() {
     if (fd_ < 0) return false;
+    if (ringed_) return io_uring_cq_ready(&ring_) == 0;
     alignas(inotify_event) char events[4096];
     bool quiet = true;
     for (;;) {
@@ -70,6 +81,9 @@ class TLogWatch {
   }
   bool Running() const { return fd_ >= 0; }
   void Stop() {
+    // The ring holds the watch open while its poll stands: it goes first.
+    if (ringed_) io_uring_queue_exit(&ring_);
+    ringed_ = false;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
@@ -77,6 +91,16 @@ class TLogWatch {
  private:
   bool Watch(const std::string& path, std::uint32_t mask) const {
     return inotify_add_watch(fd_, path.c_str(), mask | IN_DONT_FOLLOW) >= 0;
+  }
+  // A poll that stays armed and posts whenever the watch has events. False
+  // where io_uring is missing or refused (old kernels, sandboxes).
+  bool PollOnRing() {
+    if (io_uring_queue_init(2, &ring_, 0) < 0) return false;
+    io_uring_sqe* sqe = io_uring_get_sqe(&ring_);
+    io_uring_prep_poll_multishot(sqe, fd_, POLLIN);
+    if (io_uring_submit(&ring_) == 1) return true;
+    io_uring_queue_exit(&ring_);
+    return false;
   }
   // "/a/b" for "/a/b/c", "/" for "/a", "" for "/".
   static std::string ParentOf(const std::string& path) {
@@ -100,6 +124,8 @@ class TLogWatch {
   std::string path_;
   bool watchable_ = false;
   int fd_ = -1;
+  bool ringed_ = false;
+  io_uring ring_{};
 };
 
 // The file must always hold exactly the current lines. Rewriting it after
