@@ -14,13 +14,15 @@ using ServerFactoryFn = host::HResult (*)(host::IClient*, host::IServerModule**)
 constexpr const char* cPluginFile = "libquorlibmaker.so";
 }  // namespace
 
-std::string TPluginLoader::DefaultPluginPath() {
+std::string TPluginLoader::DefaultPluginPath() { return PrivateLibraryPath(cPluginFile); }
+
+std::string TPluginLoader::PrivateLibraryPath(const std::string& file) {
   std::error_code error;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return cPluginFile;
+  if (error) return file;
   const auto folder = exe.parent_path();
-  const auto installed = folder / QUOR_PLUGIN_DIR / cPluginFile;
-  for (const auto& candidate : {folder / cPluginFile, installed, folder / ".." / "lib" / cPluginFile})
+  const auto installed = folder / QUOR_PLUGIN_DIR / file;
+  for (const auto& candidate : {folder / file, installed, folder / ".." / "lib" / file})
     if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal().string();
   return installed.lexically_normal().string();
 }
