@@ -28,7 +28,8 @@ std::string TPluginLoader::PrivateLibraryPath(const std::string& file) {
 }
 
 std::string TPluginLoader::Load(const std::string& path) {
-  const std::string file = path.empty() ? DefaultPluginPath() : path;
+  // An absolute path, by which the plug-in finds the libraries beside it.
+  const std::string file = path.empty() ? DefaultPluginPath() : std::filesystem::absolute(path).string();
   // The library stays loaded for the life of the process, as in the host.
   void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return "cannot load plug-in " + file + ": " + dlerror();

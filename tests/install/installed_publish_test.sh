@@ -12,7 +12,8 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 quorhost=$prefix/bin/quorhost
 plugin=$(find "$prefix" -path '*/quorhost/libquorlibmaker.so')
-for file in "$quorhost" "$plugin" "$prefix/share/man/man1/quorhost.1" \
+libdir=$(dirname "$plugin")
+for file in "$quorhost" "$plugin" "$libdir/libquorlibmaker_forms.so" "$libdir/libquorhost_desktop.so" "$prefix/share/man/man1/quorhost.1" \
             "$prefix/share/bash-completion/completions/quorhost" \
             "$prefix/share/applications/quorhost.desktop"; do
   [ -f "$file" ] || fail "not installed: ${file#$prefix/}"
@@ -37,6 +38,8 @@ system=$source/examples/component-system
   --component-system "$system" --target "$work/published" >/dev/null ||
   fail "publish ended with status $?"
 [ -n "$(find "$work/published" -name '*.IntLib')" ] || fail "no .IntLib was written"
+# Drawing loads the installed desktop library.
+"$quorhost" render "$system/Footprint/ICs.PcbLib" -o "$work/ics.png" && [ -s "$work/ics.png" ] || fail "render"
 
 # Without the installed plug-in the installed quorhost names its place and
 # fails, rather than finding another copy.
