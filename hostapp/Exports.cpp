@@ -5,8 +5,8 @@
 #include "common/Text.h"
 #include "host/Exports.h"
 #include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
 #include "hostapp/DesktopModule.h"
+#include "hostapp/Host.h"
 
 #define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
 

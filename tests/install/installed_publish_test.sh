@@ -48,4 +48,10 @@ status=0
 "$quorhost" run RunTestMode 2>"$work/stderr" || status=$?
 [ "$status" -eq 3 ] || fail "run without the plug-in: status $status"
 grep -qF "cannot load plug-in $plugin" "$work/stderr" || fail "$(cat "$work/stderr")"
+# The same for the desktop library: drawing fails naming its place.
+mv "$libdir/libquorhost_desktop.so" "$work/moved-desktop.so"
+status=0
+"$quorhost" render "$system/Footprint/ICs.PcbLib" -o "$work/again.png" 2>"$work/stderr" || status=$?
+[ "$status" -eq 3 ] || fail "render without the desktop library: status $status"
+grep -qF "cannot load $libdir/libquorhost_desktop.so" "$work/stderr" || fail "$(cat "$work/stderr")"
 echo "installed quorhost published $(find "$work/published" -name '*.IntLib' | wc -l) integrated libraries"
