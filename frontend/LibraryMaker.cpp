@@ -635,7 +635,6 @@ std::string TLibraryMakerForm::WorkbookText() const { return Text(*ui_->Workbook
 // ---- the command ----
 
 void RunLibraryBuilder() {
-  RequireWindows("The library builder");
   TLibraryMakerForm form(static_cast<QWidget*>(OwnerWindowHandle()));
   form.Prepare();
   form.exec();

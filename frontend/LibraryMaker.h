@@ -134,7 +134,7 @@ class TLibraryMakerForm : public host::TServerDialog {
 };
 
 // Creates the dialog owned by the host's main window, shows it modally and
-// destroys it when it closes.
+// destroys it when it closes. Needs the host's windows (RequireWindows).
 void RunLibraryBuilder();
 
 }  // namespace quor

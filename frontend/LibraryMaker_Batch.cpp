@@ -73,7 +73,6 @@ void TBatchLibraryMaker::PublishWorkbooks() const {
 }
 
 void RunBatchMode() {
-  RequireWindows("Batch mode");
   TBatchLibraryMaker batch;
   batch.Run();
 }

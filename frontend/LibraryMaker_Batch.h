@@ -32,7 +32,8 @@ class TBatchLibraryMaker {
   bool useMfrPkgCodes_ = false;
 };
 
-// Creates the batch driver, runs it and releases it.
+// Creates the batch driver, runs it and releases it. Needs the host's
+// windows (RequireWindows).
 void RunBatchMode();
 
 }  // namespace quor

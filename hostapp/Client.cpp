@@ -1,11 +1,10 @@
 #include "hostapp/Client.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "common/Text.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/IntLibDocument.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
@@ -110,7 +109,7 @@ host::HResult THostClient::RunProcess(const std::string& process, const std::str
 
 host::HResult THostClient::ProcessPendingMessages() {
   // Windows repaint and take input while a long stage runs.
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (IDesktopModule* desktop = LoadedDesktopModule()) desktop->ProcessEvents();
   if (eventPump_) eventPump_();
   return host::S_Ok;
 }

@@ -1,13 +1,11 @@
 #include "hostapp/Desktop.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/Text.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/Host.h"
 #include "hostapp/Messages.h"
 
@@ -20,34 +18,9 @@ bool EnvironmentSet(const char* name) {
   return value && *value;
 }
 
-// QApplication keeps references to argc and argv for its whole life.
-int gArgc = 1;
-char gProgramName[] = "quorhost";
-char* gArgv[] = {gProgramName, nullptr};
-
 TMessageBoxHook& Hook() {
   static TMessageBoxHook hook;
   return hook;
-}
-
-QtMessageHandler gQtHandler = nullptr;
-
-// Qt's note that no runtime folder is set says nothing a user can act on.
-void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-  if (gQtHandler) return gQtHandler(type, context, message);
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-QMessageBox::Icon BoxIcon(int icon) {
-  switch (icon) {
-    case 1:
-      return QMessageBox::Warning;
-    case 2:
-      return QMessageBox::Critical;
-    default:
-      return QMessageBox::Information;
-  }
 }
 
 }  // namespace
@@ -56,22 +29,25 @@ bool HasDisplay() {
   return EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
-bool EnsureWidgetsApplication() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-  if (QCoreApplication::instance() || !HasDisplay()) return false;
-  gQtHandler = qInstallMessageHandler(FilterQtMessage);
-  new QApplication(gArgc, gArgv);  // lives as long as the process
-  QApplication::setApplicationName(QStringLiteral("quorhost"));
-  return true;
+IDesktopModule* WindowsModule() {
+  // Without a display Qt is not even loaded: only an application made
+  // earlier can show windows.
+  if (!HasDisplay()) return DesktopMode() ? LoadedDesktopModule() : nullptr;
+  IDesktopModule* module = DesktopModule();
+  return module && module->EnsureWidgetsApplication() ? module : nullptr;
 }
 
-void EnsureDrawingApplication() {
-  if (QCoreApplication::instance()) return;
-  if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  EnsureWidgetsApplication();
+bool EnsureWidgetsApplication() { return WindowsModule() != nullptr; }
+
+bool EnsureDrawingApplication() {
+  IDesktopModule* module = DesktopModule();
+  return module && module->EnsureDrawingApplication();
 }
 
-bool DesktopMode() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool DesktopMode() {
+  IDesktopModule* module = LoadedDesktopModule();
+  return module && module->HasWidgetsApplication();
+}
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
@@ -83,9 +59,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text, int ico
     std::fprintf(stderr, "%s: %s\n", TerminalSafe(caption).c_str(), TerminalSafe(text).c_str());
     return;
   }
-  QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.exec();
+  LoadedDesktopModule()->ShowModalMessageBox(caption, text, icon);
 }
 
 std::string MachineKeysFolder() {

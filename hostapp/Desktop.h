@@ -1,6 +1,7 @@
 #pragma once
 // The host's one Qt application object, created only when something needs
-// windows or drawing: headless verbs never make one.
+// windows or drawing: headless verbs never make one, nor load Qt
+// (hostapp/DesktopModule.h).
 #include <functional>
 #include <string>
 
@@ -15,8 +16,8 @@ bool HasDisplay();
 bool EnsureWidgetsApplication();
 
 // An application for drawing without a display: the offscreen platform is
-// chosen when there is none.
-void EnsureDrawingApplication();
+// chosen when there is none. False when the desktop library cannot be loaded.
+bool EnsureDrawingApplication();
 
 // Whether windows are shown (a widgets application exists): the message box
 // is then a real modal box.

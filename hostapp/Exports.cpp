@@ -5,8 +5,8 @@
 #include "common/Text.h"
 #include "host/Exports.h"
 #include "hostapp/Desktop.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/Host.h"
-#include "hostapp/paint/PainterViews.h"
 
 #define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
 
@@ -62,7 +62,8 @@ QUORHOST_EXPORT host::HResult QuorHost_SetErrorInfo(const char* source, const ch
 QUORHOST_EXPORT host::HResult QuorHost_PcbCreatePainter(host::IExternalForm** painter) {
   if (!painter) return host::E_Fail;
   host::Ref<host::IExternalForm> form;
-  const host::HResult status = qh::CreateFootprintPainter(form);
+  qh::IDesktopModule* desktop = qh::WindowsModule();
+  const host::HResult status = desktop ? desktop->CreateFootprintPainter(form) : host::E_Fail;
   *painter = form.Detach();
   return status;
 }
@@ -70,5 +71,7 @@ QUORHOST_EXPORT host::HResult QuorHost_PcbCreatePainter(host::IExternalForm** pa
 QUORHOST_EXPORT host::HResult QuorHost_PcbExportToPainter(host::IExternalForm* painter, const char* footprintName,
                                                          const char* libraryPath) {
   if (!painter || !footprintName || !libraryPath) return host::E_Fail;
-  return qh::ExportFootprintToPainter(painter, footprintName, libraryPath);
+  // Only a painter the desktop library made can draw.
+  qh::IDesktopModule* desktop = qh::LoadedDesktopModule();
+  return desktop ? desktop->ExportFootprintToPainter(painter, footprintName, libraryPath) : host::E_Fail;
 }

@@ -14,19 +14,22 @@ using ServerFactoryFn = host::HResult (*)(host::IClient*, host::IServerModule**)
 constexpr const char* cPluginFile = "libquorlibmaker.so";
 }  // namespace
 
-std::string TPluginLoader::DefaultPluginPath() {
+std::string TPluginLoader::DefaultPluginPath() { return PrivateLibraryPath(cPluginFile); }
+
+std::string TPluginLoader::PrivateLibraryPath(const std::string& file) {
   std::error_code error;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return cPluginFile;
+  if (error) return file;
   const auto folder = exe.parent_path();
-  const auto installed = folder / QUOR_PLUGIN_DIR / cPluginFile;
-  for (const auto& candidate : {folder / cPluginFile, installed, folder / ".." / "lib" / cPluginFile})
+  const auto installed = folder / QUOR_PLUGIN_DIR / file;
+  for (const auto& candidate : {folder / file, installed, folder / ".." / "lib" / file})
     if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal().string();
   return installed.lexically_normal().string();
 }
 
 std::string TPluginLoader::Load(const std::string& path) {
-  const std::string file = path.empty() ? DefaultPluginPath() : path;
+  // An absolute path, by which the plug-in finds the libraries beside it.
+  const std::string file = path.empty() ? DefaultPluginPath() : std::filesystem::absolute(path).string();
   // The library stays loaded for the life of the process, as in the host.
   void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return "cannot load plug-in " + file + ": " + dlerror();

@@ -21,6 +21,8 @@ class TPluginLoader {
   // installed library folder, else in the build tree's lib/; the installed
   // place when there is none.
   static std::string DefaultPluginPath();
+  // The same places for another of quorhost's private libraries.
+  static std::string PrivateLibraryPath(const std::string& file);
 
  private:
   host::Ref<host::IServerModule> module_;

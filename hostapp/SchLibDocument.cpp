@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/Text.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/Ini.h"
 #include "hostapp/JsonDocument.h"
-#include "hostapp/paint/PainterViews.h"
 
 namespace qh {
 
@@ -200,7 +200,9 @@ host::HResult TSchServer::GetSchDocumentByPath(const std::string& path, host::Re
 }
 
 host::HResult TSchServer::CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) {
-  return qh::CreateComponentPainterView(view);
+  view = nullptr;
+  IDesktopModule* desktop = WindowsModule();
+  return desktop ? desktop->CreateComponentPainterView(view) : host::E_Fail;
 }
 
 void RegisterSchematicEditor(THostClient& client) {

@@ -1,13 +1,9 @@
 // quorhost gui [FILE...]: the host as a desktop program.
-#include <QApplication>
-
 #include <cstdio>
 
 #include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
-#include "hostapp/PluginLoader.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/Verbs.h"
-#include "hostapp/desktop/MainWindow.h"
 
 namespace qh {
 
@@ -29,6 +25,7 @@ const char* const cGuiHelp =
 
 namespace {
 
+const char* const cNeedsDisplay = "quorhost: gui needs a display: set DISPLAY, or run it under xvfb-run -a\n";
 
 struct TGuiOptions {
   std::vector<std::string> Files;
@@ -48,12 +45,6 @@ TGuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-void ReportLoadFailure(TMainWindow& window, const std::string& error) {
-  // The window still shows documents; only the commands are withdrawn.
-  TheHost().Workspace().Messages().AddMessage("Error", error, "quorhost", "", "", "", 0, false, "", "");
-  window.SetCommandsAvailable(false);
-}
-
 }  // namespace
 
 int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -62,20 +53,18 @@ int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args)
     std::fputs(cGuiHelp, stdout);
     return 0;
   }
-  if (!EnsureWidgetsApplication()) {
-    std::fputs("quorhost: gui needs a display: set DISPLAY, or run it under xvfb-run -a\n", stderr);
+  // Qt is loaded only once a display is known to exist.
+  if (!HasDisplay()) {
+    std::fputs(cNeedsDisplay, stderr);
     return 3;
   }
-  TPluginLoader loader;  // outlives the window, whose commands it launches
-  TMainWindow window(TheHost().Workspace().Messages(),
-                     {[&loader](const std::string& command) { return loader.Launch(command, ""); }});
-  // The plug-in asks for its dialogs' owner when it is loaded: the window comes first.
-  window.AttachTo(TheHost().Client());
-  window.RestoreGeometry();
-  window.show();
-  for (const std::string& file : gui.Files) window.OpenFile(QString::fromStdString(file));
-  if (const std::string error = loader.Load(options.PluginPath); !error.empty()) ReportLoadFailure(window, error);
-  return QApplication::exec();
+  IDesktopModule* desktop = DesktopModule();
+  if (!desktop) return 3;
+  if (!desktop->EnsureWidgetsApplication()) {
+    std::fputs(cNeedsDisplay, stderr);
+    return 3;
+  }
+  return desktop->RunGui(options.PluginPath, gui.Files);
 }
 
 }  // namespace qh

@@ -1,19 +1,13 @@
 // quorhost render FILE [NAME] -o OUT [--size WxH]: a symbol or footprint,
 // or a labelled sheet of all of them, as a PNG or SVG picture.
-#include <QFontMetricsF>
-#include <QImage>
-#include <QPainter>
-#include <QSvgGenerator>
-
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "common/Text.h"
 #include "hostapp/Desktop.h"
+#include "hostapp/DesktopModule.h"
 #include "hostapp/Ini.h"
 #include "hostapp/Verbs.h"
-#include "hostapp/paint/Painters.h"
 
 namespace qh {
 
@@ -38,21 +32,18 @@ const char* const cRenderHelp =
 namespace {
 
 
-struct TRenderOptions {
-  std::string File;
-  std::string Name;
-  std::string Output;
-  QSize Size;  // invalid: the default
+struct TRenderOptions : TRenderRequest {
   bool Help = false;
 };
 
-QSize ParseSize(const std::string& text) {
+void ParseSize(const std::string& text, TRenderOptions& options) {
   int width = 0, height = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 16 || height < 16 ||
       width > 16384 || height > 16384)
     throw EUsage{"--size needs WxH in pixels (16 to 16384), not " + text};
-  return QSize(width, height);
+  options.Width = width;
+  options.Height = height;
 }
 
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
@@ -67,7 +58,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     } else if (arg == "-o" || arg == "--output") {
       options.Output = args[++i];
     } else if (arg == "--size") {
-      options.Size = ParseSize(args[++i]);
+      ParseSize(args[++i], options);
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw EUsage{"render: unknown option " + arg};
     } else {
@@ -85,155 +76,12 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-// One drawable of a library: a symbol or a footprint.
-struct TItem {
-  bool Symbol = true;
-  std::string Name;
-  std::string Description;
-  const TJson* Json = nullptr;
-};
-
 const char* FormatOf(const std::string& path) {
   const std::string ext = quor::ExtractFileExt(path);
   if (quor::SameText(ext, ".SchLib")) return "quorhost.SchLib";
   if (quor::SameText(ext, ".PcbLib")) return "quorhost.PcbLib";
   if (quor::SameText(ext, ".IntLib")) return "quorhost.IntLib";
   throw EUsage{"render reads .SchLib, .PcbLib and .IntLib files, not " + path};
-}
-
-void AppendItems(std::vector<TItem>& items, const TJson& root, const char* key, bool symbol) {
-  const auto list = root.find(key);
-  if (list == root.end() || !list->is_array()) return;
-  for (const TJson& item : *list) {
-    if (!item.is_object()) continue;
-    items.push_back({symbol, item.value("name", std::string()), item.value("description", std::string()), &item});
-  }
-}
-
-// Symbols first, then footprints, each in library order.
-std::vector<TItem> ItemsOf(const TJson& root) {
-  std::vector<TItem> items;
-  AppendItems(items, root, "components", true);
-  AppendItems(items, root, "footprints", false);
-  return items;
-}
-
-void PaintItem(QPainter& painter, const QRectF& target, const TItem& item) {
-  if (item.Symbol)
-    PaintSymbol(painter, target, *item.Json);
-  else
-    PaintFootprint(painter, target, *item.Json);
-}
-
-// ---------------------------------------------------------------- sheets
-
-constexpr QSize cItemSize(800, 600);
-constexpr QSize cCellSize(300, 260);
-constexpr double cHeaderHeight = 34;
-
-int SheetColumns(std::size_t count) {
-  return std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 4);
-}
-
-// A cell: a header with the item's name and description above its drawing.
-void PaintCell(QPainter& painter, const QRectF& cell, const TItem& item) {
-  const QRectF header(cell.left(), cell.top(), cell.width(), cHeaderHeight);
-  painter.fillRect(header, QColor(236, 239, 243));
-  PaintItem(painter, cell.adjusted(0, cHeaderHeight, 0, 0), item);
-  QFont name(QString::fromLatin1(cSymbolFontFamily));
-  name.setPixelSize(13);
-  name.setBold(true);
-  QFont description(QString::fromLatin1(cSymbolFontFamily));
-  description.setPixelSize(10);
-  const QRectF text = header.adjusted(8, 2, -8, -2);
-  painter.setPen(QColor(20, 24, 30));
-  painter.setFont(name);
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(item.Name));
-  painter.setPen(QColor(90, 96, 104));
-  painter.setFont(description);
-  const QString elided =
-      QFontMetricsF(description).elidedText(QString::fromStdString(item.Description), Qt::ElideRight, text.width());
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, elided);
-  painter.setPen(QPen(QColor(150, 156, 164), 1));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
-}
-
-void PaintSheet(QPainter& painter, const QSize& size, const std::vector<TItem>& items) {
-  const int columns = SheetColumns(items.size());
-  const int rows = static_cast<int>((items.size() + columns - 1) / columns);
-  painter.fillRect(QRectF(QPointF(), size), QColor(210, 214, 220));
-  const double width = double(size.width()) / columns, height = double(size.height()) / rows;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
-    PaintCell(painter, QRectF(column * width, row * height, width, height), items[i]);
-  }
-}
-
-QSize SheetSize(std::size_t count) {
-  const int columns = SheetColumns(count);
-  const int rows = static_cast<int>((count + columns - 1) / columns);
-  return QSize(columns * cCellSize.width(), rows * cCellSize.height());
-}
-
-// ---------------------------------------------------------------- output
-
-using TPaint = std::function<void(QPainter&)>;
-
-bool WritePng(const std::string& path, const QSize& size, const TPaint& paint) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  paint(painter);
-  painter.end();
-  return image.save(QString::fromStdString(path), "PNG");
-}
-
-bool WriteSvg(const std::string& path, const QSize& size, const std::string& title, const TPaint& paint) {
-  QSvgGenerator svg;
-  svg.setFileName(QString::fromStdString(path));
-  svg.setSize(size);
-  svg.setResolution(96);  // one picture pixel is one CSS pixel
-  svg.setViewBox(QRect(QPoint(), size));
-  svg.setTitle(QString::fromStdString(title));
-  svg.setDescription(QStringLiteral("drawn by quorhost render"));
-  QPainter painter;
-  if (!painter.begin(&svg)) return false;
-  paint(painter);
-  return painter.end();
-}
-
-bool WritePicture(const TRenderOptions& options, const QSize& size, const std::string& title, const TPaint& paint) {
-  if (quor::SameText(quor::ExtractFileExt(options.Output), ".svg")) return WriteSvg(options.Output, size, title, paint);
-  return WritePng(options.Output, size, paint);
-}
-
-int Render(const TRenderOptions& options, const std::vector<TItem>& items) {
-  const std::string title = quor::ExtractFileName(options.File);
-  bool written = false;
-  if (!options.Name.empty()) {
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [&](const TItem& item) { return quor::SameText(item.Name, options.Name); });
-    if (found == items.end()) {
-      std::fprintf(stderr, "quorhost: %s has no symbol or footprint named %s\n", options.File.c_str(),
-                   options.Name.c_str());
-      return 3;
-    }
-    const QSize size = options.Size.isValid() ? options.Size : cItemSize;
-    written = WritePicture(options, size, found->Name, [&](QPainter& painter) {
-      PaintItem(painter, QRectF(QPointF(), size), *found);
-    });
-  } else {
-    if (items.empty()) {
-      std::fprintf(stderr, "quorhost: %s holds no symbols or footprints\n", options.File.c_str());
-      return 3;
-    }
-    const QSize size = options.Size.isValid() ? options.Size : SheetSize(items.size());
-    written = WritePicture(options, size, title, [&](QPainter& painter) { PaintSheet(painter, size, items); });
-  }
-  if (written) return 0;
-  std::fprintf(stderr, "quorhost: %s: cannot be written\n", options.Output.c_str());
-  return 3;
 }
 
 }  // namespace
@@ -258,8 +106,10 @@ int VerbRender(const TGlobalOptions&, const std::vector<std::string>& args) {
     std::fprintf(stderr, "quorhost: %s: %s\n", options.File.c_str(), e.what());
     return 3;
   }
-  EnsureDrawingApplication();
-  return Render(options, ItemsOf(parsed.Root));
+  if (!EnsureDrawingApplication()) return 3;
+  TRenderRequest request = options;
+  request.Library = &parsed.Root;
+  return DesktopModule()->Render(request);
 }
 
 }  // namespace qh

@@ -1,17 +1,24 @@
 #include "plugin/Commands_QuorLibMaker.h"
 
 #include "frontend/CheckReport.h"
-#include "frontend/LibraryMaker.h"
-#include "frontend/LibraryMaker_Batch.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "frontend/RecordsReport.h"
+#include "plugin/FormsLibrary.h"
+#include "shell/HostServices.h"
 #include "shell/ParameterList.h"
 
 namespace quor {
 
-void OpenLibraryBuilder(host::IInterface*, const std::string&) { RunLibraryBuilder(); }
+// The dialogs' library is loaded only once a window can be shown.
+void OpenLibraryBuilder(host::IInterface*, const std::string&) {
+  RequireWindows("The library builder");
+  FormsCommands().RunLibraryBuilder();
+}
 
-void RunBatchPublish(host::IInterface*, const std::string&) { RunBatchMode(); }
+void RunBatchPublish(host::IInterface*, const std::string&) {
+  RequireWindows("Batch mode");
+  FormsCommands().RunBatchMode();
+}
 
 void RunTestPublish(host::IInterface*, const std::string& parameters) {
   TParameterList list;

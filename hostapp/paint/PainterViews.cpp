@@ -6,12 +6,12 @@
 #include <QWidget>
 
 #include "common/Text.h"
-#include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
 #include "hostapp/Ini.h"
 #include "hostapp/JsonDocument.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchObjects.h"
+#include "hostapp/desktop/Application.h"
 #include "hostapp/paint/Painters.h"
 
 namespace qh {
@@ -139,14 +139,14 @@ TJson FindFootprint(const std::string& name, const std::string& libraryPath) {
 
 host::HResult CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) {
   view = nullptr;
-  if (!EnsureWidgetsApplication()) return host::E_Fail;
+  if (!MakeWidgetsApplication()) return host::E_Fail;
   view = host::MakeRef<TComponentPainterView>();
   return host::S_Ok;
 }
 
 host::HResult CreateFootprintPainter(host::Ref<host::IExternalForm>& painter) {
   painter = nullptr;
-  if (!EnsureWidgetsApplication()) return host::E_Fail;
+  if (!MakeWidgetsApplication()) return host::E_Fail;
   painter = host::MakeRef<TFootprintPainter>();
   return host::S_Ok;
 }

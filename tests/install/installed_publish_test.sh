@@ -12,7 +12,8 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 quorhost=$prefix/bin/quorhost
 plugin=$(find "$prefix" -path '*/quorhost/libquorlibmaker.so')
-for file in "$quorhost" "$plugin" "$prefix/share/man/man1/quorhost.1" \
+libdir=$(dirname "$plugin")
+for file in "$quorhost" "$plugin" "$libdir/libquorlibmaker_forms.so" "$libdir/libquorhost_desktop.so" "$prefix/share/man/man1/quorhost.1" \
             "$prefix/share/bash-completion/completions/quorhost" \
             "$prefix/share/applications/quorhost.desktop"; do
   [ -f "$file" ] || fail "not installed: ${file#$prefix/}"
@@ -37,6 +38,8 @@ system=$source/examples/component-system
   --component-system "$system" --target "$work/published" >/dev/null ||
   fail "publish ended with status $?"
 [ -n "$(find "$work/published" -name '*.IntLib')" ] || fail "no .IntLib was written"
+# Drawing loads the installed desktop library.
+"$quorhost" render "$system/Footprint/ICs.PcbLib" -o "$work/ics.png" && [ -s "$work/ics.png" ] || fail "render"
 
 # Without the installed plug-in the installed quorhost names its place and
 # fails, rather than finding another copy.
@@ -45,4 +48,10 @@ status=0
 "$quorhost" run RunTestMode 2>"$work/stderr" || status=$?
 [ "$status" -eq 3 ] || fail "run without the plug-in: status $status"
 grep -qF "cannot load plug-in $plugin" "$work/stderr" || fail "$(cat "$work/stderr")"
+# The same for the desktop library: drawing fails naming its place.
+mv "$libdir/libquorhost_desktop.so" "$work/moved-desktop.so"
+status=0
+"$quorhost" render "$system/Footprint/ICs.PcbLib" -o "$work/again.png" 2>"$work/stderr" || status=$?
+[ "$status" -eq 3 ] || fail "render without the desktop library: status $status"
+grep -qF "cannot load $libdir/libquorhost_desktop.so" "$work/stderr" || fail "$(cat "$work/stderr")"
 echo "installed quorhost published $(find "$work/published" -name '*.IntLib' | wc -l) integrated libraries"

@@ -1,0 +1,175 @@
+// The pictures of quorhost render: a symbol or footprint, or a labelled
+// sheet of all of them, as PNG or SVG.
+#include "hostapp/paint/RenderPicture.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "common/Text.h"
+#include "hostapp/paint/Painters.h"
+
+namespace qh {
+
+namespace {
+
+// One drawable of a library: a symbol or a footprint.
+struct TItem {
+  bool Symbol = true;
+  std::string Name;
+  std::string Description;
+  const TJson* Json = nullptr;
+};
+
+void AppendItems(std::vector<TItem>& items, const TJson& root, const char* key, bool symbol) {
+  const auto list = root.find(key);
+  if (list == root.end() || !list->is_array()) return;
+  for (const TJson& item : *list) {
+    if (!item.is_object()) continue;
+    items.push_back({symbol, item.value("name", std::string()), item.value("description", std::string()), &item});
+  }
+}
+
+// Symbols first, then footprints, each in library order.
+std::vector<TItem> ItemsOf(const TJson& root) {
+  std::vector<TItem> items;
+  AppendItems(items, root, "components", true);
+  AppendItems(items, root, "footprints", false);
+  return items;
+}
+
+void PaintItem(QPainter& painter, const QRectF& target, const TItem& item) {
+  if (item.Symbol)
+    PaintSymbol(painter, target, *item.Json);
+  else
+    PaintFootprint(painter, target, *item.Json);
+}
+
+// ---------------------------------------------------------------- sheets
+
+constexpr QSize cItemSize(800, 600);
+constexpr QSize cCellSize(300, 260);
+constexpr double cHeaderHeight = 34;
+
+int SheetColumns(std::size_t count) {
+  return std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 4);
+}
+
+// A cell: a header with the item's name and description above its drawing.
+void PaintCell(QPainter& painter, const QRectF& cell, const TItem& item) {
+  const QRectF header(cell.left(), cell.top(), cell.width(), cHeaderHeight);
+  painter.fillRect(header, QColor(236, 239, 243));
+  PaintItem(painter, cell.adjusted(0, cHeaderHeight, 0, 0), item);
+  QFont name(QString::fromLatin1(cSymbolFontFamily));
+  name.setPixelSize(13);
+  name.setBold(true);
+  QFont description(QString::fromLatin1(cSymbolFontFamily));
+  description.setPixelSize(10);
+  const QRectF text = header.adjusted(8, 2, -8, -2);
+  painter.setPen(QColor(20, 24, 30));
+  painter.setFont(name);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(item.Name));
+  painter.setPen(QColor(90, 96, 104));
+  painter.setFont(description);
+  const QString elided =
+      QFontMetricsF(description).elidedText(QString::fromStdString(item.Description), Qt::ElideRight, text.width());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, elided);
+  painter.setPen(QPen(QColor(150, 156, 164), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void PaintSheet(QPainter& painter, const QSize& size, const std::vector<TItem>& items) {
+  const int columns = SheetColumns(items.size());
+  const int rows = static_cast<int>((items.size() + columns - 1) / columns);
+  painter.fillRect(QRectF(QPointF(), size), QColor(210, 214, 220));
+  const double width = double(size.width()) / columns, height = double(size.height()) / rows;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+    PaintCell(painter, QRectF(column * width, row * height, width, height), items[i]);
+  }
+}
+
+QSize SheetSize(std::size_t count) {
+  const int columns = SheetColumns(count);
+  const int rows = static_cast<int>((count + columns - 1) / columns);
+  return QSize(columns * cCellSize.width(), rows * cCellSize.height());
+}
+
+// ---------------------------------------------------------------- output
+
+using TPaint = std::function<void(QPainter&)>;
+
+bool WritePng(const std::string& path, const QSize& size, const TPaint& paint) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paint(painter);
+  painter.end();
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+bool WriteSvg(const std::string& path, const QSize& size, const std::string& title, const TPaint& paint) {
+  QSvgGenerator svg;
+  svg.setFileName(QString::fromStdString(path));
+  svg.setSize(size);
+  svg.setResolution(96);  // one picture pixel is one CSS pixel
+  svg.setViewBox(QRect(QPoint(), size));
+  svg.setTitle(QString::fromStdString(title));
+  svg.setDescription(QStringLiteral("drawn by quorhost render"));
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  paint(painter);
+  return painter.end();
+}
+
+bool WritePicture(const TRenderRequest& options, const QSize& size, const std::string& title, const TPaint& paint) {
+  if (quor::SameText(quor::ExtractFileExt(options.Output), ".svg")) return WriteSvg(options.Output, size, title, paint);
+  return WritePng(options.Output, size, paint);
+}
+
+std::optional<QSize> RequestedSize(const TRenderRequest& request) {
+  if (request.Width <= 0 || request.Height <= 0) return std::nullopt;
+  return QSize(request.Width, request.Height);
+}
+
+int Render(const TRenderRequest& options, const std::vector<TItem>& items) {
+  const std::string title = quor::ExtractFileName(options.File);
+  bool written = false;
+  if (!options.Name.empty()) {
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const TItem& item) { return quor::SameText(item.Name, options.Name); });
+    if (found == items.end()) {
+      std::fprintf(stderr, "quorhost: %s has no symbol or footprint named %s\n", options.File.c_str(),
+                   options.Name.c_str());
+      return 3;
+    }
+    const QSize size = RequestedSize(options).value_or(cItemSize);
+    written = WritePicture(options, size, found->Name, [&](QPainter& painter) {
+      PaintItem(painter, QRectF(QPointF(), size), *found);
+    });
+  } else {
+    if (items.empty()) {
+      std::fprintf(stderr, "quorhost: %s holds no symbols or footprints\n", options.File.c_str());
+      return 3;
+    }
+    const QSize size = RequestedSize(options).value_or(SheetSize(items.size()));
+    written = WritePicture(options, size, title, [&](QPainter& painter) { PaintSheet(painter, size, items); });
+  }
+  if (written) return 0;
+  std::fprintf(stderr, "quorhost: %s: cannot be written\n", options.Output.c_str());
+  return 3;
+}
+
+}  // namespace
+
+int RenderPicture(const TRenderRequest& request) { return Render(request, ItemsOf(*request.Library)); }
+
+}  // namespace qh
