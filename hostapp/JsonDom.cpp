@@ -1,6 +1,7 @@
 #include "hostapp/JsonDom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -13,6 +14,13 @@ namespace {
 constexpr unsigned cDomFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
 
+// The bytes PlainStructure stops at; all others it passes at one look each.
+constexpr std::array<bool, 256> cStructureBytes = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'"', '\\', '{', '}', '[', ']'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
 // Nesting within the bound and no escaped low surrogate (which the quick
 // parser would take alone, where the careful one refuses it).
 bool PlainStructure(const std::string& text) {
@@ -20,6 +28,7 @@ bool PlainStructure(const std::string& text) {
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (!cStructureBytes[static_cast<unsigned char>(c)]) continue;
     if (inString) {
       if (c == '"') inString = false;
       if (c != '\\') continue;
