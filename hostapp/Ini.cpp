@@ -85,30 +85,41 @@ TIniFile::Section& TIniFile::FindOrAddSection(const std::string& name) {
   return sections_[position->second];
 }
 
+namespace {
+
+// Reads the open file whole into text: in one piece at the size it had,
+// then whatever it grew by since (all of a file that tells no size).
+bool ReadWhole(int file, std::size_t size, std::string& text) {
+  text.resize(size);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t got = read(file, text.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {  // it shrank meanwhile
+      text.resize(done);
+      return true;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  char piece[4096];
+  for (;;) {
+    const ssize_t got = read(file, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    text.append(piece, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
 bool ReadFileText(const std::string& path, std::string& text) {
   // Opening a FIFO would wait for a writer; reads of a regular file ignore
   // the flag.
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) return false;
   struct stat status {};
-  bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-  if (read) {
-    // Read in one piece at the size the file has; whatever it grew by since
-    // is read after it.
-    text.resize(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
-    std::size_t done = 0;
-    for (;;) {
-      if (done == text.size()) text.resize(done + 4096);
-      const ssize_t got = ::read(file, text.data() + done, text.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        read = got == 0;
-        break;
-      }
-      done += static_cast<std::size_t>(got);
-    }
-    text.resize(done);
-  }
+  const bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                    ReadWhole(file, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), text);
   close(file);
   return read;
 }
