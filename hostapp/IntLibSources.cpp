@@ -13,9 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct TSubFolder {
+  std::string Path;
+  bool Linked = false;  // reached through a symbolic link
+  bool operator<(const TSubFolder& other) const { return Path < other.Path; }
+};
+
 struct TFolderEntries {
   std::vector<std::string> Files;
-  std::vector<std::string> Folders;
+  std::vector<TSubFolder> Folders;
 };
 
 TFolderEntries ListFolder(const std::string& folder) {
@@ -24,7 +30,7 @@ TFolderEntries ListFolder(const std::string& folder) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kindError;
     if (it->is_directory(kindError))
-      entries.Folders.push_back(it->path().string());
+      entries.Folders.push_back({it->path().string(), it->is_symlink(kindError)});
     else if (it->is_regular_file(kindError))
       entries.Files.push_back(it->path().string());
   }
@@ -37,25 +43,31 @@ class TFileSearch {
  public:
   void Search(const TSearchPath& path) {
     visited_.clear();
-    SearchFolder(path.Folder, path);
+    std::error_code error;
+    const fs::path real = fs::canonical(path.Folder, error);
+    if (!error) SearchFolder(path.Folder, real.string(), path);
   }
   std::vector<std::string> Found() { return std::move(found_); }
 
  private:
   // A folder linked back into its own tree is searched once, not forever.
-  bool FirstVisit(const std::string& folder) {
-    std::error_code error;
-    const fs::path real = fs::canonical(folder, error);
-    return !error && visited_.insert(real.string()).second;
-  }
-
-  void SearchFolder(const std::string& folder, const TSearchPath& path) {
-    if (!FirstVisit(folder)) return;
+  // Its real path is its parent's and its name, unless a link leads there:
+  // only then is it resolved again.
+  void SearchFolder(const std::string& folder, const std::string& real, const TSearchPath& path) {
+    if (!visited_.insert(real).second) return;
     const TFolderEntries entries = ListFolder(folder);
     for (const std::string& file : entries.Files)
       if (MatchesMask(quor::ExtractFileName(file), path.Mask) && seen_.insert(file).second) found_.push_back(file);
     if (!path.IncludeSubFolders) return;
-    for (const std::string& sub : entries.Folders) SearchFolder(sub, path);
+    for (const TSubFolder& sub : entries.Folders) {
+      if (!sub.Linked) {
+        SearchFolder(sub.Path, (fs::path(real) / fs::path(sub.Path).filename()).string(), path);
+        continue;
+      }
+      std::error_code error;
+      const fs::path subReal = fs::canonical(sub.Path, error);
+      if (!error) SearchFolder(sub.Path, subReal.string(), path);
+    }
   }
 
   std::vector<std::string> found_;
