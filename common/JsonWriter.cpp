@@ -129,18 +129,14 @@ void TJsonWriter::Place() {
 
 TJsonWriter& TJsonWriter::Key(std::string_view key) {
   Place();
-  out_.Put('"');
-  Escaped(key);
-  out_.Put("\": ");
+  Quoted(key, ": ");
   afterKey_ = true;
   return *this;
 }
 
 TJsonWriter& TJsonWriter::PlainKey(std::string_view key) {
   Place();
-  out_.Put('"');
-  out_.Put(key);
-  out_.Put("\": ");
+  out_.PutQuoted(key, ": ");
   afterKey_ = true;
   return *this;
 }
@@ -165,21 +161,19 @@ void TJsonWriter::EndArray() { Close(']'); }
 
 void TJsonWriter::String(std::string_view text) {
   Place();
-  out_.Put('"');
-  Escaped(text);
-  out_.Put('"');
+  Quoted(text, {});
 }
 
-// Most texts need no escapes: they are found so and copied whole.
-void TJsonWriter::Escaped(std::string_view text) {
+// Most texts need no escapes: they are found so and put whole.
+void TJsonWriter::Quoted(std::string_view text, std::string_view tail) {
   std::size_t i = 0;
   while (i + 8 <= text.size() && !NeedsLook(Word(text, i))) i += 8;
   while (i < text.size() && cPlainBytes[static_cast<unsigned char>(text[i])]) ++i;
-  if (i == text.size()) {
-    out_.Put(text);
-    return;
-  }
+  if (i == text.size()) return out_.PutQuoted(text, tail);
+  out_.Put('"');
   EscapedFrom(text, i);
+  out_.Put('"');
+  out_.Put(tail);
 }
 
 // Text whose bytes before first need no look.
