@@ -12,33 +12,13 @@
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/Text.h"
+
 namespace quor {
 
 namespace {
 
 constexpr std::size_t cFlushSize = 1 << 16;
-
-// Length of the well-formed UTF-8 sequence at text[i] (shortest form, no
-// surrogates, at most U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const auto continuation = [&](std::size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return k < text.size() && byte(k) >= low && byte(k) <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(i + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
-  }
-  return 0;
-}
 
 // Whether any of the eight bytes in word needs a look of its own: a control
 // character, a quote, a backslash or a byte of a multi-byte sequence.
@@ -189,7 +169,7 @@ void TJsonWriter::EscapedFrom(std::string_view text, std::size_t first) {
     }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = SequenceLength(text, i);
+      const std::size_t length = Utf8SequenceLength(text, i);
       if (length == 0) return IllFormed(text, start);
       i += length;
       continue;

@@ -73,8 +73,14 @@ TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
   for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
                                  std::string("{\"a\": 1}\0x", 10),
                                  std::string(R"({"a": 1e400})"), std::string(300, '[') + std::string(300, ']'),
-                                 std::string("{\"a\": \"\xff\"}")})
+                                 std::string("{\"a\": \"\xff\"}"), std::string("{\"a\": \"\xed\xa0\x80\"}"),
+                                 std::string("{\"a\": \"\xc0\xaf\"}"), std::string("{\"a\": \"\xe2\x82\"}"),
+                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3")})
     EXPECT_FALSE(qh::ParseDom(text, dom)) << text;
+  for (const std::string& text :
+       {std::string("\xef\xbb\xbf{\"a\": 1}"), std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"),
+        std::string(256, '[') + std::string(256, ']')})
+    EXPECT_TRUE(qh::ParseDom(text, dom)) << text;
 }
 
 // Documents as a user might write them: unknown keys everywhere, missing
