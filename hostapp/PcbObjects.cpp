@@ -81,10 +81,10 @@ host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& objec
 
 // ---- Pads and primitives ----
 
-TPcbRecord::TPcbRecord(const TJsonReader& in, std::span<const TPcbField> fields) : fields_(fields) {
+void TPcbRecord::Read(const TJsonReader& in) {
   std::array<const char*, cMaxFields> keys;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const TPcbField& field = fields[i];
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const TPcbField& field = fields_[i];
     keys[i] = field.Key;
     if (field.Text) {
       texts_ += in.Text(field.Key, field.Text);
@@ -93,7 +93,7 @@ TPcbRecord::TPcbRecord(const TJsonReader& in, std::span<const TPcbField> fields)
       values_[i] = in.Integer(field.Key, field.Number);
     }
   }
-  extra_ = in.UnknownKeys({keys.data(), fields.size()});
+  extra_ = in.UnknownKeys({keys.data(), fields_.size()});
 }
 
 std::string_view TPcbRecord::Text(std::size_t field) const {

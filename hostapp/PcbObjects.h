@@ -50,12 +50,18 @@ struct TPcbField {
 class TPcbRecord {
  public:
   static constexpr std::size_t cMaxFields = 8;
-  // fields: a static table of at most cMaxFields.
-  TPcbRecord(const TJsonReader& in, std::span<const TPcbField> fields);
+  // fields: a static table, kept by reference.
+  template <std::size_t N>
+  TPcbRecord(const TJsonReader& in, const TPcbField (&fields)[N]) : fields_(fields) {
+    static_assert(N <= cMaxFields);
+    Read(in);
+  }
   std::string_view Text(std::size_t field) const;
   void Write(TJsonWriter& out) const;
 
  private:
+  void Read(const TJsonReader& in);
+
   std::span<const TPcbField> fields_;
   // Per field its number, or for a text the end of it in texts_.
   std::array<long long, cMaxFields> values_{};
