@@ -1,8 +1,11 @@
 #include "hostapp/IntLibSources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "common/Text.h"
 #include "hostapp/Ini.h"
@@ -13,15 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TSubFolder {
-  std::string Path;
-  bool Linked = false;  // reached through a symbolic link
-  bool operator<(const TSubFolder& other) const { return Path < other.Path; }
-};
-
 struct TFolderEntries {
   std::vector<std::string> Files;
-  std::vector<TSubFolder> Folders;
+  std::vector<std::string> Folders;
 };
 
 TFolderEntries ListFolder(const std::string& folder) {
@@ -30,7 +27,7 @@ TFolderEntries ListFolder(const std::string& folder) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kindError;
     if (it->is_directory(kindError))
-      entries.Folders.push_back({it->path().string(), it->is_symlink(kindError)});
+      entries.Folders.push_back(it->path().string());
     else if (it->is_regular_file(kindError))
       entries.Files.push_back(it->path().string());
   }
@@ -43,36 +40,31 @@ class TFileSearch {
  public:
   void Search(const TSearchPath& path) {
     visited_.clear();
-    std::error_code error;
-    const fs::path real = fs::canonical(path.Folder, error);
-    if (!error) SearchFolder(path.Folder, real.string(), path);
+    SearchFolder(path.Folder, path);
   }
   std::vector<std::string> Found() { return std::move(found_); }
 
  private:
   // A folder linked back into its own tree is searched once, not forever.
-  // Its real path is its parent's and its name, unless a link leads there:
-  // only then is it resolved again.
-  void SearchFolder(const std::string& folder, const std::string& real, const TSearchPath& path) {
-    if (!visited_.insert(real).second) return;
+  // Known by its device and inode: one look, where resolving its real path
+  // would look at every folder above it.
+  bool FirstVisit(const std::string& folder) {
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && visited_.emplace(status.st_dev, status.st_ino).second;
+  }
+
+  void SearchFolder(const std::string& folder, const TSearchPath& path) {
+    if (!FirstVisit(folder)) return;
     const TFolderEntries entries = ListFolder(folder);
     for (const std::string& file : entries.Files)
       if (MatchesMask(quor::ExtractFileName(file), path.Mask) && seen_.insert(file).second) found_.push_back(file);
     if (!path.IncludeSubFolders) return;
-    for (const TSubFolder& sub : entries.Folders) {
-      if (!sub.Linked) {
-        SearchFolder(sub.Path, (fs::path(real) / fs::path(sub.Path).filename()).string(), path);
-        continue;
-      }
-      std::error_code error;
-      const fs::path subReal = fs::canonical(sub.Path, error);
-      if (!error) SearchFolder(sub.Path, subReal.string(), path);
-    }
+    for (const std::string& sub : entries.Folders) SearchFolder(sub, path);
   }
 
   std::vector<std::string> found_;
   std::set<std::string> seen_;
-  std::set<std::string> visited_;
+  std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 // "[json.exception.parse_error.101] parse error at line 2, ..." without
