@@ -12,33 +12,13 @@
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/Text.h"
+
 namespace quor {
 
 namespace {
 
 constexpr std::size_t cFlushSize = 1 << 16;
-
-// Length of the well-formed UTF-8 sequence at text[i] (shortest form, no
-// surrogates, at most U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const auto continuation = [&](std::size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return k < text.size() && byte(k) >= low && byte(k) <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(i + 1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
-  }
-  return 0;
-}
 
 // Whether any of the eight bytes in word needs a look of its own: a control
 // character, a quote, a backslash or a byte of a multi-byte sequence.
@@ -129,18 +109,14 @@ void TJsonWriter::Place() {
 
 TJsonWriter& TJsonWriter::Key(std::string_view key) {
   Place();
-  out_.Put('"');
-  Escaped(key);
-  out_.Put("\": ");
+  Quoted(key, ": ");
   afterKey_ = true;
   return *this;
 }
 
 TJsonWriter& TJsonWriter::PlainKey(std::string_view key) {
   Place();
-  out_.Put('"');
-  out_.Put(key);
-  out_.Put("\": ");
+  out_.PutQuoted(key, ": ");
   afterKey_ = true;
   return *this;
 }
@@ -165,21 +141,19 @@ void TJsonWriter::EndArray() { Close(']'); }
 
 void TJsonWriter::String(std::string_view text) {
   Place();
-  out_.Put('"');
-  Escaped(text);
-  out_.Put('"');
+  Quoted(text, {});
 }
 
-// Most texts need no escapes: they are found so and copied whole.
-void TJsonWriter::Escaped(std::string_view text) {
+// Most texts need no escapes: they are found so and put whole.
+void TJsonWriter::Quoted(std::string_view text, std::string_view tail) {
   std::size_t i = 0;
   while (i + 8 <= text.size() && !NeedsLook(Word(text, i))) i += 8;
   while (i < text.size() && cPlainBytes[static_cast<unsigned char>(text[i])]) ++i;
-  if (i == text.size()) {
-    out_.Put(text);
-    return;
-  }
+  if (i == text.size()) return out_.PutQuoted(text, tail);
+  out_.Put('"');
   EscapedFrom(text, i);
+  out_.Put('"');
+  out_.Put(tail);
 }
 
 // Text whose bytes before first need no look.
@@ -195,7 +169,7 @@ void TJsonWriter::EscapedFrom(std::string_view text, std::size_t first) {
     }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = SequenceLength(text, i);
+      const std::size_t length = Utf8SequenceLength(text, i);
       if (length == 0) return IllFormed(text, start);
       i += length;
       continue;

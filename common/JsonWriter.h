@@ -37,6 +37,17 @@ class TJsonText {
     Copy(data_.data() + size_, text.data(), text.size());
     size_ += text.size();
   }
+  // '"' text '"' and then tail, in one piece: text needs no escapes.
+  void PutQuoted(std::string_view text, std::string_view tail = {}) {
+    const std::size_t size = text.size() + 2 + tail.size();
+    Room(size);
+    char* to = data_.data() + size_;
+    to[0] = '"';
+    Copy(to + 1, text.data(), text.size());
+    to[1 + text.size()] = '"';
+    Copy(to + 2 + text.size(), tail.data(), tail.size());
+    size_ += size;
+  }
   void Reserve(std::size_t capacity);
   std::size_t Size() const { return size_; }
   const char* Data() const { return data_.data(); }
@@ -132,7 +143,8 @@ class TJsonWriter {
   void Close(char bracket);
   void Indent();
   void NewLine(bool comma);
-  void Escaped(std::string_view text);
+  // The text quoted, escaped where it needs it, then tail.
+  void Quoted(std::string_view text, std::string_view tail);
   void EscapedFrom(std::string_view text, std::size_t first);
   void IllFormed(std::string_view text, std::size_t start);
   void Flush();

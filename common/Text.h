@@ -33,6 +33,9 @@ std::string TrimRight(std::string_view s);
 std::string CutTo(std::string_view s, std::size_t maxChars = 255);
 // Number of code points of a UTF-8 text.
 std::size_t CharCount(std::string_view s);
+// Length of the well-formed UTF-8 sequence at text[i] (shortest form, no
+// surrogates, at most U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 
 // Replaces every occurrence of from (letters folded when ignoreCase).
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to,

@@ -1,11 +1,12 @@
 #include "hostapp/Ini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "common/Text.h"
@@ -84,42 +85,76 @@ TIniFile::Section& TIniFile::FindOrAddSection(const std::string& name) {
   return sections_[position->second];
 }
 
-bool ReadFileText(const std::string& path, std::string& text) {
-  if (!quor::IsRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // Read in one piece at the size the file has; whatever it grew by since
-  // is read after it.
-  const std::streamoff size = std::max<std::streamoff>(in.tellg(), 0);
-  in.seekg(0);
-  text.resize(static_cast<std::size_t>(size));
-  in.read(text.data(), size);
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.gcount() == size && in.peek() != std::char_traits<char>::eof()) {
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    text += rest.str();
+namespace {
+
+// Reads the open file whole into text: in one piece at the size it had,
+// then whatever it grew by since (all of a file that tells no size).
+bool ReadWhole(int file, std::size_t size, std::string& text) {
+  text.resize(size);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t got = read(file, text.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {  // it shrank meanwhile
+      text.resize(done);
+      return true;
+    }
+    done += static_cast<std::size_t>(got);
   }
-  return !in.bad();
+  char piece[4096];
+  for (;;) {
+    const ssize_t got = read(file, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    text.append(piece, static_cast<std::size_t>(got));
+  }
 }
 
+}  // namespace
+
+bool ReadFileText(const std::string& path, std::string& text) {
+  // Opening a FIFO would wait for a writer; reads of a regular file ignore
+  // the flag.
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return false;
+  struct stat status {};
+  const bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                    ReadWhole(file, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), text);
+  close(file);
+  return read;
+}
+
+bool WriteAll(int file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(file, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Written beside the target and renamed over it, so that a reader sees the
+// old text or the new one, never half of either. A file that is replaced is
+// flushed to the disk before the rename, so that a crash leaves the old text
+// or the new one; a new file has no old text to keep and skips that wait.
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
   std::error_code error;
   const std::string folder = quor::ExtractFilePath(path);
-  if (!folder.empty()) fs::create_directories(folder, error);
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  struct stat status {};
+  const bool replacing = stat(path.c_str(), &status) == 0;
   const std::string temporary = path + quor::Format(".tmp%ld", static_cast<long>(getpid()));
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return "cannot create " + temporary;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  if (std::fclose(file) != 0 || !written) {
-    fs::remove(temporary, error);
+  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) return "cannot create " + temporary;
+  const bool written = WriteAll(file, text.data(), text.size()) && (!replacing || fsync(file) == 0);
+  if (close(file) != 0 || !written) {
+    unlink(temporary.c_str());
     return "cannot write " + temporary;
   }
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
     return "cannot replace " + path;
   }
   return {};

@@ -1,8 +1,11 @@
 #include "hostapp/IntLibSources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "common/Text.h"
 #include "hostapp/Ini.h"
@@ -43,10 +46,11 @@ class TFileSearch {
 
  private:
   // A folder linked back into its own tree is searched once, not forever.
+  // Known by its device and inode: one look, where resolving its real path
+  // would look at every folder above it.
   bool FirstVisit(const std::string& folder) {
-    std::error_code error;
-    const fs::path real = fs::canonical(folder, error);
-    return !error && visited_.insert(real.string()).second;
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && visited_.emplace(status.st_dev, status.st_ino).second;
   }
 
   void SearchFolder(const std::string& folder, const TSearchPath& path) {
@@ -60,7 +64,7 @@ class TFileSearch {
 
   std::vector<std::string> found_;
   std::set<std::string> seen_;
-  std::set<std::string> visited_;
+  std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 // "[json.exception.parse_error.101] parse error at line 2, ..." without

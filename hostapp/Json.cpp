@@ -255,28 +255,6 @@ TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
   return TJsonReader(*text_, element, std::move(pointer));
 }
 
-// Keys are distinct in defaults and in the object, so members are appended
-// without looking for them first.
-TJson TJsonReader::Record(const TJson& defaults) const {
-  TJson out = TJson::object();
-  auto& members = out.get_ref<TJson::object_t&>();
-  members.reserve(defaults.size() + (json_ ? json_->size() : dom_->MemberCount()));
-  for (const auto& [key, fallback] : defaults.items()) {
-    const char* k = key.c_str();
-    if (fallback.is_string()) members.emplace_back(key, Text(k, fallback.get_ref<const std::string&>()));
-    else if (fallback.is_boolean()) members.emplace_back(key, Boolean(k, fallback.get<bool>()));
-    else members.emplace_back(key, Integer(k, fallback.get<long long>()));
-  }
-  if (json_) {
-    for (const auto& [key, value] : json_->items())
-      if (!defaults.contains(key)) members.emplace_back(key, value);
-    return out;
-  }
-  for (auto m = dom_->MemberBegin(); m != dom_->MemberEnd(); ++m)
-    if (const std::string key(DomText(m->name)); !defaults.contains(key)) members.emplace_back(key, DomToJson(m->value));
-  return out;
-}
-
 TJsonReader TJsonReader::Child(const char* key) const {
   if (dom_) {
     const TDomValue* value = DomMember(key);
@@ -287,7 +265,7 @@ TJsonReader TJsonReader::Child(const char* key) const {
   return TJsonReader(*text_, value ? *value : NullJson(), ChildPointer(key));
 }
 
-TJson TJsonReader::UnknownKeys(std::initializer_list<const char*> known) const {
+TJson TJsonReader::UnknownKeys(std::span<const char* const> known) const {
   const auto isKnown = [&](std::string_view key) {
     return std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
   };

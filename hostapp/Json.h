@@ -3,6 +3,7 @@
 // for error messages, typed field reads that name the line of a problem,
 // and stable output (two-space indentation, keys in a fixed order).
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -59,13 +60,10 @@ class TJsonReader {
   // The type of the value under key (null when missing), and a copy of it.
   TJson::value_t Type(const char* key) const;
   TJson Value(const char* key) const;
-  // The object with the keys of defaults first, in their order, each read
-  // with the type of its default (missing: the default), then the keys
-  // defaults does not name, as they are.
-  TJson Record(const TJson& defaults) const;
   // The keys that are not in known, in their order, for writing back;
   // null when there are none (which takes no memory).
-  TJson UnknownKeys(std::initializer_list<const char*> known) const;
+  TJson UnknownKeys(std::span<const char* const> known) const;
+  TJson UnknownKeys(std::initializer_list<const char*> known) const { return UnknownKeys({known.begin(), known.size()}); }
   [[noreturn]] void Fail(const std::string& problem) const;
 
  private:

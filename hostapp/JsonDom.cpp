@@ -1,25 +1,46 @@
 #include "hostapp/JsonDom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "common/Text.h"
+
 namespace qh {
 
 namespace {
 
-constexpr unsigned cDomFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+// Recursion is bounded by the nesting PlainStructure allows, and the text's
+// encoding has been checked by it.
+constexpr unsigned cDomFlags = rapidjson::kParseFullPrecisionFlag;
 
-// Nesting within the bound and no escaped low surrogate (which the quick
-// parser would take alone, where the careful one refuses it).
+// The bytes PlainStructure stops at; all others it passes at one look each.
+constexpr std::array<bool, 256> cStructureBytes = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'"', '\\', '{', '}', '[', ']', '\0'}) stops[static_cast<unsigned char>(c)] = true;
+  for (std::size_t c = 0x80; c < 0x100; ++c) stops[c] = true;
+  return stops;
+}();
+
+// Well-formed UTF-8 without a NUL byte, nesting within the bound and no
+// escaped low surrogate (which the quick parser would take alone, where
+// the careful one refuses it).
 bool PlainStructure(const std::string& text) {
   std::size_t depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (!cStructureBytes[static_cast<unsigned char>(c)]) continue;
+    if (c == '\0') return false;
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t length = quor::Utf8SequenceLength(text, i);
+      if (length == 0) return false;
+      i += length - 1;
+      continue;
+    }
     if (inString) {
       if (c == '"') inString = false;
       if (c != '\\') continue;
@@ -74,7 +95,7 @@ bool DistinctKeysThroughout(const TDomValue& root) {
 }  // namespace
 
 bool ParseDom(const std::string& text, TDom& dom) {
-  if (text.find('\0') != std::string::npos || !PlainStructure(text)) return false;
+  if (!PlainStructure(text)) return false;
   dom.Parse<cDomFlags>(text.data(), text.size());
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
 }

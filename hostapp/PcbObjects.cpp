@@ -50,7 +50,7 @@ host::TCoord Coord(const TJsonReader& in, const char* key) {
   return static_cast<host::TCoord>(value);
 }
 
-int PrimitiveKind(const std::string& kind) {
+int PrimitiveKind(std::string_view kind) {
   if (quor::SameText(kind, "line")) return host::eTrackObject;
   if (quor::SameText(kind, "arc")) return host::eArcObject;
   if (quor::SameText(kind, "text")) return host::eTextObject;
@@ -81,17 +81,60 @@ host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& objec
 
 // ---- Pads and primitives ----
 
+void TPcbRecord::Read(const TJsonReader& in) {
+  std::array<const char*, cMaxFields> keys;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const TPcbField& field = fields_[i];
+    keys[i] = field.Key;
+    if (field.Text) {
+      texts_ += in.Text(field.Key, field.Text);
+      values_[i] = static_cast<long long>(texts_.size());
+    } else {
+      values_[i] = in.Integer(field.Key, field.Number);
+    }
+  }
+  extra_ = in.UnknownKeys({keys.data(), fields_.size()});
+}
+
+std::string_view TPcbRecord::Text(std::size_t field) const {
+  std::size_t begin = 0;
+  for (std::size_t i = field; i-- > 0;)
+    if (fields_[i].Text) {
+      begin = static_cast<std::size_t>(values_[i]);
+      break;
+    }
+  return std::string_view(texts_).substr(begin, static_cast<std::size_t>(values_[field]) - begin);
+}
+
+void TPcbRecord::Write(TJsonWriter& out) const {
+  out.BeginObject();
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    out.PlainKey(fields_[i].Key);
+    if (!fields_[i].Text) {
+      out.Integer(values_[i]);
+      continue;
+    }
+    const auto end = static_cast<std::size_t>(values_[i]);
+    out.String(std::string_view(texts_).substr(begin, end - begin));
+    begin = end;
+  }
+  out.Members(extra_);
+  out.EndObject();
+}
+
 host::Ref<TPcbPrimitive> TPcbPrimitive::PadFromJson(const TJsonReader& in) {
-  static const TJson defaults = {{"designator", ""}, {"x", 0},         {"y", 0},      {"sizeX", 0},
-                                 {"sizeY", 0},       {"shape", "rect"}, {"layer", "top"}, {"hole", 0}};
-  return host::MakeRef<TPcbPrimitive>(host::ePadObject, in.Record(defaults));
+  static constexpr TPcbField fields[] = {{"designator", ""},  {"x", nullptr},       {"y", nullptr},
+                                         {"sizeX", nullptr},  {"sizeY", nullptr},   {"shape", "rect"},
+                                         {"layer", "top"},    {"hole", nullptr}};
+  return host::MakeRef<TPcbPrimitive>(host::ePadObject, std::make_shared<const TPcbRecord>(in, fields));
 }
 
 host::Ref<TPcbPrimitive> TPcbPrimitive::FromJson(const TJsonReader& in) {
-  static const TJson defaults = {{"kind", "line"}, {"layer", "overlay"}};
-  TJson data = in.Record(defaults);
-  const int kind = PrimitiveKind(data["kind"].get_ref<const std::string&>());
-  return host::MakeRef<TPcbPrimitive>(kind, std::move(data));
+  static constexpr TPcbField fields[] = {{"kind", "line"}, {"layer", "overlay"}};
+  auto record = std::make_shared<const TPcbRecord>(in, fields);
+  const int kind = PrimitiveKind(record->Text(0));
+  return host::MakeRef<TPcbPrimitive>(kind, std::move(record));
 }
 
 host::HResult TPcbPrimitive::GetObjectId(int& kind) {

@@ -2,9 +2,12 @@
 // The PCB editor's objects: footprints with their pads, 3D bodies and other
 // primitives, read from and written to their JSON form. A footprint owns
 // its primitives; a footprint knows the library it belongs to.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Pcb.h"
@@ -31,24 +34,56 @@ class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
   TSnapshotWalk<host::IPCB_Primitive, host::PcbObjectSet> walk_;
 };
 
+// A field every record of a kind has: its key and its default, a text or
+// (Text null) a whole number.
+struct TPcbField {
+  const char* Key;
+  const char* Text;
+  long long Number = 0;
+};
+
+// The record of a pad or a drawn primitive: the fields of its kind first, in
+// their order, each read with the type of its default (missing: the
+// default), then the keys no reader knows, as they are. Kept compact rather
+// than as a JSON tree: a library holds thousands of pads, and short texts
+// share one string that needs no memory of its own.
+class TPcbRecord {
+ public:
+  static constexpr std::size_t cMaxFields = 8;
+  // fields: a static table, kept by reference.
+  template <std::size_t N>
+  TPcbRecord(const TJsonReader& in, const TPcbField (&fields)[N]) : fields_(fields) {
+    static_assert(N <= cMaxFields);
+    Read(in);
+  }
+  std::string_view Text(std::size_t field) const;
+  void Write(TJsonWriter& out) const;
+
+ private:
+  void Read(const TJsonReader& in);
+
+  std::span<const TPcbField> fields_;
+  // Per field its number, or for a text the end of it in texts_.
+  std::array<long long, cMaxFields> values_{};
+  std::string texts_;
+  TJson extra_;  // null when none
+};
+
 // A pad or a drawn primitive: the plug-in never edits it, so it is kept as
-// its JSON record.
+// its record.
 class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TPcbChild {
  public:
-  TPcbPrimitive(int kind, TJson data) : kind_(kind), data_(std::make_shared<const TJson>(std::move(data))) {}
+  TPcbPrimitive(int kind, std::shared_ptr<const TPcbRecord> record) : kind_(kind), record_(std::move(record)) {}
   static host::Ref<TPcbPrimitive> PadFromJson(const TJsonReader& in);
   static host::Ref<TPcbPrimitive> FromJson(const TJsonReader& in);
   host::HResult GetObjectId(int& kind) override;
-  const TJson& ToJson() const { return *data_; }
-  void Write(TJsonWriter& out) const { out.Value(*data_); }
+  void Write(TJsonWriter& out) const { record_->Write(out); }
   // Copies share the record, which no one changes.
-  host::Ref<TPcbPrimitive> Copy() const { return host::Ref<TPcbPrimitive>(new TPcbPrimitive(kind_, data_)); }
+  host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(kind_, record_); }
 
  private:
-  TPcbPrimitive(int kind, std::shared_ptr<const TJson> data) : kind_(kind), data_(std::move(data)) {}
-
   int kind_;
-  std::shared_ptr<const TJson> data_;
+  std::shared_ptr<const TPcbRecord> record_;
 };
 
 class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {

@@ -72,17 +72,6 @@ bool FileLooksLikeJsonObject(int fd) {
          last[0] == '}' && last[1] == '\n';
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Reports run to a hundred megabytes: the kernel moves the pages to
 // standard output itself where it can, else they go in large pieces.
 bool CopyToStandardOutput(int fd) {

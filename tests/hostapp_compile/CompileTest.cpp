@@ -4,9 +4,11 @@
 
 #include "common/Text.h"
 #include "hostapp/Compile.h"
+#include "hostapp/IntLibSources.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowPackage.h"
 #include "tests/hostapp_compile/PackageFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -113,6 +115,24 @@ TEST_F(CompileTest, SearchesFoldersLinkedIntoThemselvesOnce) {
   ASSERT_TRUE(Compile());
   EXPECT_TRUE(PanelMessages().empty());
   EXPECT_EQ(IntLib()["components"][0]["models"][0]["resolved"], "Pcb/X.PcbLib");
+}
+
+// Links lead out of the tree and are followed; every real folder is searched
+// once, however many links reach it and whether its parent was reached
+// through a link.
+TEST(SearchPathFiles, FollowLinksAndVisitEachRealFolderOnce) {
+  namespace fs = std::filesystem;
+  const std::string base = quortest::MakeTempFolder("search");
+  for (const char* file : {"root/a/X.PcbLib", "outside/Y.PcbLib", "outside/deep/Z.PcbLib", "root/a/skip.txt"})
+    quortest::WriteFile(base + file, "{}");
+  fs::create_directory_symlink(base + "root", base + "rootlink");
+  fs::create_directory_symlink(base + "outside", base + "root/b");
+  fs::create_directory_symlink(base + "root/a", base + "root/c");
+  fs::create_directory_symlink(base + "outside/deep", base + "root/d");
+  fs::create_directory_symlink(base + "root", base + "outside/deep/up");
+  const auto found = qh::FindSearchPathFiles({{base + "rootlink/", "*.PcbLib", true}});
+  EXPECT_EQ(found, (std::vector<std::string>{base + "rootlink/a/X.PcbLib", base + "rootlink/b/Y.PcbLib",
+                                             base + "rootlink/b/deep/Z.PcbLib"}));
 }
 
 TEST_F(CompileTest, ReportsBrokenLibrariesAndCompilesTheRest) {

@@ -8,6 +8,7 @@
 
 #include "hostapp/JsonDom.h"
 #include "hostapp/PcbLibDocument.h"
+#include "hostapp/PcbObjects.h"
 #include "hostapp/SchLibDocument.h"
 
 namespace {
@@ -72,8 +73,14 @@ TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
   for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
                                  std::string("{\"a\": 1}\0x", 10),
                                  std::string(R"({"a": 1e400})"), std::string(300, '[') + std::string(300, ']'),
-                                 std::string("{\"a\": \"\xff\"}")})
+                                 std::string("{\"a\": \"\xff\"}"), std::string("{\"a\": \"\xed\xa0\x80\"}"),
+                                 std::string("{\"a\": \"\xc0\xaf\"}"), std::string("{\"a\": \"\xe2\x82\"}"),
+                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3")})
     EXPECT_FALSE(qh::ParseDom(text, dom)) << text;
+  for (const std::string& text :
+       {std::string("\xef\xbb\xbf{\"a\": 1}"), std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"),
+        std::string(256, '[') + std::string(256, ']')})
+    EXPECT_TRUE(qh::ParseDom(text, dom)) << text;
 }
 
 // Documents as a user might write them: unknown keys everywhere, missing
@@ -102,6 +109,71 @@ TEST(JsonDom, LibrariesLoadAndSaveAsBefore) {
   EXPECT_EQ(Saved(qh::TPcbLibDocument::Load("P.PcbLib", Saved(pcb))), Saved(pcb));
   EXPECT_NE(Saved(sch).find("\"w\": 2.5"), std::string::npos);
   EXPECT_NE(Saved(pcb).find("\"r\": 10.0"), std::string::npos);
+}
+
+// Pads and drawn primitives keep their records: the fields of their kind in
+// their order with defaults filled in, then unknown keys as they came,
+// whether the quick or (after a duplicate key elsewhere) the careful parser
+// read them.
+TEST(JsonDom, PadsAndPrimitivesKeepTheirRecords) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case pads[] = {
+      {R"({"designator": "1", "x": -1, "drill": 0.3})",
+       R"({"designator": "1", "x": -1, "y": 0, "sizeX": 0, "sizeY": 0, "shape": "rect", "layer": "top", "hole": 0,
+           "drill": 0.3})"},
+      {R"({"hole": 5, "note": {"a": [1, "b"]}, "layer": "bottom", "shape": "round", "sizeY": 2, "sizeX": 3, "y": 4,
+           "x": 5, "designator": "A1", "z": null})",
+       R"({"designator": "A1", "x": 5, "y": 4, "sizeX": 3, "sizeY": 2, "shape": "round", "layer": "bottom", "hole": 5,
+           "note": {"a": [1, "b"]}, "z": null})"},
+      {R"({"designator": null, "x": null, "shape": null})",
+       R"({"designator": "", "x": 0, "y": 0, "sizeX": 0, "sizeY": 0, "shape": "rect", "layer": "top", "hole": 0})"},
+      {R"({"designator": "a long designator \u00fc \u20ac \"q\"", "shape": "", "layer": "a much longer layer name"})",
+       R"({"designator": "a long designator \u00fc \u20ac \"q\"", "x": 0, "y": 0, "sizeX": 0, "sizeY": 0, "shape": "",
+           "layer": "a much longer layer name", "hole": 0})"},
+      {R"({"x": 9223372036854775807, "y": -9223372036854775808, "sizeX": 18446744073709551615})",
+       R"({"designator": "", "x": 9223372036854775807, "y": -9223372036854775808, "sizeX": -1, "sizeY": 0,
+           "shape": "rect", "layer": "top", "hole": 0})"},
+  };
+  const Case primitives[] = {
+      {R"({"layer": "top", "x1": 1, "kind": "arc"})", R"({"kind": "arc", "layer": "top", "x1": 1})"},
+      {"{}", R"({"kind": "line", "layer": "overlay"})"},
+      {R"({"kind": "TEXT", "text": "a text longer than a short one"})",
+       R"({"kind": "TEXT", "layer": "overlay", "text": "a text longer than a short one"})"},
+  };
+  const auto join = [](const auto& cases, const char* Case::*part) {
+    std::string list;
+    for (const Case& c : cases) list += (list.empty() ? "" : ", ") + std::string(c.*part);
+    return list;
+  };
+  const std::string in = join(pads, &Case::In), out = join(pads, &Case::Out);
+  const std::string inPrimitives = join(primitives, &Case::In), outPrimitives = join(primitives, &Case::Out);
+  const auto library = [&](const std::string& padList, const std::string& primitiveList, const char* tail) {
+    return R"({"format": "quorhost.PcbLib", "version": 1, "footprints": [{"name": "FP", "pads": [)" + padList +
+           R"(], "primitives": [)" + primitiveList + "]}], \"tail\": " + tail + "}";
+  };
+  const std::string expected =
+      qh::DumpJson(qh::TJson::parse(R"({"format": "quorhost.PcbLib", "version": 1, "footprints": [{"name": "FP",
+          "description": "", "height": 0, "pads": [)" + out + R"(], "bodies": [], "primitives": [)" + outPrimitives +
+                                    R"(]}], "tail": {"k": 2}})"));
+  for (const char* tail : {R"({"k": 2})", R"({"k": 1, "k": 2})"}) {
+    SCOPED_TRACE(tail);
+    const auto pcb = qh::TPcbLibDocument::Load("P.PcbLib", library(in, inPrimitives, tail));
+    EXPECT_EQ(Saved(pcb), expected);
+    EXPECT_EQ(Saved(qh::TPcbLibDocument::Load("P.PcbLib", Saved(pcb))), expected);
+  }
+  const std::pair<const char*, int> kinds[] = {
+      {R"({"kind": "arc"})", host::eArcObject}, {"{}", host::eTrackObject}, {R"({"kind": "TEXT"})", host::eTextObject},
+      {R"({"kind": "circle"})", 0}};
+  for (const auto& [text, expectedKind] : kinds) {
+    qh::TDom dom;
+    dom.Parse(text);
+    int kind = -1;
+    qh::TPcbPrimitive::FromJson(qh::TJsonReader(dom))->GetObjectId(kind);
+    EXPECT_EQ(kind, expectedKind) << text;
+  }
 }
 
 // A problem found while reading the quick tree is reported with its line.
