@@ -6,10 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "records/LazyArray.h"
+
 namespace quor {
 
 // The seven texts of one further PCB model (workbook models 2 to 6).
-using TPCBModel = std::array<std::string, 7>;
+using TPCBModel = TLazyArray<std::string, 7>;
 // Element numbers of a TPCBModel.
 struct TPCBModelElement {
   static constexpr std::size_t SourceSpreadsheet = 0;
@@ -23,6 +25,9 @@ struct TPCBModelElement {
 // Models numbered 1 to 5 live at indexes 0 to 4: PCBModels[n - 1] is model
 // n, which stands for workbook model n + 1.
 using TPCBModels = std::array<TPCBModel, 5>;
+// Numbered texts: notes, parameters, links.
+template <std::size_t N>
+using TTexts = TLazyArray<std::string, N>;
 constexpr int cPCBModelCount = 5;
 
 constexpr const char* cRecordKindPCB = "PCB";
@@ -47,10 +52,10 @@ struct TRecord {
   std::string DocumentRevision;
   std::string DefaultDesignator;
   std::string SchematicSymbol;
-  std::array<std::string, 5> ComponentNotes;
+  TTexts<5> ComponentNotes;
   std::string FpgaSymbolList;
   std::string SchematicLibrary;
-  std::array<std::string, 3> SchNotes;
+  TTexts<3> SchNotes;
   std::string PcbName;
   std::string PcbDescription;
   std::string MaxHeight;
@@ -81,14 +86,14 @@ struct TRecord {
   std::string SimNetlist;
   std::string SimCheck1;
   std::string SimCheck2;
-  std::array<std::string, 3> SimNotes;
+  TTexts<3> SimNotes;
   std::string SimCheck3;
   std::string SiDescription;
   std::string SiName;
   std::string SiValue;
   std::string SiTechnology;
   std::string SiType;
-  std::array<std::string, 8> SiParams;
+  TTexts<8> SiParams;
   std::string SiCheck1;
   std::string SiCheck2;
   std::string Published;
@@ -96,13 +101,13 @@ struct TRecord {
   std::string Publisher;
   std::string PackageDescription;
   std::string SimDefaults;
-  std::array<std::string, 16> SimParams;
+  TTexts<16> SimParams;
   std::string ManufacturerLinkUrl;
   std::string DatasheetUrl;
   std::string PinoutSpecificationUrl;
   std::string PackagingSpecificationUrl;
   std::string DiscontinuationNoticeUrl;
-  std::array<std::string, 3> UrlLinks;
+  TTexts<3> UrlLinks;
   std::string LinksEnabled;
 
   // Library file names built from the abbreviations ("TI IC.SchLib").

@@ -1,6 +1,7 @@
 #include "records/RecordColumns.h"
 
 #include <cstddef>
+#include <utility>
 #include <unordered_map>
 
 #include "common/Text.h"
@@ -10,16 +11,21 @@ namespace quor {
 namespace {
 
 TFieldAccess Field(std::string TRecord::*member) {
-  return [member](TRecord& record) -> std::string& { return record.*member; };
+  return {[member](const TRecord& record) -> const std::string& { return record.*member; },
+          [member](TRecord& record, std::string text) { record.*member = std::move(text); }};
 }
 
 template <std::size_t N>
-TFieldAccess Element(std::array<std::string, N> TRecord::*member, std::size_t index) {
-  return [member, index](TRecord& record) -> std::string& { return (record.*member)[index]; };
+TFieldAccess Element(TTexts<N> TRecord::*member, std::size_t index) {
+  return {[member, index](const TRecord& record) -> const std::string& { return (record.*member)[index]; },
+          [member, index](TRecord& record, std::string text) { (record.*member).Set(index, std::move(text)); }};
 }
 
 TFieldAccess ModelElement(std::size_t model, std::size_t element) {
-  return [model, element](TRecord& record) -> std::string& { return record.PCBModels[model][element]; };
+  return {[model, element](const TRecord& record) -> const std::string& { return record.PCBModels[model][element]; },
+          [model, element](TRecord& record, std::string text) {
+            record.PCBModels[model].Set(element, std::move(text));
+          }};
 }
 
 std::string Numbered(const char* prefix, std::size_t number) { return prefix + std::to_string(number); }

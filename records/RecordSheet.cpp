@@ -64,7 +64,7 @@ std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
 // The fields AddMainFootprint reads.
 bool FillsMainFootprint(const TColumnRule& rule) {
   TRecord probe("");
-  const std::string* field = &rule.Field(probe);
+  const std::string* field = &rule.Field.Read(probe);
   return field == &probe.PcbName || field == &probe.MfrPackageCode || field == &probe.PcbDescription ||
          field == &probe.MaxHeight;
 }
@@ -227,7 +227,7 @@ class TRecordSheet::TReader {
   void NoteRule(std::size_t i, bool errorValue) {
     const TColumnRule& rule = ColumnRules()[i];
     if (footprintRules_[i])
-      rule.Field(noted_) = RuleText(rule, rulePositions_[i]);
+      rule.Field.Write(noted_, RuleText(rule, rulePositions_[i]));
     else if (rule.DisplayedText || errorValue)
       (void)RuleText(rule, rulePositions_[i]);
   }
@@ -260,7 +260,7 @@ class TRecordSheet::TReader {
     record.RecordKind = sheet_.RecordKind;
     record.UsePackageRefCodes = sheet_.UsePackageRefCodes;
     const std::vector<TColumnRule>& rules = ColumnRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(record) = RuleText(rules[i], rulePositions_[i]);
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field.Write(record, RuleText(rules[i], rulePositions_[i]));
     ApplyDefaults(record);
     CutDensityLetter(record);
     return true;

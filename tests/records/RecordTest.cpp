@@ -5,6 +5,8 @@
 #include <set>
 #include <variant>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "records/CellText.h"
 #include "records/Record.h"
@@ -72,9 +74,30 @@ TEST(Record, PcbInterfaceNeedsPcbKindAndNoMarkers) {
   }
 }
 
+// Numbered groups take room only when written; a copy owns its own texts.
+TEST(Record, NumberedGroupsReadEmptyUntilWrittenAndCopyDeep) {
+  TRecord record("R1");
+  const TRecord& read = record;
+  EXPECT_EQ(std::vector<std::string>(read.SimParams.begin(), read.SimParams.end()), std::vector<std::string>(16));
+  record.SimParams.Set(3, "");
+  record.SimParams.Set(5, "Value");
+  record.PCBModels[2][quor::TPCBModelElement::PcbName] = "SO8";
+  TRecord copy = record;
+  copy.SimParams[5] = "Other";
+  copy.PCBModels[2][quor::TPCBModelElement::PcbName].clear();
+  EXPECT_EQ(read.SimParams[5], "Value");
+  EXPECT_EQ(read.SimParams[4], "");
+  EXPECT_EQ(read.PCBModels[2][quor::TPCBModelElement::PcbName], "SO8");
+  EXPECT_EQ(read.PCBModels[1][quor::TPCBModelElement::PcbName], "");
+  EXPECT_EQ(copy.SimParams[5], "Other");
+  copy = TRecord("R2");
+  EXPECT_EQ(copy.SimParams[5], "");
+}
+
 TEST(Record, PcbModelNeedsEveryElementButTheIpcStandard) {
   TRecord record("R1");
-  for (auto& model : record.PCBModels) model.fill("x");
+  for (auto& model : record.PCBModels)
+    for (std::string& text : model) text = "x";
   record.PCBModels[1][quor::TPCBModelElement::IpcStandard].clear();
   record.PCBModels[2][quor::TPCBModelElement::IpcNextColumn].clear();
   record.PCBModels[3][quor::TPCBModelElement::SourceSpreadsheet].clear();
@@ -108,9 +131,9 @@ TEST(Record, FieldListCoversEveryTextTheSheetFills) {
   record.RecordKind = "kind";
   std::set<std::string> filled = {"name", "kind"};
   for (const quor::TColumnRule& rule : quor::ColumnRules()) {
-    std::string& text = rule.Field(record);
-    EXPECT_TRUE(text.empty()) << "a second rule for field of column " << rule.FpgaColumn;
-    text = "f" + std::to_string(filled.size());
+    EXPECT_TRUE(rule.Field.Read(record).empty()) << "a second rule for field of column " << rule.FpgaColumn;
+    const std::string text = "f" + std::to_string(filled.size());
+    rule.Field.Write(record, text);
     filled.insert(text);
   }
   std::multiset<std::string> listed;
