@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "records/LazyArray.h"
+#include "records/RecordText.h"
 
 namespace quor {
 
@@ -39,76 +40,76 @@ struct TRecord {
   explicit TRecord(std::string componentName) : ComponentName(std::move(componentName)) {}
 
   bool UsePackageRefCodes = false;
-  std::string ComponentName;
+  TRecordText ComponentName;
   // The worksheet row the record was read from (1 = the first row).
   int SheetRow = 0;
-  std::string ComponentDescription;
-  std::string ManufacturerAbbrev;
-  std::string ClassAbbrev;
-  std::string SubClassAbbrev;
-  std::string SubClassAbbrev2;
-  std::string RecordKind;
-  std::string Manufacturer;
-  std::string DocumentRevision;
-  std::string DefaultDesignator;
-  std::string SchematicSymbol;
+  TRecordText ComponentDescription;
+  TRecordText ManufacturerAbbrev;
+  TRecordText ClassAbbrev;
+  TRecordText SubClassAbbrev;
+  TRecordText SubClassAbbrev2;
+  TRecordText RecordKind;
+  TRecordText Manufacturer;
+  TRecordText DocumentRevision;
+  TRecordText DefaultDesignator;
+  TRecordText SchematicSymbol;
   TTexts<5> ComponentNotes;
-  std::string FpgaSymbolList;
-  std::string SchematicLibrary;
+  TRecordText FpgaSymbolList;
+  TRecordText SchematicLibrary;
   TTexts<3> SchNotes;
-  std::string PcbName;
-  std::string PcbDescription;
-  std::string MaxHeight;
-  std::string ManufacturerPackageReference;
-  std::string MfrPackageCode;
-  std::string PackageRevision;
-  std::string PcbLibraryFile;
-  std::string FootprintCreated;
-  std::string FootprintRevised;
-  std::string JeitaStandard;
-  std::string IecStandard;
-  std::string JedecStandard;
-  std::string IpcStandard;
+  TRecordText PcbName;
+  TRecordText PcbDescription;
+  TRecordText MaxHeight;
+  TRecordText ManufacturerPackageReference;
+  TRecordText MfrPackageCode;
+  TRecordText PackageRevision;
+  TRecordText PcbLibraryFile;
+  TRecordText FootprintCreated;
+  TRecordText FootprintRevised;
+  TRecordText JeitaStandard;
+  TRecordText IecStandard;
+  TRecordText JedecStandard;
+  TRecordText IpcStandard;
   TPCBModels PCBModels;
-  std::string Pcb3dName;
-  std::string Pcb3dLibraryFile;
-  std::string Pcb3dDescription;
-  std::string Pcb3dCheck1;
-  std::string Pcb3dType;
-  std::string Pcb3dCheck2;
-  std::string SimKind;
-  std::string SimSubKind;
-  std::string SimDescription;
-  std::string SpicePrefix;
-  std::string SimName;
-  std::string SimLocation;
-  std::string SimPortMap;
-  std::string SimNetlist;
-  std::string SimCheck1;
-  std::string SimCheck2;
+  TRecordText Pcb3dName;
+  TRecordText Pcb3dLibraryFile;
+  TRecordText Pcb3dDescription;
+  TRecordText Pcb3dCheck1;
+  TRecordText Pcb3dType;
+  TRecordText Pcb3dCheck2;
+  TRecordText SimKind;
+  TRecordText SimSubKind;
+  TRecordText SimDescription;
+  TRecordText SpicePrefix;
+  TRecordText SimName;
+  TRecordText SimLocation;
+  TRecordText SimPortMap;
+  TRecordText SimNetlist;
+  TRecordText SimCheck1;
+  TRecordText SimCheck2;
   TTexts<3> SimNotes;
-  std::string SimCheck3;
-  std::string SiDescription;
-  std::string SiName;
-  std::string SiValue;
-  std::string SiTechnology;
-  std::string SiType;
+  TRecordText SimCheck3;
+  TRecordText SiDescription;
+  TRecordText SiName;
+  TRecordText SiValue;
+  TRecordText SiTechnology;
+  TRecordText SiType;
   TTexts<8> SiParams;
-  std::string SiCheck1;
-  std::string SiCheck2;
-  std::string Published;
-  std::string Revision;
-  std::string Publisher;
-  std::string PackageDescription;
-  std::string SimDefaults;
+  TRecordText SiCheck1;
+  TRecordText SiCheck2;
+  TRecordText Published;
+  TRecordText Revision;
+  TRecordText Publisher;
+  TRecordText PackageDescription;
+  TRecordText SimDefaults;
   TTexts<16> SimParams;
-  std::string ManufacturerLinkUrl;
-  std::string DatasheetUrl;
-  std::string PinoutSpecificationUrl;
-  std::string PackagingSpecificationUrl;
-  std::string DiscontinuationNoticeUrl;
+  TRecordText ManufacturerLinkUrl;
+  TRecordText DatasheetUrl;
+  TRecordText PinoutSpecificationUrl;
+  TRecordText PackagingSpecificationUrl;
+  TRecordText DiscontinuationNoticeUrl;
   TTexts<3> UrlLinks;
-  std::string LinksEnabled;
+  TRecordText LinksEnabled;
 
   // Library file names built from the abbreviations ("TI IC.SchLib").
   std::string SchLibFileName() const;

@@ -10,19 +10,19 @@ namespace quor {
 
 namespace {
 
-TFieldAccess Field(std::string TRecord::*member) {
-  return {[member](const TRecord& record) -> const std::string& { return record.*member; },
+TFieldAccess Field(TRecordText TRecord::*member) {
+  return {[member](const TRecord& record) -> std::string_view { return record.*member; },
           [member](TRecord& record, std::string text) { record.*member = std::move(text); }};
 }
 
 template <std::size_t N>
 TFieldAccess Element(TTexts<N> TRecord::*member, std::size_t index) {
-  return {[member, index](const TRecord& record) -> const std::string& { return (record.*member)[index]; },
+  return {[member, index](const TRecord& record) -> std::string_view { return (record.*member)[index]; },
           [member, index](TRecord& record, std::string text) { (record.*member).Set(index, std::move(text)); }};
 }
 
 TFieldAccess ModelElement(std::size_t model, std::size_t element) {
-  return {[model, element](const TRecord& record) -> const std::string& { return record.PCBModels[model][element]; },
+  return {[model, element](const TRecord& record) -> std::string_view { return record.PCBModels[model][element]; },
           [model, element](TRecord& record, std::string text) {
             record.PCBModels[model].Set(element, std::move(text));
           }};

@@ -13,7 +13,7 @@ namespace quor {
 // One text field of a record. Writing an empty text into a numbered group
 // nothing else was written to leaves the group without room.
 struct TFieldAccess {
-  std::function<const std::string&(const TRecord&)> Read;
+  std::function<std::string_view(const TRecord&)> Read;
   std::function<void(TRecord&, std::string)> Write;
 };
 

@@ -171,8 +171,8 @@ TEST_F(RecordSheetTest, ColouredRowsAreSkippedAndTheFirstEmptyRowEnds) {
 
 // Every field a record is read into, with its name and row.
 std::vector<std::string> FieldTexts(TRecord record) {
-  std::vector<std::string> texts = {record.ComponentName, std::to_string(record.SheetRow)};
-  for (const quor::TColumnRule& rule : quor::ColumnRules()) texts.push_back(rule.Field.Read(record));
+  std::vector<std::string> texts = {std::string(record.ComponentName), std::to_string(record.SheetRow)};
+  for (const quor::TColumnRule& rule : quor::ColumnRules()) texts.emplace_back(rule.Field.Read(record));
   return texts;
 }
 

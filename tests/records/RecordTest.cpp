@@ -94,6 +94,35 @@ TEST(Record, NumberedGroupsReadEmptyUntilWrittenAndCopyDeep) {
   EXPECT_EQ(copy.SimParams[5], "");
 }
 
+// Texts on both sides of the in-place limit keep their bytes through
+// copies, moves and shortening, and read zero-terminated.
+TEST(Record, TextKeepsItsBytesInPlaceAndOnTheHeap) {
+  for (const std::size_t length : {0u, 1u, 14u, 15u, 300u}) {
+    std::string bytes(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    if (length > 1) bytes[1] = '\0';
+    quor::TRecordText text = bytes;
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(text, bytes);
+    EXPECT_EQ(text.c_str()[length], '\0');
+    quor::TRecordText copy = text;
+    copy = copy;
+    quor::TRecordText moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved, bytes);
+    if (length < 2) continue;
+    moved.pop_back();
+    EXPECT_EQ(moved, bytes.substr(0, length - 1));
+    EXPECT_EQ(text, bytes);
+    moved = moved.view().substr(1);
+    EXPECT_EQ(moved, bytes.substr(1, length - 2));
+    text = moved;
+    moved.clear();
+    EXPECT_EQ(text, bytes.substr(1, length - 2));
+    EXPECT_EQ(moved, "");
+  }
+}
+
 TEST(Record, PcbModelNeedsEveryElementButTheIpcStandard) {
   TRecord record("R1");
   for (auto& model : record.PCBModels)
@@ -140,7 +169,7 @@ TEST(Record, FieldListCoversEveryTextTheSheetFills) {
   std::set<std::string_view> names;
   for (const quor::TRecordField& field : quor::RecordFields()) {
     EXPECT_TRUE(names.insert(field.Name).second) << field.Name;
-    if (const auto* member = std::get_if<std::string TRecord::*>(&field.Member)) listed.insert(record.**member);
+    if (const auto* member = std::get_if<quor::TRecordText TRecord::*>(&field.Member)) listed.emplace(record.**member);
     if (const auto* texts = std::get_if<quor::TTextsOf>(&field.Member))
       for (const std::string& text : (*texts)(record)) listed.insert(text);
     if (const auto* models = std::get_if<quor::TPCBModels TRecord::*>(&field.Member))

@@ -1,0 +1,78 @@
+#include "records/RecordText.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace quor {
+
+namespace {
+constexpr std::size_t cSizeAt = sizeof(char*);
+}  // namespace
+
+static_assert(sizeof(char*) + sizeof(std::uint32_t) <= 15);
+
+TRecordText::TRecordText(TRecordText&& other) noexcept {
+  std::memcpy(room_, other.room_, sizeof room_);
+  tag_ = other.tag_;
+  other.tag_ = 0;
+  other.room_[0] = '\0';
+}
+
+TRecordText& TRecordText::operator=(const TRecordText& other) {
+  if (this != &other) *this = TRecordText(other);
+  return *this;
+}
+
+TRecordText& TRecordText::operator=(TRecordText&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  std::memcpy(room_, other.room_, sizeof room_);
+  tag_ = other.tag_;
+  other.tag_ = 0;
+  other.room_[0] = '\0';
+  return *this;
+}
+
+std::size_t TRecordText::size() const { return tag_ == cOnHeap ? HeapSize() : tag_; }
+
+const char* TRecordText::data() const { return tag_ == cOnHeap ? HeapBlock() : room_; }
+
+// Called on a fresh (empty) text only: assignments build a new text first,
+// so a text may be assigned a view of itself.
+void TRecordText::Assign(std::string_view text) {
+  if (text.size() <= cInPlace) {
+    std::memcpy(room_, text.data(), text.size());
+    room_[text.size()] = '\0';
+    tag_ = static_cast<std::uint8_t>(text.size());
+    return;
+  }
+  const auto size = static_cast<std::uint32_t>(text.size());
+  char* block = new char[size + 1];
+  std::memcpy(block, text.data(), size);
+  block[size] = '\0';
+  std::memcpy(room_, &block, sizeof block);
+  std::memcpy(room_ + cSizeAt, &size, sizeof size);
+  tag_ = cOnHeap;
+}
+
+void TRecordText::Release() {
+  if (tag_ == cOnHeap) delete[] HeapBlock();
+  tag_ = 0;
+  room_[0] = '\0';
+}
+
+char* TRecordText::HeapBlock() const {
+  char* block = nullptr;
+  std::memcpy(&block, room_, sizeof block);
+  return block;
+}
+
+std::size_t TRecordText::HeapSize() const {
+  std::uint32_t size = 0;
+  std::memcpy(&size, room_ + cSizeAt, sizeof size);
+  return size;
+}
+
+std::ostream& operator<<(std::ostream& out, const TRecordText& text) { return out << text.view(); }
+
+}  // namespace quor
