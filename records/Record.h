@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "records/LazyArray.h"
 #include "records/RecordText.h"
@@ -37,7 +37,7 @@ constexpr const char* cRecordKindFPGA = "FPGA";
 // Numbered texts (notes 1 to 5, parameters 1 to 16, ...) are arrays whose
 // index 0 holds number 1. "Empty" always means length zero: nothing trims.
 struct TRecord {
-  explicit TRecord(std::string componentName) : ComponentName(std::move(componentName)) {}
+  explicit TRecord(std::string_view componentName) : ComponentName(componentName) {}
 
   bool UsePackageRefCodes = false;
   TRecordText ComponentName;

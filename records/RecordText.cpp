@@ -1,7 +1,9 @@
 #include "records/RecordText.h"
 
 #include <cstring>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 
 namespace quor {
 
@@ -46,6 +48,7 @@ void TRecordText::Assign(std::string_view text) {
     tag_ = static_cast<std::uint8_t>(text.size());
     return;
   }
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Text too long for a record");
   const auto size = static_cast<std::uint32_t>(text.size());
   char* block = new char[size + 1];
   std::memcpy(block, text.data(), size);
