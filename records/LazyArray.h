@@ -40,9 +40,11 @@ class TLazyArray {
   T* begin() { return Written().data(); }
   T* end() { return Written().data() + N; }
 
-  // Writes one element; a default value leaves an untouched array without room.
-  void Set(std::size_t i, T value) {
-    if (items_ || value != T()) Written()[i] = std::move(value);
+  // Writes one element; a value equal to the default leaves an untouched
+  // array without room.
+  template <typename V>
+  void Set(std::size_t i, const V& value) {
+    if (items_ || value != T()) Written()[i] = value;
   }
 
   friend bool operator==(const TLazyArray& a, const TLazyArray& b) { return a.Items() == b.Items(); }

@@ -1,7 +1,6 @@
 #include "records/RecordColumns.h"
 
 #include <cstddef>
-#include <utility>
 #include <unordered_map>
 
 #include "common/Text.h"
@@ -12,20 +11,18 @@ namespace {
 
 TFieldAccess Field(TRecordText TRecord::*member) {
   return {[member](const TRecord& record) -> std::string_view { return record.*member; },
-          [member](TRecord& record, std::string text) { record.*member = std::move(text); }};
+          [member](TRecord& record, std::string_view text) { (record.*member).assign(text); }};
 }
 
 template <std::size_t N>
 TFieldAccess Element(TTexts<N> TRecord::*member, std::size_t index) {
   return {[member, index](const TRecord& record) -> std::string_view { return (record.*member)[index]; },
-          [member, index](TRecord& record, std::string text) { (record.*member).Set(index, std::move(text)); }};
+          [member, index](TRecord& record, std::string_view text) { (record.*member).Set(index, text); }};
 }
 
 TFieldAccess ModelElement(std::size_t model, std::size_t element) {
   return {[model, element](const TRecord& record) -> std::string_view { return record.PCBModels[model][element]; },
-          [model, element](TRecord& record, std::string text) {
-            record.PCBModels[model].Set(element, std::move(text));
-          }};
+          [model, element](TRecord& record, std::string_view text) { record.PCBModels[model].Set(element, text); }};
 }
 
 std::string Numbered(const char* prefix, std::size_t number) { return prefix + std::to_string(number); }

@@ -14,7 +14,7 @@ namespace quor {
 // nothing else was written to leaves the group without room.
 struct TFieldAccess {
   std::function<std::string_view(const TRecord&)> Read;
-  std::function<void(TRecord&, std::string)> Write;
+  std::function<void(TRecord&, std::string_view)> Write;
 };
 
 constexpr int cNoHeader = -1;

@@ -21,7 +21,7 @@ TRecordText::TRecordText(TRecordText&& other) noexcept {
 }
 
 TRecordText& TRecordText::operator=(const TRecordText& other) {
-  if (this != &other) *this = TRecordText(other);
+  assign(other.view());
   return *this;
 }
 
@@ -39,23 +39,25 @@ std::size_t TRecordText::size() const { return tag_ == cOnHeap ? HeapSize() : ta
 
 const char* TRecordText::data() const { return tag_ == cOnHeap ? HeapBlock() : room_; }
 
-// Called on a fresh (empty) text only: assignments build a new text first,
-// so a text may be assigned a view of itself.
-void TRecordText::Assign(std::string_view text) {
+// The old heap block goes only after text is copied, and text kept in place
+// may overlap its new place.
+void TRecordText::assign(std::string_view text) {
+  char* old = tag_ == cOnHeap ? HeapBlock() : nullptr;
   if (text.size() <= cInPlace) {
-    std::memcpy(room_, text.data(), text.size());
+    std::memmove(room_, text.data(), text.size());
     room_[text.size()] = '\0';
     tag_ = static_cast<std::uint8_t>(text.size());
-    return;
+  } else {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Text too long for a record");
+    const auto size = static_cast<std::uint32_t>(text.size());
+    char* block = new char[size + 1];
+    std::memcpy(block, text.data(), size);
+    block[size] = '\0';
+    std::memcpy(room_, &block, sizeof block);
+    std::memcpy(room_ + cSizeAt, &size, sizeof size);
+    tag_ = cOnHeap;
   }
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Text too long for a record");
-  const auto size = static_cast<std::uint32_t>(text.size());
-  char* block = new char[size + 1];
-  std::memcpy(block, text.data(), size);
-  block[size] = '\0';
-  std::memcpy(room_, &block, sizeof block);
-  std::memcpy(room_ + cSizeAt, &size, sizeof size);
-  tag_ = cOnHeap;
+  delete[] old;
 }
 
 void TRecordText::Release() {

@@ -15,7 +15,7 @@ namespace quor {
 class TRecordText {
  public:
   TRecordText() = default;
-  TRecordText(std::string_view text) { Assign(text); }
+  TRecordText(std::string_view text) { assign(text); }
   TRecordText(const char* text) : TRecordText(std::string_view(text)) {}
   TRecordText(const std::string& text) : TRecordText(std::string_view(text)) {}
   TRecordText(const TRecordText& other) : TRecordText(other.view()) {}
@@ -37,8 +37,10 @@ class TRecordText {
   std::string_view view() const { return {data(), size()}; }
   operator std::string_view() const { return view(); }
 
-  void clear() { *this = TRecordText(); }
-  void pop_back() { *this = view().substr(0, size() - 1); }
+  // text may be a view of this text itself.
+  void assign(std::string_view text);
+  void clear() { assign({}); }
+  void pop_back() { assign(view().substr(0, size() - 1)); }
 
   friend bool operator==(const TRecordText& a, std::string_view b) { return a.view() == b; }
   friend std::string operator+(const TRecordText& a, std::string_view b) {
@@ -56,7 +58,6 @@ class TRecordText {
   // tag_ of a text kept in a heap block; otherwise tag_ is the length.
   static constexpr std::uint8_t cOnHeap = 0xFF;
 
-  void Assign(std::string_view text);
   void Release();
   char* HeapBlock() const;
   std::size_t HeapSize() const;
