@@ -44,7 +44,8 @@ const char* TRecordText::data() const { return tag_ == cOnHeap ? HeapBlock() : r
 void TRecordText::assign(std::string_view text) {
   char* old = tag_ == cOnHeap ? HeapBlock() : nullptr;
   if (text.size() <= cInPlace) {
-    std::memmove(room_, text.data(), text.size());
+    // An empty view may carry no address at all.
+    if (!text.empty()) std::memmove(room_, text.data(), text.size());
     room_[text.size()] = '\0';
     tag_ = static_cast<std::uint8_t>(text.size());
   } else {
