@@ -26,14 +26,9 @@ class TRecordText {
 
   bool empty() const { return tag_ == 0; }
   std::size_t size() const;
-  std::size_t length() const { return size(); }
   const char* data() const;
   const char* c_str() const { return data(); }
-  const char* begin() const { return data(); }
-  const char* end() const { return data() + size(); }
-  char front() const { return data()[0]; }
   char back() const { return data()[size() - 1]; }
-  char operator[](std::size_t i) const { return data()[i]; }
   std::string_view view() const { return {data(), size()}; }
   operator std::string_view() const { return view(); }
 
