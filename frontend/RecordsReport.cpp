@@ -38,7 +38,7 @@ struct TFieldValueWriter {
 
   void operator()(int TRecord::*member) const { w.Integer(r.*member); }
   void operator()(bool TRecord::*member) const { w.Boolean(r.*member); }
-  void operator()(std::string TRecord::*member) const { w.String(r.*member); }
+  void operator()(TRecordText TRecord::*member) const { w.String(r.*member); }
   void operator()(TTextsOf texts) const {
     w.BeginArray();
     for (const std::string& text : texts(r)) w.String(text);

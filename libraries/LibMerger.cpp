@@ -201,8 +201,8 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
 
 void TLibrariesMerger::RegisterSchematicSources() {
   const TRecordList& records = recordSheet_->Records();
-  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.insert(r.SchematicSymbol); });
-  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.insert(r.SchematicLibrary); });
+  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.emplace(r.SchematicSymbol); });
+  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.emplace(r.SchematicLibrary); });
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
@@ -261,7 +261,7 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
     return SameText(entry.second->ComponentName, symbol.Name());
   });
   if (record == records.end()) return;
-  std::string list = record->second->FpgaSymbolList;
+  std::string list(record->second->FpgaSymbolList);
   if (const std::size_t eq = list.find('='); eq != std::string::npos) list.erase(0, eq + 1);
   if (!list.empty()) symbol.SetAliases(SplitCommaText(list));
 }
@@ -347,7 +347,7 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
 
 void TLibrariesMerger::RegisterPcb3dSources() {
   const TNameSet names =
-      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) { s.insert(r.Pcb3dLibraryFile); });
+      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) { s.emplace(r.Pcb3dLibraryFile); });
   int index = 0;
   for (const std::string& name : names) {
     ++index;
@@ -365,7 +365,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
 
 void TLibrariesMerger::RegisterSimModelSources() {
   const TNameSet locations = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) s.insert(r.SimLocation);
+    if (r.HasSimModel()) s.emplace(r.SimLocation);
   });
   int index = 0;
   for (const std::string& location : locations) {
@@ -430,8 +430,8 @@ void TLibrariesMerger::CloseWorkingCopies() {
 }
 
 TLibraryPackage& TLibrariesMerger::FindOrCreatePackage(const TRecord& record) {
-  const std::array<std::string, 4> parts{record.ManufacturerAbbrev, record.ClassAbbrev, record.SubClassAbbrev,
-                                         record.SubClassAbbrev2};
+  const std::array<std::string, 4> parts{std::string(record.ManufacturerAbbrev), std::string(record.ClassAbbrev),
+                                         std::string(record.SubClassAbbrev), std::string(record.SubClassAbbrev2)};
   std::string key;
   if (isFpga_) {
     key = recordSheet_->WorkbookName();

@@ -175,7 +175,7 @@ TSchematicSymbol* TLibraryPackage::SymbolFor(const TQuorComponent& component, co
 TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName) {
   const auto found = symbolCopyIndex_.find(SymbolCopyKey(libraryName, component.Description(),
                                                          component.DefaultDesignator(), component.SheetPartFilename(),
-                                                         component.Record().SchematicSymbol));
+                                                         std::string(component.Record().SchematicSymbol)));
   if (found == symbolCopyIndex_.end()) return nullptr;
   // Copies are sorted by name, equal names in the order made.
   const TIndexedCopy* first = nullptr;

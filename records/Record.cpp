@@ -5,12 +5,12 @@
 namespace quor {
 
 namespace {
-bool IsNamePart(const std::string& abbrev) { return !abbrev.empty() && abbrev != "-"; }
+bool IsNamePart(std::string_view abbrev) { return !abbrev.empty() && abbrev != "-"; }
 }  // namespace
 
 std::string TRecord::SchLibFileName() const {
   std::string name;
-  for (const std::string* part : {&ManufacturerAbbrev, &ClassAbbrev, &SubClassAbbrev, &SubClassAbbrev2})
+  for (const TRecordText* part : {&ManufacturerAbbrev, &ClassAbbrev, &SubClassAbbrev, &SubClassAbbrev2})
     if (IsNamePart(*part)) name += *part + " ";
   name = Trim(name);
   if (name.empty()) name = "Unspecified";

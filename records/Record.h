@@ -4,12 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <utility>
+#include <string_view>
+
+#include "records/LazyArray.h"
+#include "records/RecordText.h"
 
 namespace quor {
 
 // The seven texts of one further PCB model (workbook models 2 to 6).
-using TPCBModel = std::array<std::string, 7>;
+using TPCBModel = TLazyArray<std::string, 7>;
 // Element numbers of a TPCBModel.
 struct TPCBModelElement {
   static constexpr std::size_t SourceSpreadsheet = 0;
@@ -23,6 +26,9 @@ struct TPCBModelElement {
 // Models numbered 1 to 5 live at indexes 0 to 4: PCBModels[n - 1] is model
 // n, which stands for workbook model n + 1.
 using TPCBModels = std::array<TPCBModel, 5>;
+// Numbered texts: notes, parameters, links.
+template <std::size_t N>
+using TTexts = TLazyArray<std::string, N>;
 constexpr int cPCBModelCount = 5;
 
 constexpr const char* cRecordKindPCB = "PCB";
@@ -31,79 +37,79 @@ constexpr const char* cRecordKindFPGA = "FPGA";
 // Numbered texts (notes 1 to 5, parameters 1 to 16, ...) are arrays whose
 // index 0 holds number 1. "Empty" always means length zero: nothing trims.
 struct TRecord {
-  explicit TRecord(std::string componentName) : ComponentName(std::move(componentName)) {}
+  explicit TRecord(std::string_view componentName) : ComponentName(componentName) {}
 
   bool UsePackageRefCodes = false;
-  std::string ComponentName;
+  TRecordText ComponentName;
   // The worksheet row the record was read from (1 = the first row).
   int SheetRow = 0;
-  std::string ComponentDescription;
-  std::string ManufacturerAbbrev;
-  std::string ClassAbbrev;
-  std::string SubClassAbbrev;
-  std::string SubClassAbbrev2;
-  std::string RecordKind;
-  std::string Manufacturer;
-  std::string DocumentRevision;
-  std::string DefaultDesignator;
-  std::string SchematicSymbol;
-  std::array<std::string, 5> ComponentNotes;
-  std::string FpgaSymbolList;
-  std::string SchematicLibrary;
-  std::array<std::string, 3> SchNotes;
-  std::string PcbName;
-  std::string PcbDescription;
-  std::string MaxHeight;
-  std::string ManufacturerPackageReference;
-  std::string MfrPackageCode;
-  std::string PackageRevision;
-  std::string PcbLibraryFile;
-  std::string FootprintCreated;
-  std::string FootprintRevised;
-  std::string JeitaStandard;
-  std::string IecStandard;
-  std::string JedecStandard;
-  std::string IpcStandard;
+  TRecordText ComponentDescription;
+  TRecordText ManufacturerAbbrev;
+  TRecordText ClassAbbrev;
+  TRecordText SubClassAbbrev;
+  TRecordText SubClassAbbrev2;
+  TRecordText RecordKind;
+  TRecordText Manufacturer;
+  TRecordText DocumentRevision;
+  TRecordText DefaultDesignator;
+  TRecordText SchematicSymbol;
+  TTexts<5> ComponentNotes;
+  TRecordText FpgaSymbolList;
+  TRecordText SchematicLibrary;
+  TTexts<3> SchNotes;
+  TRecordText PcbName;
+  TRecordText PcbDescription;
+  TRecordText MaxHeight;
+  TRecordText ManufacturerPackageReference;
+  TRecordText MfrPackageCode;
+  TRecordText PackageRevision;
+  TRecordText PcbLibraryFile;
+  TRecordText FootprintCreated;
+  TRecordText FootprintRevised;
+  TRecordText JeitaStandard;
+  TRecordText IecStandard;
+  TRecordText JedecStandard;
+  TRecordText IpcStandard;
   TPCBModels PCBModels;
-  std::string Pcb3dName;
-  std::string Pcb3dLibraryFile;
-  std::string Pcb3dDescription;
-  std::string Pcb3dCheck1;
-  std::string Pcb3dType;
-  std::string Pcb3dCheck2;
-  std::string SimKind;
-  std::string SimSubKind;
-  std::string SimDescription;
-  std::string SpicePrefix;
-  std::string SimName;
-  std::string SimLocation;
-  std::string SimPortMap;
-  std::string SimNetlist;
-  std::string SimCheck1;
-  std::string SimCheck2;
-  std::array<std::string, 3> SimNotes;
-  std::string SimCheck3;
-  std::string SiDescription;
-  std::string SiName;
-  std::string SiValue;
-  std::string SiTechnology;
-  std::string SiType;
-  std::array<std::string, 8> SiParams;
-  std::string SiCheck1;
-  std::string SiCheck2;
-  std::string Published;
-  std::string Revision;
-  std::string Publisher;
-  std::string PackageDescription;
-  std::string SimDefaults;
-  std::array<std::string, 16> SimParams;
-  std::string ManufacturerLinkUrl;
-  std::string DatasheetUrl;
-  std::string PinoutSpecificationUrl;
-  std::string PackagingSpecificationUrl;
-  std::string DiscontinuationNoticeUrl;
-  std::array<std::string, 3> UrlLinks;
-  std::string LinksEnabled;
+  TRecordText Pcb3dName;
+  TRecordText Pcb3dLibraryFile;
+  TRecordText Pcb3dDescription;
+  TRecordText Pcb3dCheck1;
+  TRecordText Pcb3dType;
+  TRecordText Pcb3dCheck2;
+  TRecordText SimKind;
+  TRecordText SimSubKind;
+  TRecordText SimDescription;
+  TRecordText SpicePrefix;
+  TRecordText SimName;
+  TRecordText SimLocation;
+  TRecordText SimPortMap;
+  TRecordText SimNetlist;
+  TRecordText SimCheck1;
+  TRecordText SimCheck2;
+  TTexts<3> SimNotes;
+  TRecordText SimCheck3;
+  TRecordText SiDescription;
+  TRecordText SiName;
+  TRecordText SiValue;
+  TRecordText SiTechnology;
+  TRecordText SiType;
+  TTexts<8> SiParams;
+  TRecordText SiCheck1;
+  TRecordText SiCheck2;
+  TRecordText Published;
+  TRecordText Revision;
+  TRecordText Publisher;
+  TRecordText PackageDescription;
+  TRecordText SimDefaults;
+  TTexts<16> SimParams;
+  TRecordText ManufacturerLinkUrl;
+  TRecordText DatasheetUrl;
+  TRecordText PinoutSpecificationUrl;
+  TRecordText PackagingSpecificationUrl;
+  TRecordText DiscontinuationNoticeUrl;
+  TTexts<3> UrlLinks;
+  TRecordText LinksEnabled;
 
   // Library file names built from the abbreviations ("TI IC.SchLib").
   std::string SchLibFileName() const;

@@ -9,17 +9,20 @@ namespace quor {
 
 namespace {
 
-TFieldAccess Field(std::string TRecord::*member) {
-  return [member](TRecord& record) -> std::string& { return record.*member; };
+TFieldAccess Field(TRecordText TRecord::*member) {
+  return {[member](const TRecord& record) -> std::string_view { return record.*member; },
+          [member](TRecord& record, std::string_view text) { (record.*member).assign(text); }};
 }
 
 template <std::size_t N>
-TFieldAccess Element(std::array<std::string, N> TRecord::*member, std::size_t index) {
-  return [member, index](TRecord& record) -> std::string& { return (record.*member)[index]; };
+TFieldAccess Element(TTexts<N> TRecord::*member, std::size_t index) {
+  return {[member, index](const TRecord& record) -> std::string_view { return (record.*member)[index]; },
+          [member, index](TRecord& record, std::string_view text) { (record.*member).Set(index, text); }};
 }
 
 TFieldAccess ModelElement(std::size_t model, std::size_t element) {
-  return [model, element](TRecord& record) -> std::string& { return record.PCBModels[model][element]; };
+  return {[model, element](const TRecord& record) -> std::string_view { return record.PCBModels[model][element]; },
+          [model, element](TRecord& record, std::string_view text) { record.PCBModels[model].Set(element, text); }};
 }
 
 std::string Numbered(const char* prefix, std::size_t number) { return prefix + std::to_string(number); }

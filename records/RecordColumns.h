@@ -10,7 +10,12 @@
 
 namespace quor {
 
-using TFieldAccess = std::function<std::string&(TRecord&)>;
+// One text field of a record. Writing an empty text into a numbered group
+// nothing else was written to leaves the group without room.
+struct TFieldAccess {
+  std::function<std::string_view(const TRecord&)> Read;
+  std::function<void(TRecord&, std::string_view)> Write;
+};
 
 constexpr int cNoHeader = -1;
 

@@ -18,7 +18,7 @@ using TTextsOf = std::span<const std::string> (*)(const TRecord&);
 // Where a field's value lives, which also tells its JSON form: a number, a
 // truth value, a text, a list of texts, or the list of further PCB models.
 using TFieldMember =
-    std::variant<int TRecord::*, bool TRecord::*, std::string TRecord::*, TTextsOf, TPCBModels TRecord::*>;
+    std::variant<int TRecord::*, bool TRecord::*, TRecordText TRecord::*, TTextsOf, TPCBModels TRecord::*>;
 
 struct TRecordField {
   std::string_view Name;

@@ -22,7 +22,7 @@ constexpr int cFirstDataRow = 5;
 constexpr int cUserDefaultLocale = 0x0400;
 constexpr const char* cMessageCaption = "QuorLibMaker";
 
-bool EndsInPackageDensity(const std::string& ipc) {
+bool EndsInPackageDensity(std::string_view ipc) {
   if (ipc.empty()) return false;
   const char last = UpperChar(ipc.back());
   return last == 'L' || last == 'M' || last == 'N';
@@ -64,9 +64,9 @@ std::int32_t HeightOf(const std::string& text, const std::string& footprint) {
 // The fields AddMainFootprint reads.
 bool FillsMainFootprint(const TColumnRule& rule) {
   TRecord probe("");
-  const std::string* field = &rule.Field(probe);
-  return field == &probe.PcbName || field == &probe.MfrPackageCode || field == &probe.PcbDescription ||
-         field == &probe.MaxHeight;
+  rule.Field.Write(probe, "x");
+  return !probe.PcbName.empty() || !probe.MfrPackageCode.empty() || !probe.PcbDescription.empty() ||
+         !probe.MaxHeight.empty();
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ class TRecordSheet::TReader {
   void NoteRule(std::size_t i, bool errorValue) {
     const TColumnRule& rule = ColumnRules()[i];
     if (footprintRules_[i])
-      rule.Field(noted_) = RuleText(rule, rulePositions_[i]);
+      rule.Field.Write(noted_, RuleText(rule, rulePositions_[i]));
     else if (rule.DisplayedText || errorValue)
       (void)RuleText(rule, rulePositions_[i]);
   }
@@ -260,7 +260,7 @@ class TRecordSheet::TReader {
     record.RecordKind = sheet_.RecordKind;
     record.UsePackageRefCodes = sheet_.UsePackageRefCodes;
     const std::vector<TColumnRule>& rules = ColumnRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field(record) = RuleText(rules[i], rulePositions_[i]);
+    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field.Write(record, RuleText(rules[i], rulePositions_[i]));
     ApplyDefaults(record);
     CutDensityLetter(record);
     return true;
@@ -373,12 +373,12 @@ void TRecordSheet::KeepNewTables() {
 
 void TRecordSheet::Accept(std::unique_ptr<TRecord> record) {
   Note(*record);
-  std::string key = record->ComponentName;
+  std::string key(record->ComponentName);
   records_.emplace_back(std::move(key), std::move(record));
 }
 
 void TRecordSheet::Note(const TRecord& record) {
-  readNames_.push_back({record.ComponentName, record.SheetRow});
+  readNames_.push_back({std::string(record.ComponentName), record.SheetRow});
   AddMainFootprint(record);
 }
 
@@ -436,26 +436,26 @@ void TRecordSheet::AddModelFootprints(const TRecord& record) {
   }
 }
 
-void TRecordSheet::AddPackageCode(const std::string& pcbName, const std::string& code) {
+void TRecordSheet::AddPackageCode(std::string_view pcbName, std::string_view code) {
   TNameValueList::TLine* line = newPackageCodes_.Find(pcbName);
-  if (!line) return newPackageCodes_.Add(pcbName, QuoteCommaItem(code));
+  if (!line) return newPackageCodes_.Add(std::string(pcbName), QuoteCommaItem(code));
   // Most footprints come with their one code again (or none again): a list
   // that is that code as it stands stays as it is.
   if (SameText(line->Value, code) && QuoteCommaItem(line->Value) == line->Value) return;
   std::vector<std::string> codes = SplitCommaText(line->Value);
   const bool known = std::any_of(codes.begin(), codes.end(),
                                  [&](const std::string& item) { return SameText(item, code); });
-  if (!known) codes.push_back(code);
+  if (!known) codes.emplace_back(code);
   line->Value = CommaText(codes);
 }
 
 // The code's entry first; the info text is made only when an entry is new.
-void TRecordSheet::AddFootprintInfo(const std::string& code, const std::string& pcbName,
-                                    const std::string& description, const std::string& height) {
+void TRecordSheet::AddFootprintInfo(std::string_view code, std::string_view pcbName, std::string_view description,
+                                    std::string_view height) {
   if (newFootprintInfo_.Find(code) && newFootprintInfo_.Find(pcbName)) return;
-  const std::string info = CommaText({description, height});
-  for (const std::string* name : {&code, &pcbName})
-    if (!newFootprintInfo_.Find(*name)) newFootprintInfo_.Add(*name, info);
+  const std::string info = CommaText({std::string(description), std::string(height)});
+  for (std::string_view name : {code, pcbName})
+    if (!newFootprintInfo_.Find(name)) newFootprintInfo_.Add(std::string(name), info);
 }
 
 bool TRecordSheet::FindFootprintInfo(const std::string& name, std::string& description,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,9 +110,9 @@ class TRecordSheet {
   // The main footprint goes into both tables before any PCB model's.
   void AddMainFootprint(const TRecord& record);
   void AddModelFootprints(const TRecord& record);
-  void AddPackageCode(const std::string& pcbName, const std::string& code);
-  void AddFootprintInfo(const std::string& code, const std::string& pcbName, const std::string& description,
-                        const std::string& height);
+  void AddPackageCode(std::string_view pcbName, std::string_view code);
+  void AddFootprintInfo(std::string_view code, std::string_view pcbName, std::string_view description,
+                        std::string_view height);
   void KeepNewTables();
 
   TSpreadsheetFactory factory_;

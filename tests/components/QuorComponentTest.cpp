@@ -313,9 +313,9 @@ TEST_F(QuorComponentTest, CellsOfAnyContentBuild) {
   std::string junk;
   for (int i = 0; i < 4000; ++i) junk += static_cast<char>((i * 37) % 256);
   TRecord record = BareRecord();
-  for (std::string* field : {&record.ComponentNotes[0], &record.Revision, &record.SimDefaults,
-                             &record.DatasheetUrl, &record.UrlLinks[0], &record.SiParams[0],
-                             &record.SimNotes[0], &record.Pcb3dType})
+  for (std::string* field : {&record.ComponentNotes[0], &record.UrlLinks[0], &record.SiParams[0], &record.SimNotes[0]})
+    *field = junk;
+  for (quor::TRecordText* field : {&record.Revision, &record.SimDefaults, &record.DatasheetUrl, &record.Pcb3dType})
     *field = junk;
   record.Published = "no date " + junk;
   record.LinksEnabled = record.SimCheck1 = record.SimCheck2 = record.SimCheck3 = "x";

@@ -97,7 +97,7 @@ TEST_P(ExampleWorkbooks, ReadEveryRow) {
   for (const auto& [name, record] : sheet.Records()) {
     std::string description;
     std::int32_t height = 0;
-    EXPECT_TRUE(sheet.FindFootprintInfo(record->PcbName, description, height)) << name;
+    EXPECT_TRUE(sheet.FindFootprintInfo(std::string(record->PcbName), description, height)) << name;
     EXPECT_GT(height, 0) << name;
   }
 }
@@ -107,16 +107,16 @@ TEST_P(ExampleWorkbooks, ReadEveryRow) {
 std::vector<std::string> SourceProblems(const quor::TRecord& r) {
   std::vector<std::string> problems;
   const std::string schLib = System() + "Schematic/" + r.SchematicLibrary;
-  if (!quortest::FileExists(schLib) || Names(SchLib(schLib), "components").count(r.SchematicSymbol) == 0)
+  if (!quortest::FileExists(schLib) || Names(SchLib(schLib), "components").count(std::string(r.SchematicSymbol)) == 0)
     problems.push_back("symbol " + r.SchematicSymbol);
   const std::string pcbLib = System() + "Footprint/" + r.PcbLibraryFile;
-  if (!quortest::FileExists(pcbLib) || Names(PcbLib(pcbLib), "footprints").count(r.PcbName) == 0 ||
+  if (!quortest::FileExists(pcbLib) || Names(PcbLib(pcbLib), "footprints").count(std::string(r.PcbName)) == 0 ||
       r.MfrPackageCode.empty())
     problems.push_back("footprint " + r.PcbName);
   if (r.HasPcb3dModel() && !quortest::FileExists(System() + "PCB3D/" + r.Pcb3dLibraryFile))
     problems.push_back("3D library " + r.Pcb3dLibraryFile);
   if (r.HasSimModel()) {
-    const quor::TSimModelFile model(r.SimLocation);
+    const quor::TSimModelFile model{std::string(r.SimLocation)};
     if (!quortest::FileExists(System() + "SIM Model/" + model.RelativeFolder() + model.FileName()))
       problems.push_back("simulation model " + r.SimLocation);
   }

@@ -96,7 +96,7 @@ class SourceMatchingTest : public testing::Test {
     r.SimNetlist = "@DESIGNATOR %1 %2 @MODEL";
     r.SimName = "D1";
     r.SimLocation = "{MODEL_PATH}\\Diodes\\D1.mdl";
-    RegisterModel(r.SimLocation, "Diodes/D1.mdl");
+    RegisterModel(std::string(r.SimLocation), "Diodes/D1.mdl");
     if (!model.empty()) quortest::WriteFile(root_ + "SIM Model/Diodes/D1.mdl", model);
   }
   void RegisterModel(const std::string& location, const std::string& relativePath) {

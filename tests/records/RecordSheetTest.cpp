@@ -171,8 +171,8 @@ TEST_F(RecordSheetTest, ColouredRowsAreSkippedAndTheFirstEmptyRowEnds) {
 
 // Every field a record is read into, with its name and row.
 std::vector<std::string> FieldTexts(TRecord record) {
-  std::vector<std::string> texts = {record.ComponentName, std::to_string(record.SheetRow)};
-  for (const quor::TColumnRule& rule : quor::ColumnRules()) texts.push_back(rule.Field(record));
+  std::vector<std::string> texts = {std::string(record.ComponentName), std::to_string(record.SheetRow)};
+  for (const quor::TColumnRule& rule : quor::ColumnRules()) texts.emplace_back(rule.Field.Read(record));
   return texts;
 }
 
@@ -411,7 +411,7 @@ TEST_F(RecordSheetTest, FpgaLayoutReadsTheSameByPositionAndByHeader) {
   EXPECT_EQ(byHeader.RecordKind, "PCB");
   EXPECT_EQ(byPosition.ComponentName, byHeader.ComponentName);
   for (const quor::TColumnRule& rule : quor::ColumnRules())
-    EXPECT_EQ(rule.Field(byPosition), rule.Field(byHeader)) << "column " << rule.FpgaColumn;
+    EXPECT_EQ(rule.Field.Read(byPosition), rule.Field.Read(byHeader)) << "column " << rule.FpgaColumn;
   // Spot checks of the fixed layout.
   EXPECT_EQ(byPosition.ManufacturerAbbrev, "v190");
   EXPECT_EQ(byPosition.DocumentRevision, "v17");

@@ -5,6 +5,8 @@
 #include <set>
 #include <variant>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "records/CellText.h"
 #include "records/Record.h"
@@ -72,9 +74,59 @@ TEST(Record, PcbInterfaceNeedsPcbKindAndNoMarkers) {
   }
 }
 
+// Numbered groups take room only when written; a copy owns its own texts.
+TEST(Record, NumberedGroupsReadEmptyUntilWrittenAndCopyDeep) {
+  TRecord record("R1");
+  const TRecord& read = record;
+  EXPECT_EQ(std::vector<std::string>(read.SimParams.begin(), read.SimParams.end()), std::vector<std::string>(16));
+  record.SimParams.Set(3, "");
+  record.SimParams.Set(5, "Value");
+  record.PCBModels[2][quor::TPCBModelElement::PcbName] = "SO8";
+  TRecord copy = record;
+  copy.SimParams[5] = "Other";
+  copy.PCBModels[2][quor::TPCBModelElement::PcbName].clear();
+  EXPECT_EQ(read.SimParams[5], "Value");
+  EXPECT_EQ(read.SimParams[4], "");
+  EXPECT_EQ(read.PCBModels[2][quor::TPCBModelElement::PcbName], "SO8");
+  EXPECT_EQ(read.PCBModels[1][quor::TPCBModelElement::PcbName], "");
+  EXPECT_EQ(copy.SimParams[5], "Other");
+  copy = TRecord("R2");
+  EXPECT_EQ(copy.SimParams[5], "");
+}
+
+// Texts on both sides of the in-place limit keep their bytes through
+// copies, moves and shortening, and read zero-terminated.
+TEST(Record, TextKeepsItsBytesInPlaceAndOnTheHeap) {
+  for (const std::size_t length : {0u, 1u, 14u, 15u, 300u}) {
+    std::string bytes(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    if (length > 1) bytes[1] = '\0';
+    quor::TRecordText text = bytes;
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(text, bytes);
+    EXPECT_EQ(text.c_str()[length], '\0');
+    quor::TRecordText copy = text;
+    copy = copy;
+    quor::TRecordText moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved, bytes);
+    if (length < 2) continue;
+    moved.pop_back();
+    EXPECT_EQ(moved, bytes.substr(0, length - 1));
+    EXPECT_EQ(text, bytes);
+    moved = moved.view().substr(1);
+    EXPECT_EQ(moved, bytes.substr(1, length - 2));
+    text = moved;
+    moved.clear();
+    EXPECT_EQ(text, bytes.substr(1, length - 2));
+    EXPECT_EQ(moved, "");
+  }
+}
+
 TEST(Record, PcbModelNeedsEveryElementButTheIpcStandard) {
   TRecord record("R1");
-  for (auto& model : record.PCBModels) model.fill("x");
+  for (auto& model : record.PCBModels)
+    for (std::string& text : model) text = "x";
   record.PCBModels[1][quor::TPCBModelElement::IpcStandard].clear();
   record.PCBModels[2][quor::TPCBModelElement::IpcNextColumn].clear();
   record.PCBModels[3][quor::TPCBModelElement::SourceSpreadsheet].clear();
@@ -108,16 +160,16 @@ TEST(Record, FieldListCoversEveryTextTheSheetFills) {
   record.RecordKind = "kind";
   std::set<std::string> filled = {"name", "kind"};
   for (const quor::TColumnRule& rule : quor::ColumnRules()) {
-    std::string& text = rule.Field(record);
-    EXPECT_TRUE(text.empty()) << "a second rule for field of column " << rule.FpgaColumn;
-    text = "f" + std::to_string(filled.size());
+    EXPECT_TRUE(rule.Field.Read(record).empty()) << "a second rule for field of column " << rule.FpgaColumn;
+    const std::string text = "f" + std::to_string(filled.size());
+    rule.Field.Write(record, text);
     filled.insert(text);
   }
   std::multiset<std::string> listed;
   std::set<std::string_view> names;
   for (const quor::TRecordField& field : quor::RecordFields()) {
     EXPECT_TRUE(names.insert(field.Name).second) << field.Name;
-    if (const auto* member = std::get_if<std::string TRecord::*>(&field.Member)) listed.insert(record.**member);
+    if (const auto* member = std::get_if<quor::TRecordText TRecord::*>(&field.Member)) listed.emplace(record.**member);
     if (const auto* texts = std::get_if<quor::TTextsOf>(&field.Member))
       for (const std::string& text : (*texts)(record)) listed.insert(text);
     if (const auto* models = std::get_if<quor::TPCBModels TRecord::*>(&field.Member))
