@@ -7,10 +7,6 @@
 
 namespace quor {
 
-namespace {
-constexpr std::size_t cSizeAt = sizeof(char*);
-}  // namespace
-
 static_assert(sizeof(char*) + sizeof(std::uint32_t) <= 15);
 
 TRecordText::TRecordText(TRecordText&& other) noexcept {
@@ -34,10 +30,6 @@ TRecordText& TRecordText::operator=(TRecordText&& other) noexcept {
   other.room_[0] = '\0';
   return *this;
 }
-
-std::size_t TRecordText::size() const { return tag_ == cOnHeap ? HeapSize() : tag_; }
-
-const char* TRecordText::data() const { return tag_ == cOnHeap ? HeapBlock() : room_; }
 
 // The old heap block goes only after text is copied, and text kept in place
 // may overlap its new place.
@@ -65,18 +57,6 @@ void TRecordText::Release() {
   if (tag_ == cOnHeap) delete[] HeapBlock();
   tag_ = 0;
   room_[0] = '\0';
-}
-
-char* TRecordText::HeapBlock() const {
-  char* block = nullptr;
-  std::memcpy(&block, room_, sizeof block);
-  return block;
-}
-
-std::size_t TRecordText::HeapSize() const {
-  std::uint32_t size = 0;
-  std::memcpy(&size, room_ + cSizeAt, sizeof size);
-  return size;
 }
 
 std::ostream& operator<<(std::ostream& out, const TRecordText& text) { return out << text.view(); }

@@ -5,6 +5,7 @@
 // whole run. Reads go through std::string_view.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ class TRecordText {
   ~TRecordText() { Release(); }
 
   bool empty() const { return tag_ == 0; }
-  std::size_t size() const;
-  const char* data() const;
+  // Read for every field a run looks at: kept inline.
+  std::size_t size() const { return tag_ == cOnHeap ? HeapSize() : tag_; }
+  const char* data() const { return tag_ == cOnHeap ? HeapBlock() : room_; }
   const char* c_str() const { return data(); }
   char back() const { return data()[size() - 1]; }
   std::string_view view() const { return {data(), size()}; }
@@ -52,10 +54,20 @@ class TRecordText {
   static constexpr std::size_t cInPlace = 14;
   // tag_ of a text kept in a heap block; otherwise tag_ is the length.
   static constexpr std::uint8_t cOnHeap = 0xFF;
+  // Where a heap block's length sits, after its address.
+  static constexpr std::size_t cSizeAt = sizeof(char*);
 
   void Release();
-  char* HeapBlock() const;
-  std::size_t HeapSize() const;
+  char* HeapBlock() const {
+    char* block = nullptr;
+    std::memcpy(&block, room_, sizeof block);
+    return block;
+  }
+  std::size_t HeapSize() const {
+    std::uint32_t size = 0;
+    std::memcpy(&size, room_ + cSizeAt, sizeof size);
+    return size;
+  }
 
   // In place: the bytes and a closing zero. On the heap: the block's
   // address, then its length.
