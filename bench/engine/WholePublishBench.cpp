@@ -3,12 +3,16 @@
 // the I/O floor measured in the same run: reading every input file once
 // and copying the published tree once. 65,000 records, close to the most
 // an .xls sheet holds, are compared with 10,000. Every measure runs in a
-// child process: wall and CPU (user + system) seconds, peak memory.
+// child process: wall and CPU (user + system) seconds, peak memory. Each
+// measure starts with the disk written out, so that it does not pay for
+// writing back what came before it (the generated system, the last copy),
+// and takes the best of a few runs, as a shared machine varies a lot.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,18 @@ constexpr int cBaseRecords = 10000;
 // The 10,000-record publish of this run, for the ratio of larger ones.
 TChildRun baseRun;
 
+// The fastest of runs of measure (by wall time), each after a sync.
+TChildRun Best(int runs, const std::function<TChildRun()>& measure) {
+  TChildRun best;
+  for (int i = 0; i < runs; ++i) {
+    sync();
+    const TChildRun run = measure();
+    if (!run.Ok) return run;
+    if (!best.Ok || run.Wall < best.Wall) best = run;
+  }
+  return best;
+}
+
 void ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> buffer(1 << 16);
@@ -35,6 +51,7 @@ void ReadFile(const fs::path& path) {
 // Reads every input file once and copies the published tree once.
 TChildRun IoFloor(const std::string& root, const std::string& published, const std::string& copy) {
   fs::remove_all(copy);
+  sync();
   return quorbench::RunInChild([&] {
     for (const char* folder : {"Schematic", "Footprint", "SIM Model", "PCB3D"})
       for (const auto& entry : fs::recursive_directory_iterator(root + folder))
@@ -68,12 +85,16 @@ void BM_WholePublish(benchmark::State& state) {
   setenv("QUORHOST_CONFIG_DIR", (root + "config").c_str(), 1);
   setenv("TMPDIR", (root + "tmp").c_str(), 1);
   const std::string published = root + "Published/";
+  const int runs = records == cBaseRecords ? 3 : 2;
   for (auto _ : state) {
-    fs::remove_all(published);
-    const TChildRun publish = quorbench::RunProgram({quorbench::SiblingProgram("quorhost"), "publish", workbook,
-                                                     "--component-system", root, "--target", published, "-q"});
+    const TChildRun publish = Best(runs, [&] {
+      fs::remove_all(published);
+      sync();
+      return quorbench::RunProgram({quorbench::SiblingProgram("quorhost"), "publish", workbook, "--component-system",
+                                    root, "--target", published, "-q"});
+    });
     if (!publish.Ok) state.SkipWithError("the publish failed");
-    const TChildRun floor = IoFloor(root, published, root + "FloorCopy/");
+    const TChildRun floor = Best(runs, [&] { return IoFloor(root, published, root + "FloorCopy/"); });
     state.SetIterationTime(publish.Wall);
     state.counters["publish_s"] = publish.Wall;
     state.counters["publish_cpu_s"] = publish.Cpu;
