@@ -1,8 +1,10 @@
 #include "common/Text.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -351,6 +353,16 @@ bool IsInsideFolder(std::string_view folder, std::string_view path) {
   const std::filesystem::path full = std::filesystem::path(NormalizePathDelims(path)).lexically_normal();
   const std::string relative = full.lexically_relative(base).generic_string();
   return !relative.empty() && relative != "." && relative.compare(0, 2, "..") != 0;
+}
+
+bool WriteAll(int file, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(file, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 }  // namespace quor

@@ -93,5 +93,8 @@ std::error_code CreateFolders(std::string_view folder);
 // Whether path, with "." and ".." resolved, lies below the non-empty folder
 // (a climb that comes back inside is fine); either separator.
 bool IsInsideFolder(std::string_view folder, std::string_view path);
+// Writes all of data to the open file, going on after interrupted or short
+// writes; false on an error (errno tells which, or 0 for a write of nothing).
+bool WriteAll(int file, std::string_view data);
 
 }  // namespace quor

@@ -124,17 +124,6 @@ bool ReadFileText(const std::string& path, std::string& text) {
   return read;
 }
 
-bool WriteAll(int file, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(file, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Written beside the target and renamed over it, so that a reader sees the
 // old text or the new one, never half of either. A file that is replaced is
 // flushed to the disk before the rename, so that a crash leaves the old text
@@ -148,7 +137,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
   const std::string temporary = path + quor::Format(".tmp%ld", static_cast<long>(getpid()));
   const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file < 0) return "cannot create " + temporary;
-  const bool written = WriteAll(file, text.data(), text.size()) && (!replacing || fsync(file) == 0);
+  const bool written = quor::WriteAll(file, text) && (!replacing || fsync(file) == 0);
   if (close(file) != 0 || !written) {
     unlink(temporary.c_str());
     return "cannot write " + temporary;

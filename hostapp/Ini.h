@@ -39,9 +39,6 @@ class TIniFile {
 // Reads a whole regular file; false when it cannot be read or is something
 // else (a FIFO or a device would block or never end).
 bool ReadFileText(const std::string& path, std::string& text);
-// Writes all of data to the open file, going on after interrupted or short
-// writes; false on an error.
-bool WriteAll(int file, const char* data, std::size_t size);
 // Writes a whole file atomically (temporary file in the same folder, flushed
 // to the disk when it replaces a file, renamed over the target); creates the
 // folder. Returns an error text or "".

@@ -90,7 +90,7 @@ bool CopyToStandardOutput(int fd) {
     const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got == 0;
-    if (!WriteAll(STDOUT_FILENO, buffer.data(), static_cast<std::size_t>(got))) return false;
+    if (!quor::WriteAll(STDOUT_FILENO, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
   }
 }
 

@@ -191,16 +191,6 @@ bool StillOpenOnPath(LogState& s) {
   return true;
 }
 
-bool WriteAll(int file, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = write(file, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void SaveLog(LogState& s) {
   if (!StillOpenOnPath(s)) Reopen(s);
   std::string text;
