@@ -40,7 +40,7 @@ TQuorComponent::TQuorComponent(const TRecord& record) : record_(record), name_(r
 TQuorComponent::~TQuorComponent() = default;
 
 const TComponentImplementation* TQuorComponent::ExtraFootprintLink(int entry) const {
-  return extraFootprintLinks_[EntryIndex(entry)].get();
+  return links_.ExtraFootprints[EntryIndex(entry)].get();
 }
 
 TPcbFootprint* TQuorComponent::ExtraFootprint(int entry) const { return extraFootprints_[EntryIndex(entry)]; }
@@ -163,14 +163,14 @@ void TQuorComponent::AddSpecificationLink(std::string_view cell, std::string_vie
 }
 
 void TQuorComponent::AddFootprintLink() {
-  auto link = std::make_unique<TComponentImplementation>("PCBLIB");
+  auto link = std::make_shared<TComponentImplementation>("PCBLIB");
   link->ModelName = record_.UsePackageRefCodes ? record_.MfrPackageCode : CutTo(record_.PcbName);
   link->Description = record_.PcbDescription;
   if (!record_.FootprintCreated.empty())
     AddLinkParameter(link->Parameters, "Created", record_.FootprintCreated, TParameter::Text, false);
   if (!record_.FootprintRevised.empty())
     AddLinkParameter(link->Parameters, "Revised", record_.FootprintRevised, TParameter::Text, false);
-  footprintLink_ = std::move(link);
+  links_.Footprint = std::move(link);
 }
 
 void TQuorComponent::AddExtraFootprintLinks() {
@@ -178,24 +178,24 @@ void TQuorComponent::AddExtraFootprintLinks() {
   for (int entry = 1; entry <= cExtraFootprintCount; ++entry) {
     if (!record_.HasPcbModel(entry)) continue;
     const TPCBModel& model = record_.PCBModels[EntryIndex(entry)];
-    auto link = std::make_unique<TComponentImplementation>("PCBLIB");
+    auto link = std::make_shared<TComponentImplementation>("PCBLIB");
     link->ModelName = record_.UsePackageRefCodes ? model[E::MfrPackageCode] : model[E::PcbName];
     link->Description = model[E::PcbDescription];
-    extraFootprintLinks_[EntryIndex(entry)] = std::move(link);
+    links_.ExtraFootprints[EntryIndex(entry)] = std::move(link);
   }
 }
 
 void TQuorComponent::AddPcb3dLink() {
-  auto link = std::make_unique<TPcb3dImplementation>("PCB3DLib");
+  auto link = std::make_shared<TPcb3dImplementation>("PCB3DLib");
   link->Description = record_.Pcb3dDescription.empty() ? "PCB3D Model" : record_.Pcb3dDescription;
   link->ModelName = record_.Pcb3dName;
   link->ModelKind = record_.Pcb3dType;
   link->DataFile = record_.Pcb3dLibraryFile;
-  pcb3dLink_ = std::move(link);
+  links_.Pcb3d = std::move(link);
 }
 
 void TQuorComponent::AddSimLink() {
-  auto link = std::make_unique<TComponentImplementation>("SIM");
+  auto link = std::make_shared<TComponentImplementation>("SIM");
   link->Description = record_.SimDescription;
   link->ModelName = record_.SimName;
   link->MapText = record_.SimPortMap;
@@ -205,7 +205,7 @@ void TQuorComponent::AddSimLink() {
   AddLinkParameter(link->Parameters, "SubKind", record_.SimSubKind, TParameter::Text, false);
   AddSimNotes(*link);
   AddSimParameters(*link);
-  simLink_ = std::move(link);
+  links_.Sim = std::move(link);
 }
 
 // Notes of models edited generically belong to the link; others to the component.
@@ -233,7 +233,7 @@ void TQuorComponent::AddSimParameters(TComponentImplementation& link) {
 }
 
 void TQuorComponent::AddSiLink() {
-  auto link = std::make_unique<TComponentImplementation>("SI");
+  auto link = std::make_shared<TComponentImplementation>("SI");
   link->Description = record_.SiDescription;
   link->ModelName = record_.SiName;
   AddLinkParameter(link->Parameters, "Type", record_.SiType, TParameter::Text, false);
@@ -248,7 +248,7 @@ void TQuorComponent::AddSiLink() {
     else
       AddLinkParameter(link->Parameters, name, value, TParameter::Text, true);
   }
-  siLink_ = std::move(link);
+  links_.Si = std::move(link);
 }
 
 }  // namespace quor

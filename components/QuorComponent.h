@@ -22,6 +22,16 @@ class TSimModelFile;
 // Footprints 2 to 6 of a record.
 constexpr int cExtraFootprintCount = 5;
 
+// A component's model links. A link never changes once built, so the
+// symbol copies made from a component share its links.
+struct TComponentLinks {
+  std::shared_ptr<const TComponentImplementation> Footprint;
+  std::array<std::shared_ptr<const TComponentImplementation>, cExtraFootprintCount> ExtraFootprints;
+  std::shared_ptr<const TPcb3dImplementation> Pcb3d;
+  std::shared_ptr<const TComponentImplementation> Sim;
+  std::shared_ptr<const TComponentImplementation> Si;
+};
+
 class TQuorComponent {
  public:
   // Builds the component from record at once; raises EConvertError for a
@@ -41,12 +51,13 @@ class TQuorComponent {
   const std::vector<std::string>& Parameters() const { return parameters_.Lines(); }
 
   // Model links; nullptr when the record has none.
-  const TComponentImplementation* FootprintLink() const { return footprintLink_.get(); }
+  const TComponentImplementation* FootprintLink() const { return links_.Footprint.get(); }
   // entry 1 to 5 stands for the record's footprint 2 to 6.
   const TComponentImplementation* ExtraFootprintLink(int entry) const;
-  const TPcb3dImplementation* Pcb3dLink() const { return pcb3dLink_.get(); }
-  const TComponentImplementation* SimLink() const { return simLink_.get(); }
-  const TComponentImplementation* SiLink() const { return siLink_.get(); }
+  const TPcb3dImplementation* Pcb3dLink() const { return links_.Pcb3d.get(); }
+  const TComponentImplementation* SimLink() const { return links_.Sim.get(); }
+  const TComponentImplementation* SiLink() const { return links_.Si.get(); }
+  const TComponentLinks& Links() const { return links_; }
 
   // What source matching found; owned by the package or the run engine.
   TSchematicSymbol* Symbol() const { return symbol_; }
@@ -105,14 +116,10 @@ class TQuorComponent {
   std::string defaultDesignator_;
   std::string sheetPartFilename_;
   TPcbFootprint* footprint_ = nullptr;
-  std::unique_ptr<TComponentImplementation> footprintLink_;
   std::array<TPcbFootprint*, cExtraFootprintCount> extraFootprints_{};
-  std::array<std::unique_ptr<TComponentImplementation>, cExtraFootprintCount> extraFootprintLinks_;
-  std::unique_ptr<TPcb3dImplementation> pcb3dLink_;
   bool pcb3dFound_ = false;
   TSimModelFile* simModelFile_ = nullptr;
-  std::unique_ptr<TComponentImplementation> simLink_;
-  std::unique_ptr<TComponentImplementation> siLink_;
+  TComponentLinks links_;
 };
 
 }  // namespace quor

@@ -62,15 +62,8 @@ void ShowTextObject(host::ISch_Parameter& text) {
   if (hidden) Check(text.SetIsHidden(false), "Could not show a component text");
 }
 
-std::unique_ptr<TComponentImplementation> CloneOf(const TComponentImplementation* link) {
-  return link ? link->Clone() : nullptr;
-}
-
-void CopyLink(std::unique_ptr<TComponentImplementation>& field, const TComponentImplementation* link) {
-  if (link) field = link->Clone();
-}
-
-void ApplyLink(const std::unique_ptr<TComponentImplementation>& link, host::ISch_Component& component) {
+template <class Link>
+void ApplyLink(const std::shared_ptr<const Link>& link, host::ISch_Component& component) {
   if (link) link->ApplyTo(component);
 }
 
@@ -180,12 +173,7 @@ std::unique_ptr<TSchematicSymbol> TSchematicSymbol::Clone() const {
   copy->description_ = description_;
   copy->defaultDesignator_ = defaultDesignator_;
   copy->sheetPartFilename_ = sheetPartFilename_;
-  copy->footprintLink_ = CloneOf(footprintLink_.get());
-  for (int i = 0; i < cExtraFootprintLinkCount; ++i)
-    copy->extraFootprintLinks_[i] = CloneOf(extraFootprintLinks_[i].get());
-  copy->pcb3dLink_ = CloneOf(pcb3dLink_.get());
-  copy->simLink_ = CloneOf(simLink_.get());
-  copy->siLink_ = CloneOf(siLink_.get());
+  copy->links_ = links_;
   return copy;
 }
 
@@ -200,12 +188,7 @@ void TSchematicSymbol::FillFromComponent(const TQuorComponent& component) {
     SplitNameValue(line, name, value);
     AddParameter(name, value);
   }
-  CopyLink(footprintLink_, component.FootprintLink());
-  for (int i = 0; i < cExtraFootprintLinkCount; ++i)
-    CopyLink(extraFootprintLinks_[i], component.ExtraFootprintLink(i + 1));
-  CopyLink(pcb3dLink_, component.Pcb3dLink());
-  CopyLink(simLink_, component.SimLink());
-  CopyLink(siLink_, component.SiLink());
+  links_ = component.Links();
 }
 
 bool TSchematicSymbol::MatchesComponent(const TQuorComponent& component) const {
@@ -221,9 +204,8 @@ bool TSchematicSymbol::MatchesComponent(const TQuorComponent& component) const {
     SplitNameValue(lines[i], name, value);
     if (!SameText(parameters_[i].Name, name) || !SameText(parameters_[i].Value, value)) return false;
   }
-  return SameImplementation(footprintLink_.get(), component.FootprintLink()) &&
-         SameImplementation(simLink_.get(), component.SimLink()) &&
-         SameImplementation(siLink_.get(), component.SiLink());
+  return SameImplementation(FootprintLink(), component.FootprintLink()) &&
+         SameImplementation(SimLink(), component.SimLink()) && SameImplementation(SiLink(), component.SiLink());
 }
 
 void TSchematicSymbol::AddParameter(const std::string& name, const std::string& value) {
@@ -345,11 +327,11 @@ void TSchematicSymbol::WritePinLines() {
 }
 
 void TSchematicSymbol::WriteLinks() {
-  ApplyLink(footprintLink_, *component_);
-  for (const auto& link : extraFootprintLinks_) ApplyLink(link, *component_);
-  ApplyLink(pcb3dLink_, *component_);
-  ApplyLink(simLink_, *component_);
-  ApplyLink(siLink_, *component_);
+  ApplyLink(links_.Footprint, *component_);
+  for (const auto& link : links_.ExtraFootprints) ApplyLink(link, *component_);
+  ApplyLink(links_.Pcb3d, *component_);
+  ApplyLink(links_.Sim, *component_);
+  ApplyLink(links_.Si, *component_);
 }
 
 void TSchematicSymbol::WriteNames() {
@@ -381,7 +363,7 @@ void TSchematicSymbol::SetAliases(const std::vector<std::string>& aliases) {
 }
 
 const TComponentImplementation* TSchematicSymbol::ExtraFootprintLink(int entry) const {
-  return entry >= 1 && entry <= cExtraFootprintLinkCount ? extraFootprintLinks_[entry - 1].get() : nullptr;
+  return entry >= 1 && entry <= cExtraFootprintCount ? links_.ExtraFootprints[entry - 1].get() : nullptr;
 }
 
 }  // namespace quor

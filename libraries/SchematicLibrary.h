@@ -8,20 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "components/QuorComponent.h"
 #include "host/Host.h"
 #include "records/QuorImplementations.h"
 
 namespace quor {
 
-class TQuorComponent;
 class TSchematicSymbol;
 
 // Keys of sorted text lists: ASCII letters folded.
 struct TTextLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
-
-constexpr int cExtraFootprintLinkCount = 5;
 
 class TSchematicLibrary {
  public:
@@ -74,7 +72,7 @@ class TSchematicSymbol {
   TSchematicSymbol(const TSchematicSymbol&) = delete;
   TSchematicSymbol& operator=(const TSchematicSymbol&) = delete;
 
-  // A deep copy: parameters, pin lines, name lists, texts and links.
+  // A copy of parameters, pin lines, name lists and texts, sharing the links.
   std::unique_ptr<TSchematicSymbol> Clone() const;
   // Takes texts, parameter lines and links from a library component.
   void FillFromComponent(const TQuorComponent& component);
@@ -114,12 +112,12 @@ class TSchematicSymbol {
   const std::string& DefaultDesignator() const { return defaultDesignator_; }
   const std::string& SheetPartFilename() const { return sheetPartFilename_; }
 
-  const TComponentImplementation* FootprintLink() const { return footprintLink_.get(); }
+  const TComponentImplementation* FootprintLink() const { return links_.Footprint.get(); }
   // entry 1 to 5.
   const TComponentImplementation* ExtraFootprintLink(int entry) const;
-  const TComponentImplementation* Pcb3dLink() const { return pcb3dLink_.get(); }
-  const TComponentImplementation* SimLink() const { return simLink_.get(); }
-  const TComponentImplementation* SiLink() const { return siLink_.get(); }
+  const TComponentImplementation* Pcb3dLink() const { return links_.Pcb3d.get(); }
+  const TComponentImplementation* SimLink() const { return links_.Sim.get(); }
+  const TComponentImplementation* SiLink() const { return links_.Si.get(); }
 
  private:
   void AddPinLine(const std::string& line, const std::string& value, int typeCode, bool isDescription);
@@ -141,11 +139,7 @@ class TSchematicSymbol {
   std::string description_;
   std::string defaultDesignator_;
   std::string sheetPartFilename_;
-  std::unique_ptr<TComponentImplementation> footprintLink_;
-  std::array<std::unique_ptr<TComponentImplementation>, cExtraFootprintLinkCount> extraFootprintLinks_;
-  std::unique_ptr<TComponentImplementation> pcb3dLink_;
-  std::unique_ptr<TComponentImplementation> simLink_;
-  std::unique_ptr<TComponentImplementation> siLink_;
+  TComponentLinks links_;
 };
 
 }  // namespace quor

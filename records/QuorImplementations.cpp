@@ -57,10 +57,6 @@ void AddParameters(const TComponentImplementation& link, host::ISch_Implementati
 
 TComponentImplementation::TComponentImplementation(std::string kind) : ModelKind(std::move(kind)) {}
 
-std::unique_ptr<TComponentImplementation> TComponentImplementation::Clone() const {
-  return std::unique_ptr<TComponentImplementation>(new TComponentImplementation(*this));
-}
-
 void TComponentImplementation::ApplyTo(host::ISch_Component& component) const {
   const auto implementation = AddImplementation(component);
   if (!implementation) return;
@@ -73,10 +69,6 @@ const TParameter* TComponentImplementation::FindParameter(std::string_view name)
   const auto found = std::find_if(Parameters.begin(), Parameters.end(),
                                   [&](const TParameter& p) { return SameText(p.Name, name); });
   return found == Parameters.end() ? nullptr : &*found;
-}
-
-std::unique_ptr<TComponentImplementation> TPcb3dImplementation::Clone() const {
-  return std::unique_ptr<TComponentImplementation>(new TPcb3dImplementation(*this));
 }
 
 void TPcb3dImplementation::ApplyTo(host::ISch_Component& component) const {

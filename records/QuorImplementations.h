@@ -29,10 +29,9 @@ class TComponentImplementation {
   // kind: "PCBLIB", "SIM", "SI" or "PCB3DLib".
   explicit TComponentImplementation(std::string kind);
   virtual ~TComponentImplementation() = default;
+  TComponentImplementation(const TComponentImplementation&) = delete;
   TComponentImplementation& operator=(const TComponentImplementation&) = delete;
 
-  // A link of the same class with the same fields and copies of the parameters.
-  virtual std::unique_ptr<TComponentImplementation> Clone() const;
   // Adds the link to a host schematic component as a new implementation
   // object with its parameter objects. Host failures raise EHostError;
   // whatever was written before stays.
@@ -47,9 +46,6 @@ class TComponentImplementation {
   std::string DataFile;
   std::string MapText;
   std::vector<TParameter> Parameters;
-
- protected:
-  TComponentImplementation(const TComponentImplementation&) = default;
 };
 
 // A 3D model link: when applied, the model's data file is linked as well.
@@ -57,11 +53,7 @@ class TPcb3dImplementation : public TComponentImplementation {
  public:
   using TComponentImplementation::TComponentImplementation;
 
-  std::unique_ptr<TComponentImplementation> Clone() const override;
   void ApplyTo(host::ISch_Component& component) const override;
-
- protected:
-  TPcb3dImplementation(const TPcb3dImplementation&) = default;
 };
 
 // Both absent, or name and value equal with letter case ignored (the type

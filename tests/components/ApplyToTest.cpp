@@ -123,12 +123,12 @@ TEST_F(ApplyTo, WritesFieldsAndParametersInOrder) {
   EXPECT_EQ(ParametersOf(pcb), (std::vector<TWritten>{{"Created", "2007", 0, 0}, {"Flag", "True", 1, 0}}));
 }
 
-TEST_F(ApplyTo, CloneOfA3dLinkThroughTheBaseLinksItsDataFile) {
+TEST_F(ApplyTo, A3dLinkAppliedThroughTheBaseLinksItsDataFile) {
   TPcb3dImplementation pcb3d("PCB3DLib");
   pcb3d.ModelName = "SOIC8_3D";
   pcb3d.DataFile = "TI.PCB3DLib";
   const TComponentImplementation& base = pcb3d;
-  base.Clone()->ApplyTo(*component_);
+  base.ApplyTo(*component_);
 
   ASSERT_EQ(component_->Implementations().size(), 1u);
   const auto& links = component_->Implementations()[0]->DataFileLinks();

@@ -24,6 +24,7 @@ TEST(Implementations, SameImplementation) {
   EXPECT_FALSE(SameImplementation(nullptr, &unfilled));
 
   const auto base = SimLink({{"Kind", "General"}, {"Value", "10k"}});
+  const auto copyOfBase = [] { return SimLink({{"Kind", "General"}, {"Value", "10k"}}); };
   const std::pair<std::unique_ptr<TComponentImplementation>, bool> cases[] = {
       {SimLink({{"kind", "GENERAL"}, {"Value", "10K"}}), true},
       {SimLink({{"Value", "10k"}, {"Kind", "General"}}), false},
@@ -36,10 +37,10 @@ TEST(Implementations, SameImplementation) {
   for (auto field : {&TComponentImplementation::Description, &TComponentImplementation::ModelName,
                      &TComponentImplementation::ModelKind, &TComponentImplementation::DataFile,
                      &TComponentImplementation::MapText}) {
-    auto other = base->Clone();
+    auto other = copyOfBase();
     (*other).*field += "x";
     EXPECT_FALSE(SameImplementation(base.get(), other.get()));
-    auto upper = base->Clone();
+    auto upper = copyOfBase();
     for (char& c : (*upper).*field) c = static_cast<char>(std::toupper(c));
     EXPECT_TRUE(SameImplementation(base.get(), upper.get()));
   }
@@ -53,26 +54,6 @@ TEST(Implementations, SameParameterIgnoresTypeAndCase) {
   EXPECT_FALSE(SameParameter(&a, nullptr));
   b.Value = "10%";
   EXPECT_FALSE(SameParameter(&a, &b));
-}
-
-TEST(Implementations, CloneThroughBaseKeepsClassAndParameters) {
-  TPcb3dImplementation pcb3d("PCB3DLib");
-  pcb3d.ModelName = "SOIC8";
-  pcb3d.DataFile = "TI.PCB3DLib";
-  pcb3d.Parameters.emplace_back("Flag", "True");
-  pcb3d.Parameters.back().TypeCode = TParameter::Boolean;
-  const TComponentImplementation& base = pcb3d;
-  const auto copy = base.Clone();
-  ASSERT_NE(dynamic_cast<TPcb3dImplementation*>(copy.get()), nullptr);
-  EXPECT_TRUE(SameImplementation(&base, copy.get()));
-  ASSERT_EQ(copy->Parameters.size(), 1u);
-  EXPECT_EQ(copy->Parameters[0].TypeCode, TParameter::Boolean);
-  // The copy is independent of its original.
-  pcb3d.Parameters[0].Value = "False";
-  EXPECT_EQ(copy->Parameters[0].Value, "True");
-
-  const TComponentImplementation plain("SI");
-  EXPECT_EQ(dynamic_cast<TPcb3dImplementation*>(plain.Clone().get()), nullptr);
 }
 
 TEST(Implementations, FindParameterIgnoresCaseAndTakesTheFirst) {

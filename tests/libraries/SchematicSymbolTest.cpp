@@ -172,7 +172,7 @@ TEST_F(SchematicSymbolTest, SharingTestComparesTextsParametersAndMainLinks) {
   EXPECT_FALSE(own.MatchesComponent(withEmptyNote)) << "ignored note lines make the counts differ";
 }
 
-TEST_F(SchematicSymbolTest, CloneIsDeep) {
+TEST_F(SchematicSymbolTest, CloneCopiesTheTextsAndSharesTheUnchangingLinks) {
   auto& record = NewRecord("A");
   record.ManufacturerPackageReference = "SOT-23";
   record.PcbLibraryFile = "X.PcbLib";
@@ -191,9 +191,11 @@ TEST_F(SchematicSymbolTest, CloneIsDeep) {
   EXPECT_EQ(copy->ComponentNames().at("a"), &component);
   EXPECT_EQ(copy->Aliases(), std::vector<std::string>{"X"});
   ASSERT_TRUE(copy->FootprintLink());
-  EXPECT_NE(copy->FootprintLink(), symbol.FootprintLink());
+  EXPECT_EQ(copy->FootprintLink(), component.FootprintLink());
   EXPECT_EQ(copy->FootprintLink()->ModelName, "SOT23");
   EXPECT_TRUE(copy->MatchesComponent(component) == symbol.MatchesComponent(component));
+  copy->AddParameter("Extra", "1");
+  EXPECT_EQ(copy->ParameterCount(), symbol.ParameterCount() + 1);
 }
 
 }  // namespace
