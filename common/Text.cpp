@@ -96,7 +96,15 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string_view TrimmedView(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && IsBlankOrControl(s[b])) ++b;
+  while (e > b && IsBlankOrControl(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
 std::string CutTo(std::string_view s, std::size_t maxChars) {
   std::size_t chars = 0;
@@ -242,16 +250,12 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
   return items;
 }
 
-void SplitNameValue(std::string_view text, std::string& name, std::string& value) {
+TNameValueView SplitNameValue(std::string_view text) {
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) {
-    name = Trim(text);
-    value.clear();
-    return;
-  }
-  name = Trim(text.substr(0, eq));
-  value = Trim(text.substr(eq + 1));
+  if (eq == std::string_view::npos) return {TrimmedView(text), {}};
+  return {TrimmedView(text.substr(0, eq)), TrimmedView(text.substr(eq + 1))};
 }
+
 
 bool IsPathDelim(char c) { return c == '/' || c == '\\'; }
 

@@ -26,6 +26,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 
 // Trims leading and trailing blanks and control characters (bytes <= ' ').
 std::string Trim(std::string_view s);
+// The part of s that Trim keeps, without copying it.
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
@@ -59,8 +61,12 @@ std::string QuoteCommaItem(std::string_view item);
 
 // ---- Name=value lines ----
 // Splits at the first "="; without one the whole text is the name.
-// Both parts trimmed.
-void SplitNameValue(std::string_view text, std::string& name, std::string& value);
+// Both parts trimmed, as views into text.
+struct TNameValueView {
+  std::string_view Name;
+  std::string_view Value;
+};
+TNameValueView SplitNameValue(std::string_view text);
 
 // ---- Paths: "/" separates here; texts from workbooks may also use "\". ----
 constexpr char PathDelim = '/';

@@ -31,13 +31,16 @@ int TypeCodeOf(const std::string& typeName) {
 // The stored value and type of a parameter line's value.
 void ReadValue(TParameter& parameter) {
   const std::string& value = parameter.Value;
-  const std::vector<std::string> items = SplitCommaText(value);
-  if (items.empty() || value.empty() || value == " " || value == cNameOnly) {
+  // A blank value splits into no items at all.
+  if (TrimmedView(value).empty() || value == cNameOnly) {
     parameter.Value.clear();
-  } else if (value.find("\",\"") != std::string::npos && items.size() >= 2) {
-    parameter.TypeCode = TypeCodeOf(items[1]);
-    parameter.Value = items[0] == cNameOnly ? std::string() : items[0];
+    return;
   }
+  if (value.find("\",\"") == std::string::npos) return;
+  const std::vector<std::string> items = SplitCommaText(value);
+  if (items.size() < 2) return;
+  parameter.TypeCode = TypeCodeOf(items[1]);
+  parameter.Value = items[0] == cNameOnly ? std::string() : items[0];
 }
 
 // Visible only for auto-view parameters with a value.
@@ -183,9 +186,7 @@ void TSchematicSymbol::FillFromComponent(const TQuorComponent& component) {
   defaultDesignator_ = component.DefaultDesignator();
   sheetPartFilename_ = component.SheetPartFilename();
   for (const std::string& line : component.Parameters()) {
-    std::string name;
-    std::string value;
-    SplitNameValue(line, name, value);
+    const auto [name, value] = SplitNameValue(line);
     AddParameter(name, value);
   }
   links_ = component.Links();
@@ -199,23 +200,21 @@ bool TSchematicSymbol::MatchesComponent(const TQuorComponent& component) const {
   const std::vector<std::string>& lines = component.Parameters();
   if (lines.size() != parameters_.size()) return false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string name;
-    std::string value;
-    SplitNameValue(lines[i], name, value);
+    const auto [name, value] = SplitNameValue(lines[i]);
     if (!SameText(parameters_[i].Name, name) || !SameText(parameters_[i].Value, value)) return false;
   }
   return SameImplementation(FootprintLink(), component.FootprintLink()) &&
          SameImplementation(SimLink(), component.SimLink()) && SameImplementation(SiLink(), component.SiLink());
 }
 
-void TSchematicSymbol::AddParameter(const std::string& name, const std::string& value) {
-  if (LowerCase(name) == "note" && value == cNameOnly) return;
-  TParameter parameter(name, value);
+void TSchematicSymbol::AddParameter(std::string_view name, std::string_view value) {
+  if (SameText(name, "note") && value == cNameOnly) return;
+  TParameter parameter{std::string(name), std::string(value)};
   ReadValue(parameter);
   if (StartsWithText(name, "$pp(")) {
-    AddPinLine(name, parameter.Value, parameter.TypeCode, false);
+    AddPinLine(parameter.Name, parameter.Value, parameter.TypeCode, false);
   } else if (StartsWithText(name, "$pd(")) {
-    AddPinLine(name, {}, parameter.TypeCode, true);
+    AddPinLine(parameter.Name, {}, parameter.TypeCode, true);
   } else if (StartsWithText(parameter.Value, "$pd(")) {
     AddPinLine(parameter.Value, {}, parameter.TypeCode, true);
   } else {

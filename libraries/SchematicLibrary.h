@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/QuorComponent.h"
@@ -79,7 +80,7 @@ class TSchematicSymbol {
   // Whether this copy serves component unchanged.
   bool MatchesComponent(const TQuorComponent& component) const;
   // Adds one parameter line, already split at its first "=" and trimmed.
-  void AddParameter(const std::string& name, const std::string& value);
+  void AddParameter(std::string_view name, std::string_view value);
   // Writes the symbol onto Component, the copy just taken into the target.
   void ApplyToComponent();
   static void ClearParameters(host::ISch_Component& component);

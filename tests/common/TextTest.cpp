@@ -48,11 +48,11 @@ TEST(Text, Paths) {
 }
 
 TEST(Text, SplitNameValue) {
-  std::string name, value;
-  SplitNameValue(" Tolerance = 5% ", name, value);
+  const auto [name, value] = SplitNameValue(" Tolerance = 5% =x");
   EXPECT_EQ(name, "Tolerance");
-  EXPECT_EQ(value, "5%");
-  SplitNameValue("OnlyName", name, value);
-  EXPECT_EQ(name, "OnlyName");
-  EXPECT_EQ(value, "");
+  EXPECT_EQ(value, "5% =x");
+  const auto [only, none] = SplitNameValue("\tOnlyName ");
+  EXPECT_EQ(only, "OnlyName");
+  EXPECT_EQ(none, "");
+  EXPECT_EQ(SplitNameValue("  ").Name, "");
 }
