@@ -132,7 +132,7 @@ void TParameterLines::AddParameter(std::string_view name, std::string_view value
   bool named = !allowDuplicates && HasName(name);
   auto add = [&](std::string_view lineName, std::string_view lineValue) {
     Append(lineName, lineValue);
-    named = named || (!allowDuplicates && SameText(NameOf(lines_.back()), name));
+    named = named || (!allowDuplicates && SameText(NameOf((*this)[size() - 1]), name));
   };
   TForwardFind colons(value, ':');
   TForwardFind bars(value, '|');
@@ -160,15 +160,12 @@ void TParameterLines::AddParameter(std::string_view name, std::string_view value
 }
 
 bool TParameterLines::HasName(std::string_view name) const {
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const std::string& line) { return SameText(NameOf(line), name); });
+  return std::any_of(begin(), end(), [&](std::string_view line) { return SameText(NameOf(line), name); });
 }
 
 void TParameterLines::Append(std::string_view name, std::string_view value) {
-  std::string line;
-  line.reserve(name.size() + 1 + value.size());
-  line.append(name).append("=").append(value);
-  lines_.push_back(std::move(line));
+  text_.append(name).append(1, '=').append(value);
+  ends_.push_back(text_.size());
 }
 
 void AddLinkParameter(std::vector<TParameter>& list, std::string_view name, std::string_view value,

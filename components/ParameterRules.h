@@ -2,6 +2,8 @@
 // How record cells become component parameter lines and model-link
 // parameters: name/value pairs in notes, the "Published" date, the latest
 // revision, link cells and simulation parameter defaults.
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,9 +29,37 @@ struct TParameterOptions {
   bool KeepNameOnly = false;
 };
 
-// Component parameter lines "name=value", in the order added.
+// Component parameter lines "name=value", in the order added. The lines
+// are kept back to back in one text: a component has dozens of them, and a
+// run builds tens of thousands of components.
 class TParameterLines {
  public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator(const TParameterLines* lines, std::size_t index) : lines_(lines), index_(index) {}
+    std::string_view operator*() const { return (*lines_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator+(difference_type n) const { return {lines_, index_ + static_cast<std::size_t>(n)}; }
+    difference_type operator-(const const_iterator& other) const {
+      return static_cast<difference_type>(index_) - static_cast<difference_type>(other.index_);
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+    bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+
+   private:
+    const TParameterLines* lines_;
+    std::size_t index_;
+  };
+
   // Adds value under name. Every "|" starts a further piece made of the rest
   // of the text; with SplitPairs a piece "a:b" adds "a=b" (a "b" holding a
   // value and a type name becomes their quoted pair); KeepNameOnly adds an
@@ -39,12 +69,23 @@ class TParameterLines {
   // True when a line has that name (the text before its first "="), letter
   // case ignored.
   bool HasName(std::string_view name) const;
-  const std::vector<std::string>& Lines() const { return lines_; }
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
+  }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, ends_.size()}; }
+  // The lines as texts of their own.
+  std::vector<std::string> ToVector() const { return {begin(), end()}; }
 
  private:
   void Append(std::string_view name, std::string_view value);
 
-  std::vector<std::string> lines_;
+  std::string text_;
+  std::vector<std::size_t> ends_;
 };
 
 // Adds a model-link parameter (nothing for an empty name); with splitPair a

@@ -48,7 +48,7 @@ class TQuorComponent {
   const std::string& DefaultDesignator() const { return defaultDesignator_; }
   const std::string& SheetPartFilename() const { return sheetPartFilename_; }
   // Lines "name=value", in the order added; names may repeat.
-  const std::vector<std::string>& Parameters() const { return parameters_.Lines(); }
+  const TParameterLines& Parameters() const { return parameters_; }
 
   // Model links; nullptr when the record has none.
   const TComponentImplementation* FootprintLink() const { return links_.Footprint.get(); }

@@ -134,7 +134,9 @@ void ComponentJson(TWriter& w, const TRecord& record) {
     w.Field("name", component->Name());
     w.Field("description", component->Description());
     w.Field("designator", component->DefaultDesignator());
-    w.Key("parameters").Strings(component->Parameters());
+    w.Key("parameters").BeginArray();
+    for (std::string_view line : component->Parameters()) w.String(line);
+    w.EndArray();
     LinksJson(w.Key("links"), *component);
     DiagnosticsJson(w.Key("errors"), component->Errors());
     DiagnosticsJson(w.Key("warnings"), component->Warnings());

@@ -185,7 +185,7 @@ void TSchematicSymbol::FillFromComponent(const TQuorComponent& component) {
   description_ = component.Description();
   defaultDesignator_ = component.DefaultDesignator();
   sheetPartFilename_ = component.SheetPartFilename();
-  for (const std::string& line : component.Parameters()) {
+  for (std::string_view line : component.Parameters()) {
     const auto [name, value] = SplitNameValue(line);
     AddParameter(name, value);
   }
@@ -197,7 +197,7 @@ bool TSchematicSymbol::MatchesComponent(const TQuorComponent& component) const {
       sheetPartFilename_ != component.SheetPartFilename() ||
       sourceSymbolName_ != component.Record().SchematicSymbol)
     return false;
-  const std::vector<std::string>& lines = component.Parameters();
+  const TParameterLines& lines = component.Parameters();
   if (lines.size() != parameters_.size()) return false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto [name, value] = SplitNameValue(lines[i]);

@@ -111,7 +111,7 @@ void BM_BuildComponentWithLongCells(benchmark::State& state) {
   record.PackageDescription = pieces;
   for (auto _ : state) {
     TQuorComponent component(record);
-    benchmark::DoNotOptimize(component.Parameters().data());
+    benchmark::DoNotOptimize(component.Parameters().size());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pairs.size() + 2 * pieces.size()));
   state.SetComplexityN(state.range(0));

@@ -22,7 +22,7 @@ Lines AddedLines(const TParameterCase& c) {
   lines.AddParameter("Note", c.Value,
                      {.AllowDuplicates = c.AllowDuplicates, .SplitPairs = c.SplitPairs,
                       .KeepNameOnly = c.KeepNameOnly});
-  return Lines(lines.Lines().begin() + 1, lines.Lines().end());
+  return Lines(lines.begin() + 1, lines.end());
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ TEST(ParameterRules, AddParameterOnceByNameIgnoringCase) {
   lines.AddParameter("Publisher", "Again", {.AllowDuplicates = true});
   // The name of a line is the text before its first "=".
   lines.AddParameter("Note", "a=b:c", {.AllowDuplicates = true, .SplitPairs = true});
-  EXPECT_EQ(lines.Lines(), (Lines{"Publisher=ACME", "Publisher=Again", "a=b=c"}));
+  EXPECT_EQ(lines.ToVector(), (Lines{"Publisher=ACME", "Publisher=Again", "a=b=c"}));
   EXPECT_TRUE(lines.HasName("A"));
   EXPECT_FALSE(lines.HasName("a=b"));
 }
@@ -76,12 +76,12 @@ TEST(ParameterRules, ThousandsOfPairsAndPieces) {
   }
   TParameterLines lines;
   lines.AddParameter("Note", pairs, {.AllowDuplicates = true, .SplitPairs = true});
-  ASSERT_EQ(lines.Lines().size(), 5001u);
-  EXPECT_EQ(lines.Lines()[4999], "n4999=v");
-  EXPECT_EQ(lines.Lines()[5000], "Note=");
+  ASSERT_EQ(lines.size(), 5001u);
+  EXPECT_EQ(lines[4999], "n4999=v");
+  EXPECT_EQ(lines[5000], "Note=");
   TParameterLines once;
   once.AddParameter("Code", pieces, {.SplitPairs = true});
-  EXPECT_EQ(once.Lines().size(), 1u);
+  EXPECT_EQ(once.size(), 1u);
 }
 
 TEST(ParameterRules, AddLinkParameter) {

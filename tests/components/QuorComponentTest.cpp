@@ -24,8 +24,8 @@ TRecord BareRecord() {
 // Lines of the component that start with prefix.
 Lines LinesStarting(const TQuorComponent& component, const std::string& prefix) {
   Lines out;
-  for (const auto& line : component.Parameters())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  for (std::string_view line : component.Parameters())
+    if (line.rfind(prefix, 0) == 0) out.emplace_back(line);
   return out;
 }
 
@@ -52,7 +52,7 @@ TEST_F(QuorComponentTest, EmptyNotesShowAsNamesOnly) {
   const TRecord record = BareRecord();
   const TQuorComponent component(record);
   EXPECT_EQ(component.Name(), "LM358");
-  EXPECT_EQ(component.Parameters(), Lines(16, "Note=" + M));
+  EXPECT_EQ(component.Parameters().ToVector(), Lines(16, "Note=" + M));
   EXPECT_EQ(component.FootprintLink()->ModelName, "");
   EXPECT_TRUE(component.Errors().empty());
 }
@@ -84,7 +84,7 @@ TEST_F(QuorComponentTest, RecordParametersInOrder) {
   expected.insert(expected.end(), {"Note=a|b", "Note=b"});
   expected.insert(expected.end(), 4, "Note=" + M);
   expected.insert(expected.end(), {"Code_JEDEC=MS-012", "Code_IPC=SOIC127P600X175-8"});
-  EXPECT_EQ(component.Parameters(), expected);
+  EXPECT_EQ(component.Parameters().ToVector(), expected);
 }
 
 TEST_F(QuorComponentTest, BadPublishedDateNamesComponentAndPart) {
