@@ -43,12 +43,9 @@ bool BeginsWith(std::string_view s, char c) { return !s.empty() && s.front() == 
 }  // namespace
 
 bool TSourceFiles::Exists(const std::string& folder, const std::string& path) {
-  std::string key = folder;
-  key += '\0';
-  key += path;
-  const auto [entry, added] = exists_.try_emplace(std::move(key), false);
-  if (added) entry->second = SourceFileExists(folder, path);
-  return entry->second;
+  key_.assign(folder).append(1, '\0').append(path);
+  if (const auto known = exists_.find(key_); known != exists_.end()) return known->second;
+  return exists_.emplace(key_, SourceFileExists(folder, path)).first->second;
 }
 
 const std::vector<std::string>& TSourceFiles::SimcodeNames(const std::string& modelPath) {

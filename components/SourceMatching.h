@@ -68,6 +68,8 @@ class TSourceFiles {
 
  private:
   std::unordered_map<std::string, bool> exists_;
+  // The key of the last look-up, kept for its room.
+  std::string key_;
   std::unordered_map<std::string, std::vector<std::string>> simcodeNames_;
 };
 

@@ -226,8 +226,9 @@ class TRecordSheet::TReader {
   // rule that can fail for the failure alone.
   void NoteRule(std::size_t i, bool errorValue) {
     const TColumnRule& rule = ColumnRules()[i];
+    std::string scratch;
     if (footprintRules_[i])
-      rule.Field.Write(noted_, RuleText(rule, rulePositions_[i]));
+      rule.Field.Write(noted_, RuleTextView(rule, rulePositions_[i], scratch));
     else if (rule.DisplayedText || errorValue)
       (void)RuleText(rule, rulePositions_[i]);
   }
@@ -260,7 +261,9 @@ class TRecordSheet::TReader {
     record.RecordKind = sheet_.RecordKind;
     record.UsePackageRefCodes = sheet_.UsePackageRefCodes;
     const std::vector<TColumnRule>& rules = ColumnRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) rules[i].Field.Write(record, RuleText(rules[i], rulePositions_[i]));
+    std::string scratch;
+    for (std::size_t i = 0; i < rules.size(); ++i)
+      rules[i].Field.Write(record, RuleTextView(rules[i], rulePositions_[i], scratch));
     ApplyDefaults(record);
     CutDensityLetter(record);
     return true;
@@ -281,6 +284,18 @@ class TRecordSheet::TReader {
 
   std::string RuleText(const TColumnRule& rule, int column) const {
     return rule.DisplayedText ? DisplayedText(rule, column) : ValueText(column, row_);
+  }
+
+  // The same text, read in place for an empty or text cell (nearly every
+  // cell of a workbook); any other is converted into scratch.
+  std::string_view RuleTextView(const TColumnRule& rule, int column, std::string& scratch) const {
+    if (!rule.DisplayedText && column >= 1 && column <= static_cast<int>(values_.size())) {
+      const host::CellValue& value = values_[static_cast<std::size_t>(column - 1)];
+      if (value.kind == host::CellKind::Empty) return {};
+      if (value.kind == host::CellKind::Text) return value.text;
+    }
+    scratch = RuleText(rule, column);
+    return scratch;
   }
 
   // Values of the last range read; positions outside the sheet read empty.
