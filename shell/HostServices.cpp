@@ -14,10 +14,6 @@ host::Ref<host::IClient>& ClientSlot() {
 }
 }  // namespace
 
-void Check(host::HResult status, const std::string& what) {
-  if (host::Failed(status)) throw EHostError(what);
-}
-
 host::Ref<host::IClient> HostClient() { return ClientSlot(); }
 
 void SetHostClient(host::Ref<host::IClient> client) { ClientSlot() = std::move(client); }

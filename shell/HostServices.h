@@ -3,6 +3,7 @@
 // service is missing; host failure statuses become exceptions at call sites.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "host/Host.h"
@@ -15,8 +16,11 @@ class EHostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Raises EHostError with what when status is a failure.
-void Check(host::HResult status, const std::string& what);
+// Raises EHostError with what when status is a failure. A fixed text
+// becomes a string only then: most checks guard calls made per object.
+inline void Check(host::HResult status, std::string_view what) {
+  if (host::Failed(status)) throw EHostError(std::string(what));
+}
 // The same with the text made only on failure, for calls made per object of
 // a large run.
 template <class What>
