@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/Text.h"
 #include "records/SimModel.h"
@@ -15,7 +16,8 @@ class TPcbFootprint;
 
 // Sorted keys, letter case ignored.
 struct TNameLess {
-  bool operator()(const std::string& a, const std::string& b) const { return CompareText(a, b) < 0; }
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }
 };
 
 // Symbol name -> symbol of a source schematic library. The engine registers

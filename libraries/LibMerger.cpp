@@ -23,6 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Adds name unless the set holds it already; most records repeat a name.
+void AddDistinct(TNameSet& set, std::string_view name) {
+  if (set.find(name) == set.end()) set.emplace(name);
+}
+
 // The distinct values of a column over all records, letter case ignored.
 template <class Values>
 TNameSet DistinctValues(const TRecordList& records, Values values) {
@@ -201,8 +206,8 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
 
 void TLibrariesMerger::RegisterSchematicSources() {
   const TRecordList& records = recordSheet_->Records();
-  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.emplace(r.SchematicSymbol); });
-  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { s.emplace(r.SchematicLibrary); });
+  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicSymbol); });
+  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
@@ -269,7 +274,7 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
 void TLibrariesMerger::RegisterFootprintSources() {
   const TNameSet names = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
     for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) s.insert(file);
+      if (!file.empty()) AddDistinct(s, file);
   });
   int index = 0;
   for (const std::string& name : names) {
@@ -347,7 +352,7 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
 
 void TLibrariesMerger::RegisterPcb3dSources() {
   const TNameSet names =
-      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) { s.emplace(r.Pcb3dLibraryFile); });
+      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.Pcb3dLibraryFile); });
   int index = 0;
   for (const std::string& name : names) {
     ++index;
@@ -365,7 +370,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
 
 void TLibrariesMerger::RegisterSimModelSources() {
   const TNameSet locations = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) s.emplace(r.SimLocation);
+    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
   });
   int index = 0;
   for (const std::string& location : locations) {

@@ -125,13 +125,15 @@ std::vector<std::string> PcbLibFilesIn(const std::string& folder) {
 // What a symbol copy and a component must share for the copy to serve the
 // component: the target library (letter case ignored) and the texts that
 // MatchesComponent compares exactly.
-std::string SymbolCopyKey(const std::string& library, const std::string& description, const std::string& designator,
-                          const std::string& sheetPart, const std::string& sourceSymbol) {
-  std::string key = UpperCase(library);
-  for (const std::string* text : {&description, &designator, &sheetPart, &sourceSymbol}) {
-    key += '\0';
-    key += *text;
-  }
+std::string SymbolCopyKey(std::string_view library, std::string_view description, std::string_view designator,
+                          std::string_view sheetPart, std::string_view sourceSymbol) {
+  const std::string_view texts[] = {description, designator, sheetPart, sourceSymbol};
+  std::size_t size = library.size();
+  for (std::string_view text : texts) size += 1 + text.size();
+  std::string key;
+  key.reserve(size);
+  for (char c : library) key += UpperChar(c);
+  for (std::string_view text : texts) key.append(1, '\0').append(text);
   return key;
 }
 
@@ -175,7 +177,7 @@ TSchematicSymbol* TLibraryPackage::SymbolFor(const TQuorComponent& component, co
 TSchematicSymbol* TLibraryPackage::ExistingSymbolCopy(const TQuorComponent& component, const std::string& libraryName) {
   const auto found = symbolCopyIndex_.find(SymbolCopyKey(libraryName, component.Description(),
                                                          component.DefaultDesignator(), component.SheetPartFilename(),
-                                                         std::string(component.Record().SchematicSymbol)));
+                                                         component.Record().SchematicSymbol));
   if (found == symbolCopyIndex_.end()) return nullptr;
   // Copies are sorted by name, equal names in the order made.
   const TIndexedCopy* first = nullptr;

@@ -140,6 +140,7 @@ struct LogState {
   dev_t device = 0;
   ino_t inode = 0;
   TLogWatch watch;  // runs while file is open
+  std::string unwritten;  // room for the lines a save writes
 
   explicit LogState(std::string where) : path(std::move(where)) { CreateFolders(ExtractFilePath(path)); }
   LogState(const LogState&) = delete;
@@ -193,7 +194,8 @@ bool StillOpenOnPath(LogState& s) {
 
 void SaveLog(LogState& s) {
   if (!StillOpenOnPath(s)) Reopen(s);
-  std::string text;
+  std::string& text = s.unwritten;
+  text.clear();
   for (std::size_t i = s.written; i < s.lines.size(); ++i) text.append(s.lines[i]).append("\r\n");
   errno = 0;
   if (!WriteAll(s.file, text)) {
