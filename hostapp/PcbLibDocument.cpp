@@ -8,6 +8,15 @@
 
 namespace qh {
 
+namespace {
+
+struct TSavedPcbLib final : TSavedDocument {
+  std::vector<host::Ref<TPcbLibComponent>> Footprints;
+  TJson Extra;
+};
+
+}  // namespace
+
 TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
 
 TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
@@ -44,7 +53,11 @@ void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& ol
   Index(footprint);
 }
 
+// A file this process saved and nobody changed since is taken from what was
+// kept of it: the footprints share their pads' records, and nothing is parsed.
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
+  if (const auto* saved = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path, text)))
+    return FromSaved(path, *saved);
   return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
 }
 
@@ -54,6 +67,23 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const 
   doc->footprints_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) doc->Append(TPcbLibComponent::FromJson(root.Element("footprints", i)));
   doc->extra_ = root.UnknownKeys({"format", "version", "footprints"});
+  return doc;
+}
+
+std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
+  auto saved = std::make_unique<TSavedPcbLib>();
+  saved->Footprints.reserve(footprints_.size());
+  for (const auto& fp : footprints_) saved->Footprints.push_back(fp->Copy());
+  saved->Extra = extra_;
+  return saved;
+}
+
+host::Ref<TPcbLibDocument> TPcbLibDocument::FromSaved(const std::string& path, const TSavedDocument& saved) {
+  const auto& library = static_cast<const TSavedPcbLib&>(saved);
+  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
+  doc->footprints_.reserve(library.Footprints.size());
+  for (const auto& fp : library.Footprints) doc->Append(fp->Copy());
+  doc->extra_ = library.Extra;
   return doc;
 }
 
@@ -84,11 +114,14 @@ std::string TPcbLibDocument::Summary() {
 }
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
-  return SaveLibraryText(path, cPcbLibFormat, [&](TJsonWriter& out, TSavedLayout& layout) {
-    layout.Items.reserve(footprints_.size());
-    Write(out, &layout);
-    return true;
-  });
+  return SaveLibraryText(
+      path, cPcbLibFormat,
+      [&](TJsonWriter& out, TSavedLayout& layout) {
+        layout.Items.reserve(footprints_.size());
+        Write(out, &layout);
+        return true;
+      },
+      [&] { return Keep(); });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // "PcbLib" documents: a PCB library in memory, read from and saved to its
 // JSON file, its board, and the "PCB" server module that hands them out.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,9 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
  private:
   TPcbLibDocument(std::string path, bool withDefault);
   static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonReader& root);
+  // A document as saved: copies of its footprints and its unknown keys.
+  std::unique_ptr<const TSavedDocument> Keep() const;
+  static host::Ref<TPcbLibDocument> FromSaved(const std::string& path, const TSavedDocument& saved);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

@@ -10,8 +10,10 @@ namespace {
 constexpr std::size_t cMaxSavedBytes = std::size_t{32} << 20;
 
 struct TSavedText {
+  std::string Path;
   std::string Text;
   TSavedLayout Layout;
+  std::unique_ptr<const TSavedDocument> Document;
 };
 
 struct TSavedTexts {
@@ -26,10 +28,16 @@ TSavedTexts& Saved() {
 
 }  // namespace
 
-void RememberSavedText(std::string text, TSavedLayout layout) {
+void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
+                       std::unique_ptr<const TSavedDocument> document) {
   TSavedTexts& saved = Saved();
+  std::erase_if(saved.Texts, [&](const TSavedText& old) {
+    if (old.Path != path) return false;
+    saved.Bytes -= old.Text.size();
+    return true;
+  });
   saved.Bytes += text.size();
-  saved.Texts.push_back({std::move(text), std::move(layout)});
+  saved.Texts.push_back({path, std::move(text), std::move(layout), std::move(document)});
   while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
     saved.Bytes -= saved.Texts.front().Text.size();
     saved.Texts.pop_front();
@@ -46,6 +54,12 @@ std::optional<TSavedLayout> TakeSavedLayout(std::string_view text) {
     return layout;
   }
   return std::nullopt;
+}
+
+const TSavedDocument* FindSavedDocument(const std::string& path, std::string_view text) {
+  for (const TSavedText& saved : Saved().Texts)
+    if (saved.Path == path) return saved.Text == text ? saved.Document.get() : nullptr;
+  return nullptr;
 }
 
 }  // namespace qh

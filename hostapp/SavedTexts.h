@@ -5,7 +5,10 @@
 // found here instead of parsing it again; a text is found only when it is
 // byte for byte one that was saved, so a file that anyone changed since is
 // parsed as before. The texts are held until the compile takes them (the
-// oldest let go beyond a few dozen MiB).
+// oldest let go beyond a few dozen MiB). A kind of document may keep a copy
+// of what it saved beside its text, so that opening the file again while it
+// still holds that text needs no parse either.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,23 +44,36 @@ struct TSavedLayout {
   std::vector<TSavedItem> Items;
 };
 
-// Remembers a text just saved with its layout.
-void RememberSavedText(std::string text, TSavedLayout layout);
+// A document as it was saved, kept by its kind; reading the saved text
+// again gives the same document.
+class TSavedDocument {
+ public:
+  virtual ~TSavedDocument() = default;
+};
+
+// Remembers a text just saved at path with its layout and, when given, the
+// document saved; texts saved there before are let go.
+void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
+                       std::unique_ptr<const TSavedDocument> document = nullptr);
 // The layout of text when it is one remembered, taken out of the memory.
 std::optional<TSavedLayout> TakeSavedLayout(std::string_view text);
+// The document remembered with the text last saved at path when text is
+// that text byte for byte, else null; it stays remembered.
+const TSavedDocument* FindSavedDocument(const std::string& path, std::string_view text);
 
 // Saves a library document atomically: write(out, layout) writes it, noting
 // its items in layout, and answers whether its items may be copied as they
-// are. Returns a problem or "".
-template <class Write>
-std::string SaveLibraryText(const std::string& path, const char* format, Write&& write) {
+// are; keep() gives what of the document to remember with its text (or
+// null). Returns a problem or "".
+template <class Write, class Keep>
+std::string SaveLibraryText(const std::string& path, const char* format, Write&& write, Keep&& keep) {
   TSavedLayout layout{format, {}};
   TJsonWriter out;
   const bool copiable = write(out, layout) && !out.Replaced();
   std::string text = out.Finish();
   if (const std::string problem = WriteFileAtomically(path, text); !problem.empty())
     return "Could not save " + path + ": " + problem;
-  if (copiable) RememberSavedText(std::move(text), std::move(layout));
+  if (copiable) RememberSavedText(path, std::move(text), std::move(layout), keep());
   return {};
 }
 

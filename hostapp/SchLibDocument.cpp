@@ -120,7 +120,7 @@ std::string TSchLibDocument::SaveToFile(const std::string& path) {
     Write(out, &layout);
     return std::none_of(components_.begin(), components_.end(),
                         [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
-  });
+  }, [] { return nullptr; });
 }
 
 host::HResult TSchLibDocument::GetObjectId(int& kind) {
