@@ -104,9 +104,10 @@ class TCompilation {
   }
 
   void LoadPcbLibrary(const std::string& file) {
-    std::string text = ReadLibraryText(file);
-    if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cPcbLibFormat)
-      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(text)), *layout);
+    std::optional<TSavedFile> saved = TakeSavedFile(file);
+    if (saved && saved->Layout.Format == cPcbLibFormat)
+      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(saved->Text)), saved->Layout);
+    const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(file);
     TDom root;
     ParseLibraryDom(text, cPcbLibFormat, "footprints", root);
     const TDomValue& footprints = ObjectsOf(root, "footprints", {});
@@ -128,11 +129,12 @@ class TCompilation {
   void AddLibrary(const std::string& document, TJsonWriter& out) {
     library_ = quor::ExtractFileName(document);
     try {
-      const std::string text = ReadLibraryText(document);
-      if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cSchLibFormat) {
-        for (const TSavedItem& component : layout->Items) WriteSavedComponent(text, component, out);
+      std::optional<TSavedFile> saved = TakeSavedFile(document);
+      if (saved && saved->Layout.Format == cSchLibFormat) {
+        for (const TSavedItem& component : saved->Layout.Items) WriteSavedComponent(saved->Text, component, out);
         return;
       }
+      const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(document);
       TDom root;
       ParseLibraryDom(text, cSchLibFormat, "components", root);
       const TDomValue& list = ObjectsOf(root, "components", {});

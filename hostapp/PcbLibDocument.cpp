@@ -53,11 +53,7 @@ void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& ol
   Index(footprint);
 }
 
-// A file this process saved and nobody changed since is taken from what was
-// kept of it: the footprints share their pads' records, and nothing is parsed.
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
-  if (const auto* saved = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path, text)))
-    return FromSaved(path, *saved);
   return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
 }
 
@@ -78,12 +74,15 @@ std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
   return saved;
 }
 
-host::Ref<TPcbLibDocument> TPcbLibDocument::FromSaved(const std::string& path, const TSavedDocument& saved) {
-  const auto& library = static_cast<const TSavedPcbLib&>(saved);
+// A file this process saved and nobody changed since is taken from what was
+// kept of it: the footprints share their pads' records, and nothing is parsed.
+host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& path) {
+  const auto* library = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path));
+  if (!library) return {};
   host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
-  doc->footprints_.reserve(library.Footprints.size());
-  for (const auto& fp : library.Footprints) doc->Append(fp->Copy());
-  doc->extra_ = library.Extra;
+  doc->footprints_.reserve(library->Footprints.size());
+  for (const auto& fp : library->Footprints) doc->Append(fp->Copy());
+  doc->extra_ = library->Extra;
   return doc;
 }
 
@@ -228,6 +227,10 @@ host::HResult TPcbBoard::GraphicallyInvalidate() { return host::S_Ok; }
 
 host::HResult OpenPcbLibDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
                                  std::string& error) {
+  if (host::Ref<TPcbLibDocument> saved = TPcbLibDocument::FromSavedFile(path)) {
+    document = saved;
+    return host::S_Ok;
+  }
   return OpenJsonDocument<TPcbLibDocument>(path, document, error);
 }
 

@@ -24,6 +24,9 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   ~TPcbLibDocument() override;
   // Reads a library file's text; raises EJsonFormat naming the line of a problem.
   static host::Ref<TPcbLibDocument> Load(const std::string& path, const std::string& text);
+  // The file at path as this process saved it, when it still holds what
+  // was saved; else null.
+  static host::Ref<TPcbLibDocument> FromSavedFile(const std::string& path);
 
   host::HResult GetDocumentPath(std::string& path) override;
   host::HResult LibraryIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) override;
@@ -60,7 +63,6 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonReader& root);
   // A document as saved: copies of its footprints and its unknown keys.
   std::unique_ptr<const TSavedDocument> Keep() const;
-  static host::Ref<TPcbLibDocument> FromSaved(const std::string& path, const TSavedDocument& saved);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

@@ -1,6 +1,7 @@
 #include "hostapp/SavedTexts.h"
 
 #include <deque>
+#include <filesystem>
 
 namespace qh {
 
@@ -44,21 +45,24 @@ void RememberSavedText(const std::string& path, std::string text, TSavedLayout l
   }
 }
 
-std::optional<TSavedLayout> TakeSavedLayout(std::string_view text) {
+std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
   TSavedTexts& saved = Saved();
   for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
-    if (it->Text != text) continue;
-    std::optional<TSavedLayout> layout = std::move(it->Layout);
-    saved.Bytes -= it->Text.size();
+    if (it->Text.size() != size || !FileHoldsText(path, it->Text)) continue;
+    std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout)};
+    saved.Bytes -= file->Text.size();
     saved.Texts.erase(std::next(it).base());
-    return layout;
+    return file;
   }
   return std::nullopt;
 }
 
-const TSavedDocument* FindSavedDocument(const std::string& path, std::string_view text) {
+const TSavedDocument* FindSavedDocument(const std::string& path) {
   for (const TSavedText& saved : Saved().Texts)
-    if (saved.Path == path) return saved.Text == text ? saved.Document.get() : nullptr;
+    if (saved.Path == path) return saved.Document && FileHoldsText(path, saved.Text) ? saved.Document.get() : nullptr;
   return nullptr;
 }
 

@@ -2,9 +2,9 @@
 // What this process knows of the library texts it saved: where each item
 // of a text starts and ends, and the few fields the compile of an
 // integrated library reads. The compile copies items straight out of a text
-// found here instead of parsing it again; a text is found only when it is
-// byte for byte one that was saved, so a file that anyone changed since is
-// parsed as before. The texts are held until the compile takes them (the
+// found here instead of reading and parsing the file; a text is found only
+// when the file holds it byte for byte, so a file that anyone changed since
+// is parsed as before. The texts are held until the compile takes them (the
 // oldest let go beyond a few dozen MiB). A kind of document may keep a copy
 // of what it saved beside its text, so that opening the file again while it
 // still holds that text needs no parse either.
@@ -55,11 +55,18 @@ class TSavedDocument {
 // document saved; texts saved there before are let go.
 void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
                        std::unique_ptr<const TSavedDocument> document = nullptr);
-// The layout of text when it is one remembered, taken out of the memory.
-std::optional<TSavedLayout> TakeSavedLayout(std::string_view text);
-// The document remembered with the text last saved at path when text is
-// that text byte for byte, else null; it stays remembered.
-const TSavedDocument* FindSavedDocument(const std::string& path, std::string_view text);
+
+struct TSavedFile {
+  std::string Text;
+  TSavedLayout Layout;
+};
+// The remembered text the file at path holds byte for byte (wherever it was
+// saved), with its layout, taken out of the memory; none when it holds
+// none of them.
+std::optional<TSavedFile> TakeSavedFile(const std::string& path);
+// The document remembered with the text last saved at path when the file
+// still holds that text, else null; it stays remembered.
+const TSavedDocument* FindSavedDocument(const std::string& path);
 
 // Saves a library document atomically: write(out, layout) writes it, noting
 // its items in layout, and answers whether its items may be copied as they
