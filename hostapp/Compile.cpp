@@ -1,6 +1,7 @@
 #include "hostapp/Compile.h"
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,7 @@ class TCompilation {
     IndexFiles();
     LoadFootprints();
     TJsonWriter out;
+    out.Reserve(EstimatedSize());
     out.BeginObject();
     out.Field("format", "quorhost.IntLib");
     out.Field("version", 1);
@@ -90,6 +92,17 @@ class TCompilation {
       filesByName_.try_emplace(quor::UpperCase(name), file);
       if (!IsLibraryDocument(file)) modelsByName_.try_emplace(quor::UpperCase(quor::ChangeFileExt(name, "")), file);
     }
+  }
+
+  // The integrated library holds the schematic libraries' components with
+  // a little more each, and the few footprints they use: a text this long
+  // is mostly written in one piece.
+  std::size_t EstimatedSize() const {
+    std::size_t size = 0;
+    std::error_code error;
+    for (const std::string& document : package_.Documents)
+      if (const std::uintmax_t bytes = std::filesystem::file_size(document, error); !error) size += bytes;
+    return size / 4 * 5;
   }
 
   void LoadFootprints() {

@@ -114,9 +114,8 @@ std::string TPcbLibDocument::Summary() {
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
   return SaveLibraryText(
-      path, cPcbLibFormat,
+      path, cPcbLibFormat, footprints_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
-        layout.Items.reserve(footprints_.size());
         Write(out, &layout);
         return true;
       },

@@ -1,6 +1,8 @@
 #include "hostapp/SavedTexts.h"
 
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <filesystem>
 
 namespace qh {
@@ -20,7 +22,13 @@ struct TSavedText {
 struct TSavedTexts {
   std::deque<TSavedText> Texts;
   std::size_t Bytes = 0;
+  // Per format: bytes per item of the last text saved.
+  std::unordered_map<std::string_view, std::size_t> BytesPerItem;
 };
+
+// A text rarely outgrows the estimate by this; when it does, it grows as usual.
+constexpr std::size_t cEstimateMargin = 8;  // percent
+constexpr std::size_t cEstimateBase = 1024;
 
 TSavedTexts& Saved() {
   static TSavedTexts saved;
@@ -28,6 +36,17 @@ TSavedTexts& Saved() {
 }
 
 }  // namespace
+
+std::size_t EstimatedTextSize(const char* format, std::size_t items) {
+  const auto& known = Saved().BytesPerItem;
+  const auto it = known.find(format);
+  if (it == known.end()) return 0;
+  return cEstimateBase + items * it->second * (100 + cEstimateMargin) / 100;
+}
+
+void NoteTextSize(const char* format, std::size_t items, std::size_t size) {
+  if (items > 0) Saved().BytesPerItem[format] = size / items + 1;
+}
 
 void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
                        std::unique_ptr<const TSavedDocument> document) {

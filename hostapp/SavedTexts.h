@@ -68,16 +68,25 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path);
 // still holds that text, else null; it stays remembered.
 const TSavedDocument* FindSavedDocument(const std::string& path);
 
-// Saves a library document atomically: write(out, layout) writes it, noting
-// its items in layout, and answers whether its items may be copied as they
-// are; keep() gives what of the document to remember with its text (or
-// null). Returns a problem or "".
+// About how long the text of a library of this format with items items
+// is, from the last one saved (0 before any); and noting a text saved.
+std::size_t EstimatedTextSize(const char* format, std::size_t items);
+void NoteTextSize(const char* format, std::size_t items, std::size_t size);
+
+// Saves a library document of items items atomically: write(out, layout)
+// writes it, noting its items in layout, and answers whether its items may
+// be copied as they are; keep() gives what of the document to remember with
+// its text (or null). Returns a problem or "".
 template <class Write, class Keep>
-std::string SaveLibraryText(const std::string& path, const char* format, Write&& write, Keep&& keep) {
+std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write,
+                            Keep&& keep) {
   TSavedLayout layout{format, {}};
+  layout.Items.reserve(items);
   TJsonWriter out;
+  out.Reserve(EstimatedTextSize(format, items));
   const bool copiable = write(out, layout) && !out.Replaced();
   std::string text = out.Finish();
+  NoteTextSize(format, items, text.size());
   if (const std::string problem = WriteFileAtomically(path, text); !problem.empty())
     return "Could not save " + path + ": " + problem;
   if (copiable) RememberSavedText(path, std::move(text), std::move(layout), keep());
