@@ -61,11 +61,11 @@ class TCompilation {
     out.Field("format", "quorhost.IntLib");
     out.Field("version", 1);
     out.Field("package", quor::ExtractFileName(package_.Path));
-    out.Key("components");
+    out.PlainKey("components");
     out.BeginArray();
     for (const std::string& document : package_.Documents) AddLibrary(document, out);
     out.EndArray();
-    out.Key("footprints");
+    out.PlainKey("footprints");
     out.BeginArray();
     for (const TFootprintSource* footprint : footprints_) {
       if (footprint->Footprint) WriteDom(out, *footprint->Footprint);
@@ -193,13 +193,13 @@ class TCompilation {
     out.BeginObject();
     out.Field("library", library_);
     writeMembers();
-    out.Key("models");
+    out.PlainKey("models");
     out.BeginArray();
     for (const TModel& model : models) {
       out.BeginObject();
       out.Field("modelType", model.Type);
       out.Field("modelName", model.Name);
-      out.Key("resolved");
+      out.PlainKey("resolved");
       if (model.Resolved.empty()) out.Null();
       else out.String(RelativePath(model.Resolved));
       out.EndObject();
@@ -268,7 +268,7 @@ class TCompilation {
   }
 
   void WriteModelFiles(TJsonWriter& out) const {
-    out.Key("files");
+    out.PlainKey("files");
     out.BeginArray();
     for (const auto& [path, kind] : modelFiles_) {
       out.BeginObject();

@@ -90,7 +90,7 @@ void TPcbLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cPcbLibFormat);
   out.Field("version", 1);
-  out.Key("footprints");
+  out.PlainKey("footprints");
   out.BeginArray();
   for (const auto& fp : footprints_) {
     const std::size_t before = out.Collected().size();

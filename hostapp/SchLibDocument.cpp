@@ -54,7 +54,7 @@ void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cSchLibFormat);
   out.Field("version", 1);
-  out.Key("components");
+  out.PlainKey("components");
   out.BeginArray();
   for (const auto& c : components_) {
     out.BeginObject();

@@ -185,7 +185,7 @@ void TSchParameterHolder::ReadParameters(const TJsonReader& in) {
 }
 
 void TSchParameterHolder::WriteParameters(TJsonWriter& out) const {
-  out.Key("parameters");
+  out.PlainKey("parameters");
   out.BeginArray();
   for (const auto& p : parameters_) p->Write(out);
   out.EndArray();
@@ -290,7 +290,7 @@ void TSchImplementation::Write(TJsonWriter& out) const {
   out.Field("description", description_);
   out.Field("map", map_);
   WriteParameters(out);
-  out.Key("dataFileLinks");
+  out.PlainKey("dataFileLinks");
   out.BeginArray();
   for (const TDataFileLink& link : links_) {
     out.BeginObject();
@@ -368,7 +368,7 @@ TSchEntries TSchImplementation::Entries(host::SchObjectSet kinds) {
 // The text is the same wherever the line it starts on is indented alike;
 // one with ill-formed UTF-8 replaced is not kept, since it must be reported.
 void TSchPinSet::Write(TJsonWriter& out, bool keepText) const {
-  out.Key("pins");
+  out.PlainKey("pins");
   const std::size_t indent = LineIndent(out.Collected());
   if (keepText && indent == indent_) return out.RawValue(text_);
   const bool replacedBefore = out.Replaced();
@@ -442,24 +442,24 @@ void TSchComponent::Write(TJsonWriter& out) const {
 
 void TSchComponent::WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip) const {
   out.Field("name", name_);
-  out.Key("aliases");
+  out.PlainKey("aliases");
   out.BeginArray();
   for (const std::string& alias : aliases_) out.String(alias);
   out.EndArray();
   out.Field("description", description_);
   out.Field("sheetPartFileName", sheetPartFileName_);
-  out.Key("designator");
+  out.PlainKey("designator");
   designator_->WriteTextObject(out);
-  out.Key("comment");
+  out.PlainKey("comment");
   comment_->WriteTextObject(out);
   out.Field("state", state_);
   WriteParameters(out);
   pins_->Write(out, !pinsHandedOut_);
-  out.Key("implementations");
+  out.PlainKey("implementations");
   out.BeginArray();
   for (const auto& impl : implementations_) impl->Write(out);
   out.EndArray();
-  out.Key("graphics");
+  out.PlainKey("graphics");
   out.BeginArray();
   if (graphics_)
     for (const TJson& element : *graphics_) out.Value(element);
