@@ -11,7 +11,7 @@ namespace qh {
 namespace {
 
 struct TSavedPcbLib final : TSavedDocument {
-  std::vector<host::Ref<TPcbLibComponent>> Footprints;
+  TPcbFootprintValues Footprints;
   TJson Extra;
 };
 
@@ -68,8 +68,8 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const 
 
 std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
   auto saved = std::make_unique<TSavedPcbLib>();
-  saved->Footprints.reserve(footprints_.size());
-  for (const auto& fp : footprints_) saved->Footprints.push_back(fp->Copy());
+  saved->Footprints.Reserve(footprints_.size());
+  for (const auto& fp : footprints_) saved->Footprints.Add(*fp);
   saved->Extra = extra_;
   return saved;
 }
@@ -80,8 +80,8 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& pat
   const auto* library = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path));
   if (!library) return {};
   host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
-  doc->footprints_.reserve(library->Footprints.size());
-  for (const auto& fp : library->Footprints) doc->Append(fp->Copy());
+  doc->footprints_.reserve(library->Footprints.Size());
+  for (std::size_t i = 0; i < library->Footprints.Size(); ++i) doc->Append(library->Footprints.Make(i));
   doc->extra_ = library->Extra;
   return doc;
 }

@@ -17,6 +17,9 @@ struct TSavedText {
   std::string Text;
   TSavedLayout Layout;
   std::unique_ptr<const TSavedDocument> Document;
+
+  // What it holds, about: a kept document is counted as large as its text.
+  std::size_t Bytes() const { return Text.size() * (Document ? 2 : 1); }
 };
 
 struct TSavedTexts {
@@ -26,7 +29,8 @@ struct TSavedTexts {
   std::unordered_map<std::string_view, std::size_t> BytesPerItem;
 };
 
-// A text rarely outgrows the estimate by this; when it does, it grows as usual.
+// An estimate adds these to the last size per item; a text that still
+// outgrows it grows as usual.
 constexpr std::size_t cEstimateMargin = 8;  // percent
 constexpr std::size_t cEstimateBase = 1024;
 
@@ -53,13 +57,13 @@ void RememberSavedText(const std::string& path, std::string text, TSavedLayout l
   TSavedTexts& saved = Saved();
   std::erase_if(saved.Texts, [&](const TSavedText& old) {
     if (old.Path != path) return false;
-    saved.Bytes -= old.Text.size();
+    saved.Bytes -= old.Bytes();
     return true;
   });
-  saved.Bytes += text.size();
   saved.Texts.push_back({path, std::move(text), std::move(layout), std::move(document)});
+  saved.Bytes += saved.Texts.back().Bytes();
   while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
-    saved.Bytes -= saved.Texts.front().Text.size();
+    saved.Bytes -= saved.Texts.front().Bytes();
     saved.Texts.pop_front();
   }
 }
@@ -71,8 +75,8 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
   TSavedTexts& saved = Saved();
   for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
     if (it->Text.size() != size || !FileHoldsText(path, it->Text)) continue;
+    saved.Bytes -= it->Bytes();
     std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout)};
-    saved.Bytes -= file->Text.size();
     saved.Texts.erase(std::next(it).base());
     return file;
   }
