@@ -132,7 +132,7 @@ bool FileHoldsText(const std::string& path, std::string_view text) {
   bool same = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
               static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) == text.size();
   constexpr std::size_t cPiece = std::size_t{64} << 10;
-  const auto piece = std::make_unique<char[]>(cPiece);
+  const std::unique_ptr<char[]> piece(new char[cPiece]);  // no need to clear it
   // One read past the end tells whether the file grew meanwhile.
   for (std::size_t done = 0; same;) {
     const ssize_t got = read(file, piece.get(), cPiece);
