@@ -135,6 +135,9 @@ class TJsonWriter {
   // was replaced.
   std::string_view Collected() const { return {out_.Data(), out_.Size()}; }
   bool Replaced() const { return replaced_; }
+  // Room for a text of about size bytes, so that a large text known in
+  // advance grows in one step.
+  void Reserve(std::size_t size) { out_.Reserve(size); }
 
  private:
   // Before any value: the separator and indentation its place needs.

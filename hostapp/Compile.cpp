@@ -1,6 +1,7 @@
 #include "hostapp/Compile.h"
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -55,15 +56,16 @@ class TCompilation {
     IndexFiles();
     LoadFootprints();
     TJsonWriter out;
+    out.Reserve(EstimatedSize());
     out.BeginObject();
     out.Field("format", "quorhost.IntLib");
     out.Field("version", 1);
     out.Field("package", quor::ExtractFileName(package_.Path));
-    out.Key("components");
+    out.PlainKey("components");
     out.BeginArray();
     for (const std::string& document : package_.Documents) AddLibrary(document, out);
     out.EndArray();
-    out.Key("footprints");
+    out.PlainKey("footprints");
     out.BeginArray();
     for (const TFootprintSource* footprint : footprints_) {
       if (footprint->Footprint) WriteDom(out, *footprint->Footprint);
@@ -92,6 +94,17 @@ class TCompilation {
     }
   }
 
+  // The integrated library holds the schematic libraries' components with
+  // a little more each, and the few footprints they use: a text this long
+  // is mostly written in one piece.
+  std::size_t EstimatedSize() const {
+    std::size_t size = 0;
+    std::error_code error;
+    for (const std::string& document : package_.Documents)
+      if (const std::uintmax_t bytes = std::filesystem::file_size(document, error); !error) size += bytes;
+    return size / 4 * 5;
+  }
+
   void LoadFootprints() {
     for (const std::string& file : files_) {
       if (!quor::SameText(quor::ExtractFileExt(file), ".PcbLib")) continue;
@@ -104,9 +117,10 @@ class TCompilation {
   }
 
   void LoadPcbLibrary(const std::string& file) {
-    std::string text = ReadLibraryText(file);
-    if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cPcbLibFormat)
-      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(text)), *layout);
+    std::optional<TSavedFile> saved = TakeSavedFile(file);
+    if (saved && saved->Layout.Format == cPcbLibFormat)
+      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(saved->Text)), saved->Layout);
+    const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(file);
     TDom root;
     ParseLibraryDom(text, cPcbLibFormat, "footprints", root);
     const TDomValue& footprints = ObjectsOf(root, "footprints", {});
@@ -128,11 +142,12 @@ class TCompilation {
   void AddLibrary(const std::string& document, TJsonWriter& out) {
     library_ = quor::ExtractFileName(document);
     try {
-      const std::string text = ReadLibraryText(document);
-      if (std::optional<TSavedLayout> layout = TakeSavedLayout(text); layout && layout->Format == cSchLibFormat) {
-        for (const TSavedItem& component : layout->Items) WriteSavedComponent(text, component, out);
+      std::optional<TSavedFile> saved = TakeSavedFile(document);
+      if (saved && saved->Layout.Format == cSchLibFormat) {
+        for (const TSavedItem& component : saved->Layout.Items) WriteSavedComponent(saved->Text, component, out);
         return;
       }
+      const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(document);
       TDom root;
       ParseLibraryDom(text, cSchLibFormat, "components", root);
       const TDomValue& list = ObjectsOf(root, "components", {});
@@ -178,13 +193,13 @@ class TCompilation {
     out.BeginObject();
     out.Field("library", library_);
     writeMembers();
-    out.Key("models");
+    out.PlainKey("models");
     out.BeginArray();
     for (const TModel& model : models) {
       out.BeginObject();
       out.Field("modelType", model.Type);
       out.Field("modelName", model.Name);
-      out.Key("resolved");
+      out.PlainKey("resolved");
       if (model.Resolved.empty()) out.Null();
       else out.String(RelativePath(model.Resolved));
       out.EndObject();
@@ -253,7 +268,7 @@ class TCompilation {
   }
 
   void WriteModelFiles(TJsonWriter& out) const {
-    out.Key("files");
+    out.PlainKey("files");
     out.BeginArray();
     for (const auto& [path, kind] : modelFiles_) {
       out.BeginObject();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "common/Text.h"
@@ -122,6 +123,30 @@ bool ReadFileText(const std::string& path, std::string& text) {
                     ReadWhole(file, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), text);
   close(file);
   return read;
+}
+
+bool FileHoldsText(const std::string& path, std::string_view text) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return false;
+  struct stat status {};
+  bool same = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) == text.size();
+  constexpr std::size_t cPiece = std::size_t{64} << 10;
+  const std::unique_ptr<char[]> piece(new char[cPiece]);  // no need to clear it
+  // One read past the end tells whether the file grew meanwhile.
+  for (std::size_t done = 0; same;) {
+    const ssize_t got = read(file, piece.get(), cPiece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      same = got == 0 && done == text.size();
+      break;
+    }
+    const auto size = static_cast<std::size_t>(got);
+    same = size <= text.size() - done && text.compare(done, size, std::string_view(piece.get(), size)) == 0;
+    done += size;
+  }
+  close(file);
+  return same;
 }
 
 // Written beside the target and renamed over it, so that a reader sees the

@@ -2,6 +2,7 @@
 // A small ordered INI file: sections and keys keep the order they were
 // first written in; look-ups ignore ASCII letter case.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,9 @@ class TIniFile {
 // Reads a whole regular file; false when it cannot be read or is something
 // else (a FIFO or a device would block or never end).
 bool ReadFileText(const std::string& path, std::string& text);
+// Whether the regular file at path holds text byte for byte; read piece by
+// piece, so that no copy of a large file is made.
+bool FileHoldsText(const std::string& path, std::string_view text);
 // Writes a whole file atomically (temporary file in the same folder, flushed
 // to the disk when it replaces a file, renamed over the target); creates the
 // folder. Returns an error text or "".

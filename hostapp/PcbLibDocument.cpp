@@ -8,6 +8,15 @@
 
 namespace qh {
 
+namespace {
+
+struct TSavedPcbLib final : TSavedDocument {
+  TPcbFootprintValues Footprints;
+  TJson Extra;
+};
+
+}  // namespace
+
 TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
 
 TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
@@ -57,11 +66,31 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const 
   return doc;
 }
 
+std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
+  auto saved = std::make_unique<TSavedPcbLib>();
+  saved->Footprints.Reserve(footprints_.size());
+  for (const auto& fp : footprints_) saved->Footprints.Add(*fp);
+  saved->Extra = extra_;
+  return saved;
+}
+
+// A file this process saved and nobody changed since is taken from what was
+// kept of it: the footprints share their pads' records, and nothing is parsed.
+host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& path) {
+  const auto* library = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path));
+  if (!library) return {};
+  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
+  doc->footprints_.reserve(library->Footprints.Size());
+  for (std::size_t i = 0; i < library->Footprints.Size(); ++i) doc->Append(library->Footprints.Make(i));
+  doc->extra_ = library->Extra;
+  return doc;
+}
+
 void TPcbLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cPcbLibFormat);
   out.Field("version", 1);
-  out.Key("footprints");
+  out.PlainKey("footprints");
   out.BeginArray();
   for (const auto& fp : footprints_) {
     const std::size_t before = out.Collected().size();
@@ -84,11 +113,13 @@ std::string TPcbLibDocument::Summary() {
 }
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
-  return SaveLibraryText(path, cPcbLibFormat, [&](TJsonWriter& out, TSavedLayout& layout) {
-    layout.Items.reserve(footprints_.size());
-    Write(out, &layout);
-    return true;
-  });
+  return SaveLibraryText(
+      path, cPcbLibFormat, footprints_.size(),
+      [&](TJsonWriter& out, TSavedLayout& layout) {
+        Write(out, &layout);
+        return true;
+      },
+      [&] { return Keep(); });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {
@@ -195,6 +226,10 @@ host::HResult TPcbBoard::GraphicallyInvalidate() { return host::S_Ok; }
 
 host::HResult OpenPcbLibDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
                                  std::string& error) {
+  if (host::Ref<TPcbLibDocument> saved = TPcbLibDocument::FromSavedFile(path)) {
+    document = saved;
+    return host::S_Ok;
+  }
   return OpenJsonDocument<TPcbLibDocument>(path, document, error);
 }
 

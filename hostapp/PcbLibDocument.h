@@ -1,6 +1,7 @@
 #pragma once
 // "PcbLib" documents: a PCB library in memory, read from and saved to its
 // JSON file, its board, and the "PCB" server module that hands them out.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,9 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   ~TPcbLibDocument() override;
   // Reads a library file's text; raises EJsonFormat naming the line of a problem.
   static host::Ref<TPcbLibDocument> Load(const std::string& path, const std::string& text);
+  // The file at path as this process saved it, when it still holds what
+  // was saved; else null.
+  static host::Ref<TPcbLibDocument> FromSavedFile(const std::string& path);
 
   host::HResult GetDocumentPath(std::string& path) override;
   host::HResult LibraryIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) override;
@@ -57,6 +61,8 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
  private:
   TPcbLibDocument(std::string path, bool withDefault);
   static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonReader& root);
+  // A document as saved: copies of its footprints and its unknown keys.
+  std::unique_ptr<const TSavedDocument> Keep() const;
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

@@ -162,12 +162,12 @@ void TPcbComponentBody::Write(TJsonWriter& out) const {
   out.EndObject();
 }
 
-host::Ref<TPcbComponentBody> TPcbComponentBody::Copy() const {
+host::Ref<TPcbComponentBody> TPcbComponentBody::FromValues(const TPcbBodyValues& values) {
   auto body = host::MakeRef<TPcbComponentBody>();
-  body->identifier_ = identifier_;
-  body->height_ = height_;
-  body->standoff_ = standoff_;
-  body->extra_ = extra_;
+  body->identifier_ = values.Identifier;
+  body->height_ = values.Height;
+  body->standoff_ = values.Standoff;
+  body->extra_ = values.Extra;
   return body;
 }
 
@@ -296,6 +296,41 @@ TPcbEntries TPcbLibComponent::Entries(host::PcbObjectSet kinds) {
     if (InSet(kinds, kind)) out.push_back({host::Ref<host::IPCB_Primitive>(p.Get()), p.Get()});
   }
   return out;
+}
+
+// ---- Footprints as values ----
+
+void TPcbFootprintValues::Add(const TPcbLibComponent& footprint) {
+  for (const auto& pad : footprint.pads_) pads_.push_back(pad->Values());
+  for (const auto& body : footprint.bodies_) bodies_.push_back(body->Values());
+  for (const auto& primitive : footprint.primitives_) primitives_.push_back(primitive->Values());
+  heads_.push_back({footprint.name_, footprint.description_, footprint.height_, footprint.extra_, pads_.size(),
+                    bodies_.size(), primitives_.size()});
+}
+
+host::Ref<TPcbLibComponent> TPcbFootprintValues::Make(std::size_t index) const {
+  const THead& head = heads_[index];
+  const THead* before = index > 0 ? &heads_[index - 1] : nullptr;
+  auto fp = host::MakeRef<TPcbLibComponent>(head.Name);
+  fp->description_ = head.Description;
+  fp->height_ = head.Height;
+  fp->extra_ = head.Extra;
+  const auto primitives = [&](const std::vector<TPcbPrimitiveValues>& all, std::size_t begin, std::size_t end) {
+    std::vector<host::Ref<TPcbPrimitive>> out;
+    out.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      out.push_back(host::MakeRef<TPcbPrimitive>(all[i].Kind, all[i].Record));
+      out.back()->SetOwner(fp.Get());
+    }
+    return out;
+  };
+  fp->pads_ = primitives(pads_, before ? before->PadsEnd : 0, head.PadsEnd);
+  fp->primitives_ = primitives(primitives_, before ? before->PrimitivesEnd : 0, head.PrimitivesEnd);
+  for (std::size_t i = before ? before->BodiesEnd : 0; i < head.BodiesEnd; ++i) {
+    fp->bodies_.push_back(TPcbComponentBody::FromValues(bodies_[i]));
+    fp->bodies_.back()->SetOwner(fp.Get());
+  }
+  return fp;
 }
 
 }  // namespace qh

@@ -69,6 +69,20 @@ class TPcbRecord {
   TJson extra_;  // null when none
 };
 
+// A 3D body as plain values.
+struct TPcbBodyValues {
+  std::string Identifier;
+  host::TCoord Height = 0;
+  host::TCoord Standoff = 0;
+  TJson Extra;  // null when none
+};
+
+// A pad or a drawn primitive as plain values: its kind and its record.
+struct TPcbPrimitiveValues {
+  int Kind = 0;
+  std::shared_ptr<const TPcbRecord> Record;
+};
+
 // A pad or a drawn primitive: the plug-in never edits it, so it is kept as
 // its record.
 class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TPcbChild {
@@ -80,6 +94,7 @@ class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TP
   void Write(TJsonWriter& out) const { record_->Write(out); }
   // Copies share the record, which no one changes.
   host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(kind_, record_); }
+  TPcbPrimitiveValues Values() const { return {kind_, record_}; }
 
  private:
   int kind_;
@@ -89,8 +104,10 @@ class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TP
 class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {
  public:
   static host::Ref<TPcbComponentBody> FromJson(const TJsonReader& in);
+  static host::Ref<TPcbComponentBody> FromValues(const TPcbBodyValues& values);
   void Write(TJsonWriter& out) const;
-  host::Ref<TPcbComponentBody> Copy() const;
+  host::Ref<TPcbComponentBody> Copy() const { return FromValues(Values()); }
+  TPcbBodyValues Values() const { return {identifier_, height_, standoff_, extra_}; }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetIdentifier(std::string& identifier) override;
@@ -121,6 +138,8 @@ class TPcbNameListener {
 class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
                                public TPcbChild,
                                public TPcbChildSource {
+  friend class TPcbFootprintValues;
+
  public:
   explicit TPcbLibComponent(std::string name);
   static host::Ref<TPcbLibComponent> FromJson(const TJsonReader& in);
@@ -161,6 +180,35 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   TJson extra_;  // unknown keys, kept for writing back; null when none
   TPcbNameListener* listener_ = nullptr;
   std::uint64_t stamp_ = 0;
+};
+
+// Footprints as plain values, held in a few arrays: what a saved library
+// keeps of them, to make them again without a parse. Pads and primitives
+// share their records with the footprints they were taken from.
+class TPcbFootprintValues {
+ public:
+  void Reserve(std::size_t footprints) { heads_.reserve(footprints); }
+  void Add(const TPcbLibComponent& footprint);
+  std::size_t Size() const { return heads_.size(); }
+  // A new footprint, belonging to no library.
+  host::Ref<TPcbLibComponent> Make(std::size_t index) const;
+
+ private:
+  // A footprint's own fields, and where its children end in the arrays.
+  struct THead {
+    std::string Name;
+    std::string Description;
+    host::TCoord Height = 0;
+    TJson Extra;
+    std::size_t PadsEnd = 0;
+    std::size_t BodiesEnd = 0;
+    std::size_t PrimitivesEnd = 0;
+  };
+
+  std::vector<THead> heads_;
+  std::vector<TPcbPrimitiveValues> pads_;
+  std::vector<TPcbBodyValues> bodies_;
+  std::vector<TPcbPrimitiveValues> primitives_;
 };
 
 }  // namespace qh

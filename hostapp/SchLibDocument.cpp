@@ -54,7 +54,7 @@ void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
   out.BeginObject();
   out.Field("format", cSchLibFormat);
   out.Field("version", 1);
-  out.Key("components");
+  out.PlainKey("components");
   out.BeginArray();
   for (const auto& c : components_) {
     out.BeginObject();
@@ -115,12 +115,14 @@ std::string TSchLibDocument::Summary() {
 // Components that keep an unknown "library" or "models" are not copied as
 // they are: the compile writes those keys itself.
 std::string TSchLibDocument::SaveToFile(const std::string& path) {
-  return SaveLibraryText(path, cSchLibFormat, [&](TJsonWriter& out, TSavedLayout& layout) {
-    layout.Items.reserve(components_.size());
-    Write(out, &layout);
-    return std::none_of(components_.begin(), components_.end(),
-                        [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
-  });
+  return SaveLibraryText(
+      path, cSchLibFormat, components_.size(),
+      [&](TJsonWriter& out, TSavedLayout& layout) {
+        Write(out, &layout);
+        return std::none_of(components_.begin(), components_.end(),
+                            [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
+      },
+      [] { return nullptr; });
 }
 
 host::HResult TSchLibDocument::GetObjectId(int& kind) {

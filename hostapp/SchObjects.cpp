@@ -58,6 +58,13 @@ host::HResult Load(const std::string& field, std::string& value) {
   return host::S_Ok;
 }
 
+// The indentation of the line being written.
+std::size_t LineIndent(std::string_view text) {
+  const std::size_t start = text.rfind('\n') + 1;  // 0 when there is no line break
+  const std::size_t end = text.find_first_not_of(' ', start);
+  return (end == std::string_view::npos ? text.size() : end) - start;
+}
+
 }  // namespace
 
 // ---- Iterator ----
@@ -178,7 +185,7 @@ void TSchParameterHolder::ReadParameters(const TJsonReader& in) {
 }
 
 void TSchParameterHolder::WriteParameters(TJsonWriter& out) const {
-  out.Key("parameters");
+  out.PlainKey("parameters");
   out.BeginArray();
   for (const auto& p : parameters_) p->Write(out);
   out.EndArray();
@@ -283,7 +290,7 @@ void TSchImplementation::Write(TJsonWriter& out) const {
   out.Field("description", description_);
   out.Field("map", map_);
   WriteParameters(out);
-  out.Key("dataFileLinks");
+  out.PlainKey("dataFileLinks");
   out.BeginArray();
   for (const TDataFileLink& link : links_) {
     out.BeginObject();
@@ -356,12 +363,31 @@ TSchEntries TSchImplementation::Entries(host::SchObjectSet kinds) {
   return out;
 }
 
+// ---- Pins of a component ----
+
+// The text is the same wherever the line it starts on is indented alike;
+// one with ill-formed UTF-8 replaced is not kept, since it must be reported.
+void TSchPinSet::Write(TJsonWriter& out, bool keepText) const {
+  out.PlainKey("pins");
+  const std::size_t indent = LineIndent(out.Collected());
+  if (keepText && indent == indent_) return out.RawValue(text_);
+  const bool replacedBefore = out.Replaced();
+  const std::size_t begin = out.Collected().size();
+  out.BeginArray();
+  for (const auto& pin : Pins) pin->Write(out);
+  out.EndArray();
+  if (!keepText || replacedBefore || out.Replaced()) return;
+  text_ = out.Collected().substr(begin);
+  indent_ = indent;
+}
+
 // ---- Component ----
 
 TSchComponent::TSchComponent(std::string name)
     : name_(std::move(name)),
       designator_(host::MakeRef<TSchParameter>("U?", false)),
-      comment_(host::MakeRef<TSchParameter>("", true)) {}
+      comment_(host::MakeRef<TSchParameter>("", true)),
+      pins_(std::make_shared<TSchPinSet>()) {}
 
 host::Ref<TSchComponent> TSchComponent::FromJson(const TJsonReader& in) {
   host::Ref<TSchComponent> c(new TSchComponent());
@@ -391,9 +417,12 @@ void TSchComponent::ReadChildren(const TJsonReader& in) {
   designator_ = textObject("designator", "", false);
   comment_ = textObject("comment", "", true);
   ReadParameters(in);
+  pins_ = std::make_shared<TSchPinSet>();
+  std::vector<host::Ref<TSchPin>>& pins = pins_->Pins;
+  pins.reserve(in.ArraySize("pins"));
   for (std::size_t i = 0, n = in.ArraySize("pins"); i < n; ++i) {
-    pins_.push_back(TSchPin::FromJson(in.Element("pins", i)));
-    pins_.back()->SetOwner(this);
+    pins.push_back(TSchPin::FromJson(in.Element("pins", i)));
+    pins.back()->SetOwner(this);
   }
   for (std::size_t i = 0, n = in.ArraySize("implementations"); i < n; ++i) {
     implementations_.push_back(TSchImplementation::FromJson(in.Element("implementations", i)));
@@ -401,7 +430,8 @@ void TSchComponent::ReadChildren(const TJsonReader& in) {
   }
   const TJson::value_t type = in.Type("graphics");
   if (type != TJson::value_t::null && type != TJson::value_t::array) in.Fail("\"graphics\" must be a list");
-  if (type == TJson::value_t::array) graphics_ = in.Value("graphics");
+  if (type == TJson::value_t::array && in.ArraySize("graphics") > 0)
+    graphics_ = std::make_shared<const TJson>(in.Value("graphics"));
 }
 
 void TSchComponent::Write(TJsonWriter& out) const {
@@ -412,28 +442,28 @@ void TSchComponent::Write(TJsonWriter& out) const {
 
 void TSchComponent::WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip) const {
   out.Field("name", name_);
-  out.Key("aliases");
+  out.PlainKey("aliases");
   out.BeginArray();
   for (const std::string& alias : aliases_) out.String(alias);
   out.EndArray();
   out.Field("description", description_);
   out.Field("sheetPartFileName", sheetPartFileName_);
-  out.Key("designator");
+  out.PlainKey("designator");
   designator_->WriteTextObject(out);
-  out.Key("comment");
+  out.PlainKey("comment");
   comment_->WriteTextObject(out);
   out.Field("state", state_);
   WriteParameters(out);
-  out.Key("pins");
-  out.BeginArray();
-  for (const auto& pin : pins_) pin->Write(out);
-  out.EndArray();
-  out.Key("implementations");
+  pins_->Write(out, !pinsHandedOut_);
+  out.PlainKey("implementations");
   out.BeginArray();
   for (const auto& impl : implementations_) impl->Write(out);
   out.EndArray();
-  out.Key("graphics");
-  out.Value(graphics_);
+  out.PlainKey("graphics");
+  out.BeginArray();
+  if (graphics_)
+    for (const TJson& element : *graphics_) out.Value(element);
+  out.EndArray();
   out.Members(extra_, skip);
 }
 
@@ -447,11 +477,22 @@ host::Ref<TSchComponent> TSchComponent::Copy() const {
   c->comment_ = comment_->Copy();
   c->state_ = state_;
   c->CopyParametersFrom(*this);
-  c->pins_ = CopyAll(pins_, c.Get());
+  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, c.Get())) : pins_;
   c->implementations_ = CopyAll(implementations_, c.Get());
   c->graphics_ = graphics_;
   c->extra_ = extra_;
   return c;
+}
+
+std::vector<host::Ref<TSchPin>>& TSchComponent::OwnPins() {
+  if (pinsHandedOut_) return pins_->Pins;
+  if (pins_.use_count() > 1) {
+    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, this));
+  } else {
+    for (const auto& pin : pins_->Pins) pin->SetOwner(this);
+  }
+  pinsHandedOut_ = true;
+  return pins_->Pins;
 }
 
 host::HResult TSchComponent::GetObjectId(int& kind) {
@@ -461,13 +502,13 @@ host::HResult TSchComponent::GetObjectId(int& kind) {
 
 host::HResult TSchComponent::AddSchObject(host::ISch_GraphicalObject* object) {
   if (dynamic_cast<TSchParameter*>(object)) return AddParameter(object);
-  if (dynamic_cast<TSchPin*>(object)) return Adopt(pins_, object, this);
+  if (dynamic_cast<TSchPin*>(object)) return Adopt(OwnPins(), object, this);
   return Adopt(implementations_, object, this);
 }
 
 host::HResult TSchComponent::RemoveSchObject(host::ISch_GraphicalObject* object) {
   if (dynamic_cast<TSchParameter*>(object)) return RemoveParameter(object);
-  if (dynamic_cast<TSchPin*>(object)) return Drop(pins_, object);
+  if (dynamic_cast<TSchPin*>(object)) return Drop(OwnPins(), object);
   return Drop(implementations_, object);
 }
 
@@ -548,7 +589,7 @@ host::HResult TSchComponent::AddSchImplementation(host::Ref<host::ISch_Implement
 TSchEntries TSchComponent::Entries(host::SchObjectSet kinds) {
   TSchEntries out;
   if (InSet(kinds, host::eParameter)) AppendParameterEntries(out);
-  if (InSet(kinds, host::ePin)) AppendEntries(out, pins_);
+  if (InSet(kinds, host::ePin)) AppendEntries(out, OwnPins());
   if (InSet(kinds, host::eImplementation)) AppendEntries(out, implementations_);
   return out;
 }

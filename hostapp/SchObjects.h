@@ -3,6 +3,7 @@
 // library components, each read from and written to its JSON form. A
 // component owns its children; a child knows its container, so that an
 // object belongs to at most one container at a time.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,24 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
   TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 
+// The pins of a component. A copy of a component shares them with its
+// source as long as neither has handed them out (the only way to change
+// them); such pins also keep the text they were last written as, so that
+// the many copies of one symbol write theirs by copying it.
+class TSchPinSet {
+ public:
+  TSchPinSet() = default;
+  explicit TSchPinSet(std::vector<host::Ref<TSchPin>> pins) : Pins(std::move(pins)) {}
+
+  std::vector<host::Ref<TSchPin>> Pins;
+  // The "pins" member; keepText: nobody can change the pins.
+  void Write(TJsonWriter& out, bool keepText) const;
+
+ private:
+  mutable std::string text_;
+  mutable std::size_t indent_ = std::string::npos;  // of the line text_ was written on
+};
+
 class TSchComponent final : public TSchContainer<host::ISch_Component>,
                             public TSchChild,
                             public TSchParameterHolder {
@@ -226,7 +245,8 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
 
   const std::string& Name() const { return name_; }
   const std::vector<std::string>& Aliases() const { return aliases_; }
-  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_; }
+  // For reading: pins changed through here may be shared with copies.
+  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins; }
   const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
   // Whether an unknown key of this name is kept for writing back.
   bool KeepsKey(const char* key) const { return extra_.contains(key); }
@@ -238,6 +258,8 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   TSchComponent() = default;
   host::Ref<TSchComponent> Copy() const;
   void ReadChildren(const TJsonReader& in);
+  // The pins, made this component's own to be handed out.
+  std::vector<host::Ref<TSchPin>>& OwnPins();
 
   std::string name_;
   std::vector<std::string> aliases_;
@@ -246,9 +268,10 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   host::Ref<TSchParameter> designator_;
   host::Ref<TSchParameter> comment_;
   int state_ = 0;
-  std::vector<host::Ref<TSchPin>> pins_;
+  std::shared_ptr<TSchPinSet> pins_;
+  bool pinsHandedOut_ = false;  // then pins_ is this component's alone
   std::vector<host::Ref<TSchImplementation>> implementations_;
-  TJson graphics_ = TJson::array();
+  std::shared_ptr<const TJson> graphics_;  // an array shared by copies; null when none
   TJson extra_;  // unknown keys, kept for writing back; null when none
 };
 

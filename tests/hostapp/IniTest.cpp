@@ -111,6 +111,39 @@ TEST(Ini, ReadFileTextTakesOnlyRegularFiles) {
   }
 }
 
+// Large texts are compared piece by piece: a difference in any piece, or
+// in the length, counts.
+TEST(Ini, FileHoldsTextOnlyForTheSameBytes) {
+  const std::string folder = quortest::MakeTempFolder("holds");
+  std::string big(200 << 10, 'y');
+  big[150 << 10] = 'z';
+  quortest::WriteFile(folder + "big.txt", big);
+  quortest::WriteFile(folder + "empty.txt", "");
+  ASSERT_EQ(mkfifo((folder + "fifo").c_str(), 0600), 0);
+  std::string lastDiffers = big;
+  lastDiffers.back() = 'x';
+  std::string laterDiffers = big;
+  laterDiffers[150 << 10] = 'y';
+  struct Case {
+    std::string path;
+    std::string text;
+    bool holds;
+  } cases[] = {{folder + "big.txt", big, true},
+               {folder + "big.txt", lastDiffers, false},
+               {folder + "big.txt", laterDiffers, false},
+               {folder + "big.txt", big.substr(0, big.size() - 1), false},
+               {folder + "big.txt", big + "y", false},
+               {folder + "empty.txt", "", true},
+               {folder + "empty.txt", "y", false},
+               {folder + "missing.txt", "", false},
+               {folder, "", false},
+               {folder + "fifo", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.text.size()));
+    EXPECT_EQ(qh::FileHoldsText(c.path, c.text), c.holds);
+  }
+}
+
 TEST(Ini, ManySectionsReadInLinearTime) {
   // 200,000 sections took minutes while each new section searched the others.
   std::string text;

@@ -1,6 +1,7 @@
 // The PCB editor's object model: new libraries, copies into a library,
 // removal, footprint data that persists, the current library.
 #include "DocsFixture.h"
+#include "hostapp/PcbLibDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -92,6 +93,34 @@ TEST_F(PcbLibDocumentTest, RemoveReallyRemovesAndDataPersistsOnSave) {
   EXPECT_EQ(height, 1100000);
   EXPECT_EQ(description, "SOT-23, 3 leads");
   EXPECT_EQ(HeightOf(*Bodies(*again).at(1)), 1100000);
+}
+
+// A library this process saved opens again from what it kept, reading as
+// its file does; once the file changed (even to the same length) it is
+// read anew.
+TEST_F(PcbLibDocumentTest, SavedLibraryReopensAsItsFileReads) {
+  const std::string path = folder_ + "Src.PcbLib";
+  const auto written = [](host::IServerDocument& document) {
+    return qh::WriteJsonText([&](qh::TJsonWriter& out) { dynamic_cast<qh::TPcbLibDocument&>(document).Write(out); });
+  };
+  Source();
+  auto document = Open("PcbLib", path);
+  ASSERT_EQ(document->Save(), host::S_Ok);
+  document->Close();
+  const std::string text = quortest::ReadFile(path);
+
+  auto reopened = Open("PcbLib", path);
+  EXPECT_EQ(written(*reopened), text);
+  EXPECT_EQ(written(*qh::TPcbLibDocument::Load(path, text)), text);
+  EXPECT_TRUE(Named(*reopened.As<host::IPCB_Library>(), "SOT23"));
+  reopened->Close();
+
+  std::string changed = text;
+  changed.replace(changed.find("SOT23"), 5, "SOT24");
+  quortest::WriteFile(path, changed);
+  auto again = PcbLib(path);
+  EXPECT_TRUE(Named(*again, "SOT24"));
+  EXPECT_FALSE(Named(*again, "SOT23"));
 }
 
 TEST_F(PcbLibDocumentTest, LookUpByNameFollowsRenamesAndLibraryOrder) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DocsFixture.h"
+#include "hostapp/SchLibDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -86,6 +87,49 @@ TEST_F(SchLibDocumentTest, ReplicateIsAnIndependentDeepCopy) {
   EXPECT_NE(saved.find("\"rectangle\""), std::string::npos);
   EXPECT_NE(saved.find("\"vendorData\""), std::string::npos);
   EXPECT_NE(saved.find("\"dataFileLinks\""), std::string::npos);
+}
+
+// Copies share their source's pins until one of them hands its pins out:
+// a change on either side never reaches the other, and shared pins write
+// the same text at every depth.
+TEST_F(SchLibDocumentTest, CopiesSharingPinsStayApartAndSaveAlike) {
+  auto source = First(*Source());
+  host::Ref<host::ISch_Component> first, second;
+  ASSERT_EQ(source->Replicate(first), host::S_Ok);
+  ASSERT_EQ(source->Replicate(second), host::S_Ok);
+  auto target = SchLib(folder_ + "Target.SchLib");
+  ASSERT_EQ(target->AddSchComponent(first.Get()), host::S_Ok);
+  ASSERT_EQ(target->AddSchComponent(second.Get()), host::S_Ok);
+  auto document = Open("SchLib", folder_ + "Target.SchLib");
+  const auto savedText = [&] {
+    EXPECT_EQ(document->Save(), host::S_Ok);
+    return quortest::ReadFile(folder_ + "Target.SchLib");
+  };
+  const std::string saved = savedText();
+  EXPECT_EQ(saved, qh::DumpJson(qh::TJson::parse(saved)));
+  const std::string alone = qh::WriteJsonText([&](qh::TJsonWriter& out) {
+    dynamic_cast<qh::TSchComponent&>(*second).Write(out);
+  });
+  EXPECT_EQ(alone, qh::DumpJson(qh::TJson::parse(alone)));
+
+  const auto pin = [](host::ISch_Component& component) {
+    return Children<host::ISch_Pin>(component, host::ePin).at(1);
+  };
+  const auto description = [](host::ISch_Pin& of) {
+    std::string text;
+    of.GetDescription(text);
+    return text;
+  };
+  pin(*source)->SetDescription("source");
+  pin(*second)->SetDescription("second");
+  EXPECT_EQ(description(*pin(*first)), "input");
+  EXPECT_EQ(description(*pin(*second)), "second");
+  EXPECT_EQ(description(*pin(*source)), "source");
+  const qh::TJson components = qh::TJson::parse(savedText())["components"];
+  ASSERT_EQ(components.size(), 3u);
+  EXPECT_EQ(components[1]["pins"][1]["description"], "input");
+  EXPECT_EQ(components[2]["pins"][1]["description"], "second");
+  EXPECT_EQ(components[1]["pins"], qh::TJson::parse(saved)["components"][1]["pins"]);
 }
 
 TEST_F(SchLibDocumentTest, IteratorsKeepToTheirKindAndSkipRemovedObjects) {
