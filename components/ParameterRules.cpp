@@ -4,6 +4,8 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 
 #include "common/Text.h"
 
@@ -165,7 +167,9 @@ bool TParameterLines::HasName(std::string_view name) const {
 
 void TParameterLines::Append(std::string_view name, std::string_view value) {
   text_.append(name).append(1, '=').append(value);
-  ends_.push_back(text_.size());
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("A component's parameter lines exceed 4 GB");
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
 void AddLinkParameter(std::vector<TParameter>& list, std::string_view name, std::string_view value,

@@ -3,6 +3,7 @@
 // parameters: name/value pairs in notes, the "Published" date, the latest
 // revision, link cells and simulation parameter defaults.
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -80,12 +81,17 @@ class TParameterLines {
   const_iterator end() const { return {this, ends_.size()}; }
   // The lines as texts of their own.
   std::vector<std::string> ToVector() const { return {begin(), end()}; }
+  // Gives back the room kept for further lines.
+  void ShrinkToFit() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
 
  private:
   void Append(std::string_view name, std::string_view value);
 
   std::string text_;
-  std::vector<std::size_t> ends_;
+  std::vector<std::uint32_t> ends_;
 };
 
 // Adds a model-link parameter (nothing for an empty name); with splitPair a

@@ -32,6 +32,8 @@ std::size_t EntryIndex(int entry) {
 TQuorComponent::TQuorComponent(const TRecord& record) : record_(record), name_(record.ComponentName) {
   try {
     BuildFromRecord();
+    // Components live to the end of a run, tens of thousands of them.
+    parameters_.ShrinkToFit();
   } catch (const EConvertError& error) {
     throw EConvertError("Component " + name_ + ": " + error.what());
   }
