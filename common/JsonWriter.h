@@ -86,6 +86,21 @@ class TJsonText {
   std::size_t size_ = 0;
 };
 
+// A member key spelled in the code. It is checked while compiling to need
+// no escapes (printable ASCII, no quote or backslash), so that a writer can
+// put it as it stands.
+class TCodeKey {
+ public:
+  consteval TCodeKey(const char* key) : key_(key) {
+    for (const char* c = key; *c != '\0'; ++c)
+      if (*c < ' ' || *c > '~' || *c == '"' || *c == '\\') throw "a key spelled in the code needs no escapes";
+  }
+  std::string_view View() const { return key_; }
+
+ private:
+  const char* key_;
+};
+
 class TJsonWriter {
  public:
   explicit TJsonWriter(TJsonWriterOptions options = {});
@@ -119,13 +134,14 @@ class TJsonWriter {
   void RawValue(std::string_view text);
   void RawMembers(std::string_view text);
 
-  // Member shorthands.
-  void Field(std::string_view key, std::string_view text) { Key(key).String(text); }
-  void Field(std::string_view key, const char* text) { Key(key).String(text); }
-  void Field(std::string_view key, const std::string& text) { Key(key).String(text); }
-  void Field(std::string_view key, bool value) { Key(key).Boolean(value); }
-  void Field(std::string_view key, int value) { Key(key).Integer(value); }
-  void Field(std::string_view key, long long value) { Key(key).Integer(value); }
+  // Member shorthands; their keys are spelled in the code, so they are put
+  // as they stand.
+  void Field(TCodeKey key, std::string_view text) { PlainKey(key.View()).String(text); }
+  void Field(TCodeKey key, const char* text) { PlainKey(key.View()).String(text); }
+  void Field(TCodeKey key, const std::string& text) { PlainKey(key.View()).String(text); }
+  void Field(TCodeKey key, bool value) { PlainKey(key.View()).Boolean(value); }
+  void Field(TCodeKey key, int value) { PlainKey(key.View()).Integer(value); }
+  void Field(TCodeKey key, long long value) { PlainKey(key.View()).Integer(value); }
 
   // Adds the final line break. Collecting: returns the whole text. To a
   // file: writes what is left and returns ""; raises when the file could not

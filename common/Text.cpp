@@ -84,12 +84,6 @@ bool EndsWithText(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
-std::string TrimLeft(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && IsBlankOrControl(s[b])) ++b;
-  return std::string(s.substr(b));
-}
-
 std::string TrimRight(std::string_view s) {
   std::size_t e = s.size();
   while (e > 0 && IsBlankOrControl(s[e - 1])) --e;
@@ -255,7 +249,6 @@ TNameValueView SplitNameValue(std::string_view text) {
   if (eq == std::string_view::npos) return {TrimmedView(text), {}};
   return {TrimmedView(text.substr(0, eq)), TrimmedView(text.substr(eq + 1))};
 }
-
 
 bool IsPathDelim(char c) { return c == '/' || c == '\\'; }
 

@@ -28,7 +28,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 std::string Trim(std::string_view s);
 // The part of s that Trim keeps, without copying it.
 std::string_view TrimmedView(std::string_view s);
-std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
 // Cuts s after at most maxChars code points, never inside one.

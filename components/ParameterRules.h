@@ -37,28 +37,29 @@ class TParameterLines {
  public:
   class const_iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
     using value_type = std::string_view;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
     using reference = std::string_view;
 
+    const_iterator() = default;
     const_iterator(const TParameterLines* lines, std::size_t index) : lines_(lines), index_(index) {}
     std::string_view operator*() const { return (*lines_)[index_]; }
     const_iterator& operator++() {
       ++index_;
       return *this;
     }
-    const_iterator operator+(difference_type n) const { return {lines_, index_ + static_cast<std::size_t>(n)}; }
-    difference_type operator-(const const_iterator& other) const {
-      return static_cast<difference_type>(index_) - static_cast<difference_type>(other.index_);
+    const_iterator operator++(int) {
+      const const_iterator before = *this;
+      ++index_;
+      return before;
     }
     bool operator==(const const_iterator& other) const { return index_ == other.index_; }
-    bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
 
    private:
-    const TParameterLines* lines_;
-    std::size_t index_;
+    const TParameterLines* lines_ = nullptr;
+    std::size_t index_ = 0;
   };
 
   // Adds value under name. Every "|" starts a further piece made of the rest

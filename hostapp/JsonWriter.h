@@ -14,15 +14,6 @@ class TJsonWriter : public quor::TJsonWriter {
  public:
   TJsonWriter() : quor::TJsonWriter({.IllFormed = quor::EIllFormedUtf8::Replace}) {}
 
-  // Members under keys spelled in the code (ASCII with nothing to escape):
-  // such a key is put as it stands.
-  void Field(std::string_view key, std::string_view text) { PlainKey(key).String(text); }
-  void Field(std::string_view key, const char* text) { PlainKey(key).String(text); }
-  void Field(std::string_view key, const std::string& text) { PlainKey(key).String(text); }
-  void Field(std::string_view key, bool value) { PlainKey(key).Boolean(value); }
-  void Field(std::string_view key, int value) { PlainKey(key).Integer(value); }
-  void Field(std::string_view key, long long value) { PlainKey(key).Integer(value); }
-
   // A whole value as DumpJson writes it at this place.
   void Value(const TJson& value);
   // The members of object (an object, or null for none) into the open

@@ -1,9 +1,9 @@
 #include "hostapp/SavedTexts.h"
 
 #include <deque>
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
-#include <filesystem>
 
 namespace qh {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "components/ParameterRules.h"
 
 using namespace quor;
@@ -22,7 +24,7 @@ Lines AddedLines(const TParameterCase& c) {
   lines.AddParameter("Note", c.Value,
                      {.AllowDuplicates = c.AllowDuplicates, .SplitPairs = c.SplitPairs,
                       .KeepNameOnly = c.KeepNameOnly});
-  return Lines(lines.begin() + 1, lines.end());
+  return Lines(std::next(lines.begin()), lines.end());
 }
 
 }  // namespace
