@@ -9,7 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
 
 #include "common/Text.h"
@@ -222,9 +221,9 @@ void TJsonWriter::Unsigned(unsigned long long value) {
 void TJsonWriter::Double(double value) {
   if (!std::isfinite(value)) return Null();
   Place();
-  std::array<char, 64> digits;
-  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out_.Put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  // The library's own dump keeps the shortest form that reads back, the
+  // way every reader of these files has always seen it.
+  out_.Put(nlohmann::json(value).dump());
 }
 
 void TJsonWriter::Boolean(bool value) {

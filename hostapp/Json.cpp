@@ -42,42 +42,74 @@ struct TLineCountingIterator {
   friend bool operator!=(const TLineCountingIterator& a, const TLineCountingIterator& b) { return !(a == b); }
 };
 
+// Builds the document from the parse events: each value lands in the
+// array or under the key of the container being read, or becomes the root.
+class TDomBuilder {
+ public:
+  explicit TDomBuilder(TJson& root) : root_(root) {}
+
+  template <class Value>
+  TJson& Put(Value&& value) {
+    if (open_.empty()) {
+      root_ = TJson(std::forward<Value>(value));
+      return root_;
+    }
+    TJson& container = *open_.back();
+    if (container.is_array()) {
+      container.emplace_back(std::forward<Value>(value));
+      return container.back();
+    }
+    *member_ = TJson(std::forward<Value>(value));
+    return *member_;
+  }
+  void Open(TJson::value_t kind) { open_.push_back(&Put(kind)); }
+  void Close() { open_.pop_back(); }
+  // A repeated key keeps its last value.
+  void Key(const std::string& key) { member_ = &(*open_.back())[key]; }
+
+ private:
+  TJson& root_;
+  std::vector<TJson*> open_;
+  TJson* member_ = nullptr;
+};
+
 // Builds the document and notes the line each object starts on.
 class TLineRecorder {
  public:
-  using Dom = nlohmann::detail::json_sax_dom_parser<TJson>;
-
   TLineRecorder(TJsonText& out, const int& line) : dom_(out.Root), lines_(out.ObjectLines), line_(line) {}
 
-  bool null() { return Value() && dom_.null(); }
-  bool boolean(bool v) { return Value() && dom_.boolean(v); }
-  bool number_integer(TJson::number_integer_t v) { return Value() && dom_.number_integer(v); }
-  bool number_unsigned(TJson::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
-  bool number_float(TJson::number_float_t v, const TJson::string_t& s) {
-    return Value() && dom_.number_float(v, s);
-  }
-  bool string(TJson::string_t& v) { return Value() && dom_.string(v); }
-  bool binary(TJson::binary_t& v) { return Value() && dom_.binary(v); }
-  bool start_object(std::size_t n) {
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(TJson::number_integer_t v) { return Put(v); }
+  bool number_unsigned(TJson::number_unsigned_t v) { return Put(v); }
+  bool number_float(TJson::number_float_t v, const TJson::string_t&) { return Put(v); }
+  bool string(TJson::string_t& v) { return Put(std::move(v)); }
+  bool binary(TJson::binary_t& v) { return Put(TJson::binary(std::move(v))); }
+  bool start_object(std::size_t) {
     Enter(false);
     lines_.emplace(Path(), line_);
-    return dom_.start_object(n);
+    dom_.Open(TJson::value_t::object);
+    return true;
   }
   bool key(TJson::string_t& k) {
     frames_.back().Key = k;
-    return dom_.key(k);
+    dom_.Key(k);
+    return true;
   }
   bool end_object() {
     Leave();
-    return dom_.end_object();
+    dom_.Close();
+    return true;
   }
-  bool start_array(std::size_t n) {
+  bool start_array(std::size_t) {
     Enter(true);
-    return dom_.start_array(n);
+    dom_.Open(TJson::value_t::array);
+    return true;
   }
   bool end_array() {
     Leave();
-    return dom_.end_array();
+    dom_.Close();
+    return true;
   }
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& error) {
@@ -92,8 +124,13 @@ class TLineRecorder {
     std::string Segment;  // this container's own segment
   };
 
-  bool Value() {
+  void Value() {
     if (!frames_.empty() && frames_.back().IsArray) ++frames_.back().Next;
+  }
+  template <class V>
+  bool Put(V&& v) {
+    Value();
+    dom_.Put(std::forward<V>(v));
     return true;
   }
   void Enter(bool isArray) {
@@ -122,7 +159,7 @@ class TLineRecorder {
     return "line " + std::to_string(line_) + ": " + problem;
   }
 
-  Dom dom_;
+  TDomBuilder dom_;
   std::unordered_map<std::string, int>& lines_;
   const int& line_;
   std::vector<Frame> frames_;
