@@ -381,6 +381,8 @@ void WriteText(quor::TJsonWriter& out, const char* layer, const TFootprintGraphi
   out.EndObject();
 }
 
+bool IsSilkscreen(std::string_view layer) { return layer == "overlay" || layer == "bottomOverlay"; }
+
 std::vector<THostPoint> HostPoints(const std::vector<TPoint>& points) {
   std::vector<THostPoint> out;
   out.reserve(points.size());
@@ -409,7 +411,9 @@ void WritePrimitive(quor::TJsonWriter& out, const TFootprintGraphic& g, const ch
                       g.Width);
     }
     case EFootprintGraphic::Text:
-      if (!g.Hidden) WriteText(out, layer, g);
+      // Texts of the fabrication layer repeat the silkscreen's and the
+      // footprint's name over its body.
+      if (!g.Hidden && IsSilkscreen(layer)) WriteText(out, layer, g);
       return;
   }
 }
