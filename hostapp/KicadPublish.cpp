@@ -15,6 +15,7 @@
 #include "hostapp/Package.h"
 #include "hostapp/formats/kicad/FootprintWriter.h"
 #include "hostapp/formats/kicad/HostJson.h"
+#include "hostapp/formats/kicad/KicadToHost.h"
 #include "hostapp/formats/kicad/LibTable.h"
 #include "hostapp/formats/kicad/SymbolWriter.h"
 
@@ -30,10 +31,6 @@ using kicad::TSymbolField;
 using kicad::TSymbolFields;
 
 constexpr const char* cIntLibFormat = "quorhost.IntLib";
-// Members of items that came from KiCad: the item's own text, and the text
-// of the symbol a derived one extends.
-constexpr const char* cKicadKey = "kicad";
-constexpr const char* cKicadBaseKey = "kicadBase";
 constexpr const char* cProjectFolder = "${KIPRJMOD}/";
 
 // Fields every published symbol has or that a publish sets; a component
@@ -205,7 +202,7 @@ class TKicadPublisher::TPackageWriter {
   }
 
   std::string FootprintText(const rapidjson::Value& footprint, const std::string& name, const std::string& published) {
-    const std::string source = Text(footprint, cKicadKey);
+    const std::string source = Text(footprint, kicad::cKicadKey);
     if (source.empty())
       return kicad::HostFootprintText(footprint, published, [&](const std::string& p) { Note(name, p); });
     return kicad::KicadFootprintText(source, published, [&](const std::string& path) { return ModelPath(path); });
@@ -252,12 +249,12 @@ class TKicadPublisher::TPackageWriter {
     if (published != name) Note(name, "published as " + published + ", the name KiCad keeps for it");
     if (!TakeName(published)) return;
     const TSymbolFields fields = FieldsOf(component, name, published);
-    const std::string source = Text(component, cKicadKey);
+    const std::string source = Text(component, kicad::cKicadKey);
     try {
       if (source.empty())
         writer.AddHostSymbol(component, fields, [&](const std::string& p) { Note(name, p); });
       else
-        writer.AddKicadSymbol(source, Text(component, cKicadBaseKey), fields);
+        writer.AddKicadSymbol(source, Text(component, kicad::cKicadBaseKey), fields);
     } catch (const kicad::EKicadFormat& problem) {
       Note(name, problem.Problem() + "; the symbol and its aliases are not published");
       return;
