@@ -9,6 +9,11 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
 # KiCad's own library data (not the program, nor its large 3D models), for
 # the KiCad example and its test.
 data_packages=(kicad-symbols kicad-footprints)
+# Real KiCad readers for the test of published KiCad libraries: KiCad 6's
+# footprint plug-in (its Python module, /usr/bin/python3 -c 'import pcbnew';
+# about 45 MB to fetch, 200 MB and its libraries installed) and npm, which
+# fetches the symbol parser kicadts into the build tree.
+data_packages+=(kicad npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -22,6 +22,6 @@ done
 "$quorhost" import-kicad "${sources[@]}" --component-system "$system"
 # Exit status 1: the mistakes workbook is refused, as it should be.
 status=0
-"$quorhost" publish "$here/Component Record" --component-system "$system" --target "$work/published" || status=$?
+"$quorhost" publish "$here/Component Record" --component-system "$system" --target "$work/published" --kicad || status=$?
 [ "$status" -le 1 ] || exit "$status"
 echo "Open $work/published/ (Error Log.txt names the planted mistakes)"

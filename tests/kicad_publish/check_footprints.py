@@ -56,6 +56,10 @@ def check_host_pads(where, footprint, loaded):
             fault(f"{where}: pad {source['designator']} drill {pad.GetDrillSize().x}, expected {hole}")
 
 
+def vector3(v):
+    return (v.x, v.y, v.z)
+
+
 def pad_items(footprint):
     return [(p.GetNumber(), tuple(p.GetPosition()), tuple(p.GetSize()), p.GetShape(), tuple(p.GetDrillSize()),
              p.GetAttribute(), p.GetLayerSet().FmtHex(), p.GetOrientation(), p.GetRoundRectRadiusRatio())
@@ -86,7 +90,7 @@ def check_kicad_footprint(where, source_text, loaded):
         ("graphics", graphic_items),
         ("reference", lambda f: (f.Reference().GetText(), tuple(f.Reference().GetPos0()))),
         ("attributes", lambda f: f.GetAttributes()),
-        ("models", lambda f: [(m.m_Filename, tuple(m.m_Offset), tuple(m.m_Scale), tuple(m.m_Rotation))
+        ("models", lambda f: [(m.m_Filename, vector3(m.m_Offset), vector3(m.m_Scale), vector3(m.m_Rotation))
                               for m in f.Models()]),
         ("description", lambda f: (f.GetDescription(), f.GetKeywords())),
         ("value position", lambda f: tuple(f.Value().GetPos0())),

@@ -4,7 +4,10 @@
 # "kicad", through /usr/bin/python3) and the npm parser kicadts for symbols.
 # The two runs must give byte-identical KiCad files. Skipped (77) only when
 # a reader cannot be had.
-# usage: kicad_publish_test.sh BUILD_DIR SOURCE_DIR [EXAMPLE_SCRIPT]
+# With "kicad-example" as third argument: the KiCad example instead, imported
+# from the installed KiCad libraries, so that every published footprint is
+# compared item by item with the KiCad file it came from (the round trip).
+# usage: kicad_publish_test.sh BUILD_DIR SOURCE_DIR [kicad-example]
 set -euo pipefail
 build="$1"
 source="$2"
@@ -23,6 +26,19 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work" QUORHOST_CONFIG_DIR="$work/config"
+if [ "${3:-}" = kicad-example ]; then
+  if [ ! -d /usr/share/kicad/footprints ] || [ ! -d /usr/share/kicad/symbols ]; then
+    echo "SKIP: KiCad's libraries are not installed (Debian kicad-symbols, kicad-footprints)"
+    exit 77
+  fi
+  bash "$source/examples/kicad/publish-kicad-example.sh" "$build/bin/quorhost" "$work" >"$work/out.txt" 2>&1 ||
+    { cat "$work/out.txt"; echo "FAIL: the KiCad example did not publish"; exit 1; }
+  grep -q '^KiCad: ' "$work/out.txt" || { cat "$work/out.txt"; echo "FAIL: no KiCad summary"; exit 1; }
+  /usr/bin/python3 "$here/check_footprints.py" "$work/published"
+  node "$here/check_symbols.mjs" "$work/published" "$modules"
+  echo "PASS"
+  exit 0
+fi
 system="$source/examples/component-system"
 publish() {
   local s=0
