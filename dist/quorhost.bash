@@ -37,7 +37,7 @@ _quorhost_option_value() {
 _quorhost_verb_options() {
   local options="-h --help -q --quiet -v --verbose --plugin"
   case $1 in
-    publish) options+=" --component-system --target --fpga --footprint-names" ;;
+    publish) options+=" --component-system --target --fpga --footprint-names --kicad" ;;
     check) options+=" --component-system --fpga --footprint-names --json" ;;
     records) options+=" --fpga --footprint-names --components" ;;
     show) options+=" --details" ;;
