@@ -37,11 +37,12 @@ _quorhost_option_value() {
 _quorhost_verb_options() {
   local options="-h --help -q --quiet -v --verbose --plugin"
   case $1 in
-    publish) options+=" --component-system --target --fpga --footprint-names" ;;
+    publish) options+=" --component-system --target --fpga --footprint-names --kicad" ;;
     check) options+=" --component-system --fpga --footprint-names --json" ;;
     records) options+=" --fpga --footprint-names --components" ;;
     show) options+=" --details" ;;
     render) options+=" -o --output --size" ;;
+    import-kicad) options+=" --component-system --installed" ;;
   esac
   echo "$options"
 }
@@ -53,9 +54,10 @@ _quorhost_arguments() {
       [ "$2" -eq 0 ] &&
         COMPREPLY=($(compgen -W "RunQuorLibMaker RunBatchMode RunTestMode RunCheckReport RunRecordsReport" -- "$cur")) ;;
     publish | check | records) _quorhost_files "xls|xlsx|xlsm|ods" ;;
-    show) _quorhost_files "SchLib|PcbLib|PCB3DLib|LibPkg|IntLib" ;;
-    render) [ "$2" -eq 0 ] && _quorhost_files "SchLib|PcbLib|IntLib" ;;
-    gui) _quorhost_files "SchLib|PcbLib|IntLib|txt|log|csv" ;;
+    show) _quorhost_files "SchLib|PcbLib|PCB3DLib|LibPkg|IntLib|kicad_sym|kicad_mod" ;;
+    render) [ "$2" -eq 0 ] && _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod" ;;
+    gui) _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod|txt|log|csv" ;;
+    import-kicad) _quorhost_files "kicad_sym" ;;
   esac
 }
 
@@ -77,7 +79,7 @@ _quorhost() {
   elif [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$(_quorhost_verb_options "$verb")" -- "$cur"))
   elif [ -z "$verb" ]; then
-    COMPREPLY=($(compgen -W "run publish check records show render gui" -- "$cur"))
+    COMPREPLY=($(compgen -W "run publish check records show render gui import-kicad" -- "$cur"))
   else
     _quorhost_arguments "$verb" "$count"
   fi

@@ -19,6 +19,7 @@ const char* UsageText() {
          "  quorhost show FILE [--details]\n"
          "  quorhost render FILE [NAME] -o OUT [--size WxH]\n"
          "  quorhost gui [FILE...]\n"
+         "  quorhost import-kicad [SOURCE...] --component-system DIR [--installed]\n"
          "  quorhost VERB --help | --help | --version\n"
          "global options (before or after the verb): -q, --quiet  -v, --verbose  --plugin PATH\n"
          "exit status: 0 done, 1 findings (publish: error log written; check: diagnostics),\n"
@@ -73,7 +74,7 @@ const TVerb cVerbs[] = {
     {"run", &cRunHelp, VerbRun},          {"publish", &cPublishHelp, VerbPublish},
     {"check", &cCheckHelp, VerbCheck},    {"records", &cRecordsHelp, VerbRecords},
     {"show", &cShowHelp, VerbShow},       {"render", &cRenderHelp, VerbRender},
-    {"gui", &cGuiHelp, VerbGui}};
+    {"gui", &cGuiHelp, VerbGui},          {"import-kicad", &cImportKicadHelp, VerbImportKicad}};
 
 std::string UnknownVerb(const std::string& verb) {
   const TVerb* closest = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@
 #include "hostapp/ComponentSystem.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
+#include "hostapp/KicadPublish.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
 
 const char* const cPublishHelp =
     "usage: quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
+    "                        [--kicad]\n"
     "\n"
     "Publishes every workbook of RECORDS (a .xls, .xlsx or .ods workbook or a folder of\n"
     "them) against the component system DIR: each workbook without diagnostics becomes\n"
@@ -28,6 +31,8 @@ const char* const cPublishHelp =
     "  --target DIR             where the libraries and logs go (created when missing)\n"
     "  --fpga                   read the workbooks as FPGA record sheets\n"
     "  --footprint-names        keep the PCB names instead of manufacturer package codes\n"
+    "  --kicad                  also write KiCad libraries beside each package and the KiCad\n"
+    "                           lib tables sym-lib-table and fp-lib-table at the target's top\n"
     "  -h, --help               this text\n"
     "\n"
     "exit status: 0 every workbook published, 1 \"Error Log.txt\" was written, 2 wrong usage or\n"
@@ -44,6 +49,7 @@ namespace fs = std::filesystem;
 struct TPublishOptions {
   TSourceOptions Sources;
   std::string Target;
+  bool Kicad = false;
 };
 
 TPublishOptions ParsePublishArgs(const std::vector<std::string>& args) {
@@ -54,6 +60,8 @@ TPublishOptions ParsePublishArgs(const std::vector<std::string>& args) {
       options.Sources.Fpga = true;
     } else if (arg == "--footprint-names") {
       options.Sources.FootprintNames = true;
+    } else if (arg == "--kicad") {
+      options.Kicad = true;
     } else if (arg == "--component-system" || arg == "--target") {
       if (i + 1 >= args.size()) throw EUsage{arg + " needs a DIR"};
       std::string& folder = arg == "--target" ? options.Target : options.Sources.ComponentSystem;
@@ -154,6 +162,26 @@ std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
          Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
 
+// The KiCad libraries of every package the run compiled, each once.
+TKicadPublishSummary PublishKicad(const std::string& target, const std::string& componentSystem) {
+  TKicadPublisher publisher(target, componentSystem);
+  std::set<std::string> done;
+  for (const TCompileOutcome& compile : TheHost().Compiles())
+    if (compile.Written && done.insert(compile.Package).second) publisher.AddPackage(compile.Package);
+  publisher.Finish();
+  return publisher.Summary();
+}
+
+std::string KicadLine(const TKicadPublishSummary& s, const std::string& target) {
+  std::string line = "KiCad: " + Counted(s.Symbols, "symbol", "symbols") + " and " +
+                     Counted(s.Footprints, "footprint", "footprints") + " in " +
+                     Counted(s.Packages, "package", "packages") + "; tables " + target + "sym-lib-table and " +
+                     target + "fp-lib-table";
+  if (!s.Problems.empty())
+    line += "; " + Counted(s.Problems.size(), "problem", "problems") + " in " + target + cKicadLogName;
+  return line + "\n";
+}
+
 }  // namespace
 
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -174,6 +202,8 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   if (errors) std::printf("Errors: %sError Log.txt\n", target.c_str());
   if (fs::exists(target + "Success Log.txt", error)) std::printf("Published: %sSuccess Log.txt\n", target.c_str());
   std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
+  if (publish.Kicad)
+    std::fputs(KicadLine(PublishKicad(target, FolderPath(publish.Sources.ComponentSystem)), target).c_str(), stdout);
   return errors ? cExitFindings : cExitOk;
 }
 

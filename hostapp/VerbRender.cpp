@@ -7,6 +7,7 @@
 #include "hostapp/Desktop.h"
 #include "hostapp/DesktopModule.h"
 #include "hostapp/Ini.h"
+#include "hostapp/KicadLibraries.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
@@ -14,8 +15,9 @@ namespace qh {
 const char* const cRenderHelp =
     "usage: quorhost render FILE [NAME] -o OUT [--size WxH]\n"
     "\n"
-    "Draws a symbol or footprint of FILE (.SchLib, .PcbLib or .IntLib) as a PNG or\n"
-    "SVG picture with the host's painters. With NAME (letter case ignored) the one\n"
+    "Draws a symbol or footprint of FILE (.SchLib, .PcbLib or .IntLib, or a KiCad\n"
+    ".kicad_sym, .kicad_mod or .pretty folder) as a PNG or SVG picture with the\n"
+    "host's painters. With NAME (letter case ignored) the one\n"
     "symbol or footprint of that name; without it a labelled sheet of all of them.\n"
     "\n"
     "options:\n"
@@ -76,12 +78,32 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-const char* FormatOf(const std::string& path) {
-  const std::string ext = quor::ExtractFileExt(path);
-  if (quor::SameText(ext, ".SchLib")) return "quorhost.SchLib";
-  if (quor::SameText(ext, ".PcbLib")) return "quorhost.PcbLib";
-  if (quor::SameText(ext, ".IntLib")) return "quorhost.IntLib";
-  throw EUsage{"render reads .SchLib, .PcbLib and .IntLib files, not " + path};
+const char* FormatOf(const std::string& extension, const std::string& path) {
+  if (quor::SameText(extension, ".SchLib")) return "quorhost.SchLib";
+  if (quor::SameText(extension, ".PcbLib")) return "quorhost.PcbLib";
+  if (quor::SameText(extension, ".IntLib")) return "quorhost.IntLib";
+  throw EUsage{"render reads .SchLib, .PcbLib, .IntLib and KiCad libraries (.kicad_sym, .kicad_mod, .pretty), not " +
+               path};
+}
+
+// The library's JSON text, KiCad libraries converted on the way; prints
+// the problem when it cannot be read.
+bool ReadLibrary(const std::string& path, THostLibraryText& library) {
+  if (KicadLibraryKind(path) != EKicadLibrary::None) {
+    try {
+      library = ReadKicadAsHost(path);
+      return true;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorhost: %s\n", e.what());
+      return false;
+    }
+  }
+  library.Extension = quor::ExtractFileExt(path);
+  FormatOf(library.Extension, path);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error) && ReadFileText(path, library.Text)) return true;
+  std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -92,16 +114,11 @@ int VerbRender(const TGlobalOptions&, const std::vector<std::string>& args) {
     std::fputs(cRenderHelp, stdout);
     return 0;
   }
-  const char* format = FormatOf(options.File);
-  std::string text;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(options.File, error) || !ReadFileText(options.File, text)) {
-    std::fprintf(stderr, "quorhost: %s: cannot be read\n", options.File.c_str());
-    return 3;
-  }
+  THostLibraryText library;
+  if (!ReadLibrary(options.File, library)) return 3;
   TJsonText parsed;
   try {
-    parsed = ParseLibraryJson(text, format);
+    parsed = ParseLibraryJson(library.Text, FormatOf(library.Extension, options.File));
   } catch (const EJsonFormat& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", options.File.c_str(), e.what());
     return 3;

@@ -5,6 +5,7 @@
 #include "common/Text.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Ini.h"
+#include "hostapp/KicadLibraries.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowDetails.h"
@@ -16,7 +17,8 @@ namespace qh {
 const char* const cShowHelp =
     "usage: quorhost show FILE [--details]\n"
     "\n"
-    "A short summary of a library file: .SchLib, .PcbLib, .PCB3DLib, .LibPkg or .IntLib.\n"
+    "A short summary of a library file: .SchLib, .PcbLib, .PCB3DLib, .LibPkg or .IntLib, or a KiCad\n"
+    "library: a .kicad_sym symbol library, a .kicad_mod footprint or a .pretty folder of them.\n"
     "\n"
     "options:\n"
     "  --details    every parameter with its value, pins, pads and model links\n"
@@ -37,10 +39,9 @@ std::string Summarize(const std::string& path, const std::string& text) {
 
 using TSummarizer = std::string (*)(const std::string&, const std::string&);
 
-TSummarizer SummarizerFor(const std::string& path) {
-  const std::string ext = quor::ExtractFileExt(path);
-  if (quor::SameText(ext, ".SchLib")) return &Summarize<TSchLibDocument>;
-  if (quor::SameText(ext, ".PcbLib")) return &Summarize<TPcbLibDocument>;
+TSummarizer SummarizerFor(const std::string& extension) {
+  if (quor::SameText(extension, ".SchLib")) return &Summarize<TSchLibDocument>;
+  if (quor::SameText(extension, ".PcbLib")) return &Summarize<TPcbLibDocument>;
   return nullptr;
 }
 
@@ -77,32 +78,41 @@ TShowOptions ParseShowArgs(const std::vector<std::string>& args) {
 
 bool IsPcb3dLib(const std::string& path) { return quor::SameText(quor::ExtractFileExt(path), ".PCB3DLib"); }
 
-// The details come from the file's JSON, which the summary has already
-// found valid.
-int ShowDetails(const std::string& path) {
-  std::string text;
-  if (!ReadFileText(path, text)) return cExitFailure;
-  std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
-  return cExitOk;
+// A library's JSON text and the host extension it reads as: KiCad
+// libraries are converted on the way. Prints the problem when it fails.
+bool ReadLibrary(const std::string& path, THostLibraryText& library) {
+  try {
+    if (KicadLibraryKind(path) != EKicadLibrary::None) {
+      library = ReadKicadAsHost(path);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorhost: %s\n", e.what());
+    return false;
+  }
+  library.Extension = quor::ExtractFileExt(path);
+  if (!SummarizerFor(library.Extension))
+    throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg, .IntLib and KiCad libraries (.kicad_sym, "
+                 ".kicad_mod, .pretty), not " + path};
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error) && ReadFileText(path, library.Text)) return true;
+  std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
+  return false;
 }
 
-int ShowSummary(const std::string& path) {
-  if (const TPackageShower show = PackageShowerFor(path)) return show(path);
-  const TSummarizer summarize = SummarizerFor(path);
-  if (!summarize) throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg and .IntLib files, not " + path};
-  std::string text;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) || !ReadFileText(path, text)) {
-    std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
-    return cExitFailure;
-  }
+// The details come from the library's JSON, which the summary has already
+// found valid.
+int ShowLibrary(const std::string& path, bool details) {
+  THostLibraryText library;
+  if (!ReadLibrary(path, library)) return cExitFailure;
   try {
-    std::fputs(summarize(path, text).c_str(), stdout);
-    return cExitOk;
+    std::fputs(SummarizerFor(library.Extension)(path, library.Text).c_str(), stdout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", path.c_str(), e.what());
     return cExitFailure;
   }
+  if (details) std::fputs(LibraryDetails(TJson::parse(library.Text)).c_str(), stdout);
+  return cExitOk;
 }
 
 }  // namespace
@@ -110,10 +120,16 @@ int ShowSummary(const std::string& path) {
 int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
   const TShowOptions options = ParseShowArgs(args);
   if (IsPcb3dLib(options.File)) return ShowPcb3dLib(options.File);
-  const int status = ShowSummary(options.File);
-  const bool parsed = !quor::SameText(quor::ExtractFileExt(options.File), ".LibPkg");
-  if (status != cExitOk || !options.Details || !parsed) return status;
-  return ShowDetails(options.File);
+  if (const TPackageShower show = PackageShowerFor(options.File)) {
+    const int status = show(options.File);
+    const bool parsed = !quor::SameText(quor::ExtractFileExt(options.File), ".LibPkg");
+    if (status != cExitOk || !options.Details || !parsed) return status;
+    std::string text;
+    if (!ReadFileText(options.File, text)) return cExitFailure;
+    std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
+    return cExitOk;
+  }
+  return ShowLibrary(options.File, options.Details);
 }
 
 }  // namespace qh

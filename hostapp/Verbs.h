@@ -25,6 +25,7 @@ int VerbRecords(const TGlobalOptions& options, const std::vector<std::string>& a
 int VerbShow(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbRender(const TGlobalOptions& options, const std::vector<std::string>& args);
 int VerbGui(const TGlobalOptions& options, const std::vector<std::string>& args);
+int VerbImportKicad(const TGlobalOptions& options, const std::vector<std::string>& args);
 
 extern const char* const cRunHelp;
 extern const char* const cPublishHelp;
@@ -33,6 +34,7 @@ extern const char* const cRecordsHelp;
 extern const char* const cShowHelp;
 extern const char* const cRenderHelp;
 extern const char* const cGuiHelp;
+extern const char* const cImportKicadHelp;
 
 // Shared by the verbs that launch plug-in commands: loads the plug-in and
 // launches command; prints the failure message and returns 3 on failure.

@@ -6,14 +6,30 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           libfreexl-dev python3-xlrd
           qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
           dpkg-dev file)
+# KiCad's own library data (not the program, nor its large 3D models), for
+# the KiCad example and its test.
+data_packages=(kicad-symbols kicad-footprints)
+# Real KiCad readers for the test of published KiCad libraries: KiCad 6's
+# footprint plug-in (its Python module, /usr/bin/python3 -c 'import pcbnew';
+# about 45 MB to fetch, 200 MB and its libraries installed) and npm, which
+# fetches the symbol parser kicadts into the build tree.
+data_packages+=(kicad npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+missing_data=()
+for p in "${data_packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing_data+=("$p")
+done
+if [ $((${#missing[@]} + ${#missing_data[@]})) -gt 0 ]; then
+  echo "Installing: ${missing[*]} ${missing_data[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  [ ${#missing[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  # Without their recommendations, which would bring KiCad itself.
+  [ ${#missing_data[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_data[@]}" >/dev/null
 fi

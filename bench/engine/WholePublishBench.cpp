@@ -72,8 +72,12 @@ void TreeSize(const std::string& folder, double& mebibytes, int& files) {
     }
 }
 
+// The 10,000-record publish without --kicad, for the run with it.
+TChildRun plainRun;
+
 void BM_WholePublish(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
+  const bool kicad = state.range(1) != 0;
   const std::string temporary = fs::temp_directory_path().string();
   const std::string root = quor::IncludeTrailingPathDelimiter(temporary) +
                            quor::Format("whole-publish-bench-%d-%d/", static_cast<int>(getpid()), records);
@@ -90,8 +94,10 @@ void BM_WholePublish(benchmark::State& state) {
     const TChildRun publish = Best(runs, [&] {
       fs::remove_all(published);
       sync();
-      return quorbench::RunProgram({quorbench::SiblingProgram("quorhost"), "publish", workbook, "--component-system",
-                                    root, "--target", published, "-q"});
+      std::vector<std::string> command{quorbench::SiblingProgram("quorhost"), "publish", workbook, "--component-system",
+                                       root, "--target", published, "-q"};
+      if (kicad) command.push_back("--kicad");
+      return quorbench::RunProgram(command);
     });
     if (!publish.Ok) state.SkipWithError("the publish failed");
     const TChildRun floor = Best(runs, [&] { return IoFloor(root, published, root + "FloorCopy/"); });
@@ -103,8 +109,12 @@ void BM_WholePublish(benchmark::State& state) {
     state.counters["floor_cpu_s"] = floor.Cpu;
     state.counters["x_floor"] = publish.Wall / floor.Wall;
     state.counters["x_floor_cpu"] = publish.Cpu / floor.Cpu;
-    if (records == cBaseRecords) baseRun = publish;
-    if (records != cBaseRecords && baseRun.Ok) {
+    if (records == cBaseRecords && !kicad) baseRun = plainRun = publish;
+    if (kicad && plainRun.Ok) {
+      state.counters["x_without_kicad"] = publish.Wall / plainRun.Wall;
+      state.counters["x_without_kicad_cpu"] = publish.Cpu / plainRun.Cpu;
+    }
+    if (records != cBaseRecords && !kicad && baseRun.Ok) {
       state.counters["x_10k"] = publish.Wall / baseRun.Wall;
       state.counters["x_10k_cpu"] = publish.Cpu / baseRun.Cpu;
     }
@@ -119,9 +129,12 @@ void BM_WholePublish(benchmark::State& state) {
   setenv("TMPDIR", temporary.c_str(), 1);
 }
 
+// The last run adds the KiCad libraries (publish --kicad) to the first.
 BENCHMARK(BM_WholePublish)
-    ->Arg(cBaseRecords)
-    ->Arg(65000)
+    ->ArgNames({"records", "kicad"})
+    ->Args({cBaseRecords, 0})
+    ->Args({65000, 0})
+    ->Args({cBaseRecords, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

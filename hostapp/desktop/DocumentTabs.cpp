@@ -13,6 +13,7 @@
 #include "common/Text.h"
 #include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
+#include "hostapp/KicadLibraries.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 
@@ -287,8 +288,20 @@ TTextTab::TTextTab(QString path, const QString& text) : TDocumentTab(std::move(p
 
 void TTextTab::SetText(const QString& text) { editor_->setPlainText(text); }
 
+// KiCad libraries show as the host libraries they convert to.
+TDocumentTab* KicadTab(const QString& path, QString& error) {
+  try {
+    const THostLibraryText library = ReadKicadAsHost(path.toStdString());
+    return library.Extension == ".SchLib" ? SchLibTab(path, library.Text) : PcbLibTab(path, library.Text);
+  } catch (const std::exception& e) {
+    error = QString::fromStdString(e.what());
+    return nullptr;
+  }
+}
+
 TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
   const std::string file = path.toStdString();
+  if (KicadLibraryKind(file) != EKicadLibrary::None) return KicadTab(path, error);
   const std::string extension = quor::ExtractFileExt(file);
   for (const TFileKind& kind : cFileKinds) {
     if (!quor::SameText(extension, kind.Extension)) continue;
@@ -310,8 +323,9 @@ TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
 
 QString OpenFileFilter() {
   return QStringLiteral(
-      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.txt *.log *.csv);;"
+      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.kicad_sym *.kicad_mod *.txt *.log *.csv);;"
       "Schematic libraries (*.SchLib);;PCB libraries (*.PcbLib);;Integrated libraries (*.IntLib);;"
+      "KiCad libraries (*.kicad_sym *.kicad_mod);;"
       "Text files (*.txt *.log *.csv);;All files (*)");
 }
 

@@ -24,7 +24,7 @@ std::string CopyOfExample() {
 }
 
 TEST(Verbs, EveryVerbHasHelpWithExitStatusesAndAnExample) {
-  for (const char* verb : {"run", "publish", "check", "records", "show", "render", "gui"}) {
+  for (const char* verb : {"run", "publish", "check", "records", "show", "render", "gui", "import-kicad"}) {
     const std::string name = verb;
     for (const std::string& form : {name + " --help", name + " -h", "--help " + name}) {
       const TRun run = RunQuorhost(form);

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir "sub dir"
-touch a.xls b.XLSX c.ods notes.txt Analog.SchLib ICs.PcbLib pic.png
+touch a.xls b.XLSX c.ods notes.txt Analog.SchLib ICs.PcbLib pic.png Device.kicad_sym
 
 failures=0
 # expect "COMMAND LINE" "OFFERS": OFFERS are the sorted offers joined by ",".
@@ -25,7 +25,7 @@ expect() {
 }
 
 expect "quorhost pu" "publish"
-expect "quorhost " "check,gui,publish,records,render,run,show"
+expect "quorhost " "check,gui,import-kicad,publish,records,render,run,show"
 expect "quorhost --vers" "--version"
 expect "quorhost -q --plugin ./x.so r" "records,render,run"
 expect "quorhost run RunT" "RunTestMode"
@@ -34,10 +34,13 @@ expect "quorhost run RunTestMode " ""
 expect "quorhost publish " "a.xls,b.XLSX,c.ods,sub dir"
 expect "quorhost publish a.xls --component-system " "sub dir"
 expect "quorhost publish --f" "--footprint-names,--fpga"
+expect "quorhost publish --k" "--kicad"
 expect "quorhost check a.xls --j" "--json"
 expect "quorhost records a.xls --c" "--components"
-expect "quorhost show " "Analog.SchLib,ICs.PcbLib,sub dir"
+expect "quorhost show " "Analog.SchLib,Device.kicad_sym,ICs.PcbLib,sub dir"
 expect "quorhost render ICs.PcbLib SOIC-8 -o " "pic.png,sub dir"
 expect "quorhost render ICs.PcbLib " ""
-expect "quorhost gui " "Analog.SchLib,ICs.PcbLib,notes.txt,sub dir"
+expect "quorhost gui " "Analog.SchLib,Device.kicad_sym,ICs.PcbLib,notes.txt,sub dir"
+expect "quorhost import-kicad " "Device.kicad_sym,sub dir"
+expect "quorhost import-kicad Device.kicad_sym --i" "--installed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,275 @@
+#include "hostapp/formats/kicad/SExpr.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qh::kicad {
+
+EKicadFormat::EKicadFormat(const std::string& file, int line, const std::string& problem)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + problem), line_(line), problem_(problem) {}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool EndsAtom(char c) { return IsBlank(c) || c == '(' || c == ')' || c == '"'; }
+
+// The escapes KiCad's lexer resolves inside quotes; any other character
+// after a backslash stands for itself.
+constexpr std::array<std::pair<char, char>, 8> cEscapes = {
+    {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'v', '\v'}, {'0', '\0'}}};
+
+char Unescaped(char c) {
+  for (const auto& [letter, value] : cEscapes)
+    if (letter == c) return value;
+  return c;
+}
+
+}  // namespace
+
+class TSExprParser {
+ public:
+  TSExprParser(TSExpr& tree, std::string_view text, const TSExprLimits& limits)
+      : tree_(tree), text_(text), limits_(limits) {}
+
+  void Run() {
+    if (text_.size() > limits_.MaxInput) Fail("the file is larger than " + std::to_string(limits_.MaxInput >> 20) + " MiB");
+    tree_.nodes_.reserve(text_.size() / 8 + 16);
+    while (Skip()) Element();
+    if (!open_.empty()) {
+      line_ = tree_.nodes_[open_.back().List].Line;
+      Fail("this list is not closed");
+    }
+    if (tree_.roots_.empty()) Fail("the file holds no S-expression");
+  }
+
+ private:
+  struct TOpen {
+    std::uint32_t List;
+    std::uint32_t Last;
+  };
+
+  [[noreturn]] void Fail(const std::string& problem) const { throw EKicadFormat(tree_.file_, line_, problem); }
+
+  // Skips blanks and counts lines; false at the end of the text.
+  bool Skip() {
+    for (; at_ < text_.size(); ++at_) {
+      const char c = text_[at_];
+      if (c == '\n') ++line_;
+      if (!IsBlank(c)) return true;
+    }
+    return false;
+  }
+
+  void Element() {
+    const char c = text_[at_];
+    if (c == '(') return Open();
+    if (c == ')') return Close();
+    if (open_.empty()) Fail("text outside of a list");
+    if (c == '"') return QuotedAtom();
+    PlainAtom();
+  }
+
+  std::uint32_t Append(ENodeKind kind, std::string_view text) {
+    TSNode node;
+    node.Kind = kind;
+    node.Text = text;
+    node.Line = static_cast<std::uint32_t>(line_);
+    const auto index = static_cast<std::uint32_t>(tree_.nodes_.size());
+    tree_.nodes_.push_back(node);
+    if (open_.empty()) {
+      tree_.roots_.push_back(index);
+      return index;
+    }
+    TOpen& parent = open_.back();
+    if (parent.Last == cNoNode)
+      tree_.nodes_[parent.List].First = index;
+    else
+      tree_.nodes_[parent.Last].Next = index;
+    parent.Last = index;
+    ++tree_.nodes_[parent.List].Count;
+    return index;
+  }
+
+  void Open() {
+    if (open_.size() >= limits_.MaxDepth) Fail("lists are nested deeper than " + std::to_string(limits_.MaxDepth));
+    const std::uint32_t list = Append(ENodeKind::List, text_.substr(at_, 1));
+    open_.push_back({list, cNoNode});
+    ++at_;
+  }
+
+  void Close() {
+    if (open_.empty()) Fail("\")\" without its \"(\"");
+    TSNode& list = tree_.nodes_[open_.back().List];
+    const std::size_t begin = static_cast<std::size_t>(list.Text.data() - text_.data());
+    list.Text = text_.substr(begin, at_ + 1 - begin);
+    open_.pop_back();
+    ++at_;
+  }
+
+  void CheckLength(std::size_t length) const {
+    if (length > limits_.MaxAtom) Fail("an atom is longer than " + std::to_string(limits_.MaxAtom) + " bytes");
+  }
+
+  void PlainAtom() {
+    const std::size_t begin = at_;
+    while (at_ < text_.size() && !EndsAtom(text_[at_])) ++at_;
+    CheckLength(at_ - begin);
+    Append(ENodeKind::Atom, text_.substr(begin, at_ - begin));
+  }
+
+  // A quoted atom: a view of the input unless it has escapes.
+  void QuotedAtom() {
+    const int startLine = line_;
+    const std::size_t begin = ++at_;
+    bool escaped = false;
+    for (; at_ < text_.size() && text_[at_] != '"'; ++at_) {
+      if (text_[at_] == '\n') ++line_;
+      if (text_[at_] != '\\') continue;
+      escaped = true;
+      if (++at_ < text_.size() && text_[at_] == '\n') ++line_;
+    }
+    if (at_ >= text_.size()) {
+      line_ = startLine;
+      Fail("a quoted text is not closed");
+    }
+    CheckLength(at_ - begin);
+    const std::string_view raw = text_.substr(begin, at_ - begin);
+    ++at_;
+    const int endLine = line_;
+    line_ = startLine;
+    Append(ENodeKind::Quoted, escaped ? Unescape(raw) : raw);
+    line_ = endLine;
+  }
+
+  std::string_view Unescape(std::string_view raw) {
+    std::string& out = tree_.unescaped_.emplace_back();
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i)
+      out += raw[i] == '\\' && i + 1 < raw.size() ? Unescaped(raw[++i]) : raw[i];
+    return out;
+  }
+
+  TSExpr& tree_;
+  std::string_view text_;
+  const TSExprLimits& limits_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  std::vector<TOpen> open_;
+};
+
+TSExpr TSExpr::Parse(std::string_view text, const std::string& file, const TSExprLimits& limits) {
+  TSExpr tree;
+  tree.file_ = file;
+  TSExprParser(tree, text, limits).Run();
+  return tree;
+}
+
+std::string_view TSExpr::Head(std::uint32_t list) const {
+  const std::uint32_t first = nodes_[list].First;
+  return first != cNoNode && nodes_[first].IsAtom() ? nodes_[first].Text : std::string_view();
+}
+
+std::uint32_t TSExpr::At(std::uint32_t list, std::size_t position) const {
+  std::uint32_t at = nodes_[list].First;
+  for (; at != cNoNode && position > 0; --position) at = nodes_[at].Next;
+  return at;
+}
+
+std::uint32_t TSExpr::Find(std::uint32_t list, std::string_view name) const {
+  for (std::uint32_t child : Children(list))
+    if (nodes_[child].IsList() && Head(child) == name) return child;
+  return cNoNode;
+}
+
+TSOut CopyTree(const TSExpr& tree, std::uint32_t node) {
+  const TSNode& n = tree.Node(node);
+  if (n.IsAtom()) return {n.Kind, std::string(n.Text), {}};
+  TSOut out;
+  out.Items.reserve(n.Count);
+  for (std::uint32_t child : tree.Children(node)) out.Items.push_back(CopyTree(tree, child));
+  return out;
+}
+
+// ---- Writing ----
+
+namespace {
+
+// A list that short and at most this deep stays on one line.
+constexpr std::size_t cInlineWidth = 60;
+constexpr int cInlineDepth = 3;
+
+std::string QuotedText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string AtomText(const TSOut& atom) {
+  return atom.Kind == ENodeKind::Quoted ? QuotedText(atom.Text) : atom.Text;
+}
+
+int Depth(const TSOut& node) {
+  if (node.Kind != ENodeKind::List) return 0;
+  int deepest = 0;
+  for (const TSOut& item : node.Items) deepest = std::max(deepest, Depth(item));
+  return deepest + 1;
+}
+
+void Inline(const TSOut& node, std::string& out) {
+  if (node.Kind != ENodeKind::List) return (void)(out += AtomText(node));
+  out += '(';
+  for (std::size_t i = 0; i < node.Items.size(); ++i) {
+    if (i > 0) out += ' ';
+    Inline(node.Items[i], out);
+  }
+  out += ')';
+}
+
+bool StaysInline(const TSOut& node) {
+  if (Depth(node) > cInlineDepth) return false;
+  std::string flat;
+  Inline(node, flat);
+  return flat.size() <= cInlineWidth || Depth(node) == 1;
+}
+
+void Write(const TSOut& node, std::size_t indent, std::string& out) {
+  if (node.Kind != ENodeKind::List || StaysInline(node)) return Inline(node, out);
+  out += '(';
+  std::size_t i = 0;
+  // The head and the atoms before the first list share the opening line.
+  for (; i < node.Items.size() && node.Items[i].Kind != ENodeKind::List; ++i) {
+    if (i > 0) out += ' ';
+    out += AtomText(node.Items[i]);
+  }
+  for (; i < node.Items.size(); ++i) {
+    out += '\n';
+    out.append(indent + 2, ' ');
+    Write(node.Items[i], indent + 2, out);
+  }
+  out += '\n';
+  out.append(indent, ' ');
+  out += ')';
+}
+
+}  // namespace
+
+std::string QuoteAtom(std::string_view text) { return QuotedText(text); }
+
+std::string WriteSExpr(const TSOut& tree) {
+  std::string out;
+  Write(tree, 0, out);
+  out += '\n';
+  return out;
+}
+
+}  // namespace qh::kicad
