@@ -217,6 +217,8 @@ TEST(KicadReader, MalformedFilesNameTheirLineAndProblem) {
       {true, "(kicad_symbol_lib (symbol \"A\" (arc (start 0 0) (radius (at 0 0) (length 1)))))",
        "f:1: an arc's (radius ...) needs (angles START END)"},
       {true, "(kicad_symbol_lib (symbol (property \"Reference\")))", "f:1: (symbol ...) needs a value at place 1"},
+      {true, "(kicad_symbol_lib\n (version 2e127))", "f:2: \"2e127\" is not a file version"},
+      {false, "(footprint \"x\" (version 20211014.5))", "f:1: \"20211014.5\" is not a file version"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,7 +1,8 @@
 // Every part includes only the parts below it: the plug-in reads
 // host <- shell <- records <- components <- libraries <- frontend <- plugin,
 // quorhost (hostapp/, workbook/) none of the plug-in's folders, and both
-// sides share common/. Any other include is printed with its file and line.
+// sides share common/; hostapp/formats/ (the KiCad readers) needs only
+// common/. Any other include is printed with its file and line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +33,11 @@ const std::map<std::string, std::set<std::string>> cMayInclude = {
     {"hostapp", {"common", "host", "workbook"}},
 };
 
+// Sub-folders held to fewer includes than their top folder: the folders
+// they may include from (besides their own).
+const std::map<std::string, std::set<std::string>> cSubfolderMayInclude = {
+    {"hostapp/formats/", {"common/"}},
+};
 
 struct TInclude {
   std::string File;  // relative to the source tree
@@ -48,7 +54,17 @@ std::string FolderOf(const std::string& included) {
 
 std::string TopFolderOf(const std::string& file) { return file.substr(0, file.find('/')); }
 
+bool OffendsSubfolder(const TInclude& include) {
+  for (const auto& [folder, allowed] : cSubfolderMayInclude) {
+    if (!include.File.starts_with(folder) || include.Target.starts_with(folder)) continue;
+    const std::string to = FolderOf(include.Target);
+    if (!to.empty() && !allowed.count(to + "/")) return true;
+  }
+  return false;
+}
+
 bool Offends(const TInclude& include) {
+  if (OffendsSubfolder(include)) return true;
   const std::string from = TopFolderOf(include.File);
   const std::string to = FolderOf(include.Target);
   if (to.empty() || to == from) return false;
@@ -101,6 +117,11 @@ TEST(IncludeLayers, RulesTellDownwardFromUpward) {
       {{"hostapp/SpreadsheetExport.cpp", 1, "workbook/XlsApplication.h"}, false},
       {{"frontend/LibraryMaker.cpp", 1, "ui_LibraryMaker.h"}, false},
       {{"workbook/biff/SheetParser.cpp", 1, "workbook/biff/RecordStream.h"}, false},
+      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/Json.h"}, true},
+      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "host/Sch.h"}, true},
+      {{"hostapp/formats/kicad/KicadToHost.cpp", 1, "common/JsonWriter.h"}, false},
+      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/kicad/SExpr.h"}, false},
+      {{"hostapp/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Offends(c.Include), c.Offends) << c.Include.File << " includes " << c.Include.Target;

@@ -119,7 +119,12 @@ class TNodes {
   }
   long Version(TIndex root) const {
     const TIndex version = Find(root, "version");
-    return version == cNoNode ? 0 : static_cast<long>(Number(version, 1));
+    if (version == cNoNode) return 0;
+    const double number = Number(version, 1);
+    // File versions are dates written as YYYYMMDD.
+    if (number < 0 || number > 99999999 || number != std::floor(number))
+      Fail(version, "\"" + std::string(Atom(version, 1)) + "\" is not a file version");
+    return static_cast<long>(number);
   }
 
  private:
