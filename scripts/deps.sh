@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build needs, when any is missing; with
+# --test also the real KiCad readers the tests check published files with.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libgsf-1-dev libzip-dev nlohmann-json3-dev rapidjson-dev libjemalloc-dev liburing-dev
@@ -12,8 +13,9 @@ data_packages=(kicad-symbols kicad-footprints)
 # Real KiCad readers for the test of published KiCad libraries: KiCad 6's
 # footprint plug-in (its Python module, /usr/bin/python3 -c 'import pcbnew';
 # about 45 MB to fetch, 200 MB and its libraries installed) and npm, which
-# fetches the symbol parser kicadts into the build tree.
-data_packages+=(kicad npm)
+# fetches the symbol parser kicadts into the build tree. Only the tests
+# need them, so the first build does not wait for them.
+if [ "${1:-}" = --test ]; then data_packages+=(kicad npm); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

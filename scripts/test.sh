@@ -3,6 +3,7 @@
 # QUOR_QUICK=1 skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh --test
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 if [ "${QUOR_QUICK:-0}" != "1" ]; then

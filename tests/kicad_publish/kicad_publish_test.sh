@@ -13,7 +13,7 @@ build="$1"
 source="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 if ! /usr/bin/python3 -c 'import pcbnew' 2>/dev/null; then
-  echo "SKIP: KiCad's Python module is not installed (Debian package kicad; scripts/deps.sh --kicad installs it)"
+  echo "SKIP: KiCad's Python module is not installed (Debian package kicad; scripts/deps.sh --test installs it)"
   exit 77
 fi
 modules="$build/kicad-npm/node_modules"
