@@ -15,7 +15,12 @@ data_packages=(kicad-symbols kicad-footprints)
 # about 45 MB to fetch, 200 MB and its libraries installed) and npm, which
 # fetches the symbol parser kicadts into the build tree. Only the tests
 # need them, so the first build does not wait for them.
-if [ "${1:-}" = --test ]; then data_packages+=(kicad npm); fi
+# A machine's own Node.js may bring npm already; Debian's npm would clash
+# with it.
+if [ "${1:-}" = --test ]; then
+  data_packages+=(kicad)
+  command -v npm >/dev/null || data_packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
