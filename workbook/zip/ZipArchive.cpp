@@ -17,11 +17,6 @@ namespace workbook::zip {
 
 namespace {
 
-// XML compresses well, but not this well: a workbook may expand to 100
-// times its file, plus a base for small files, never beyond 2 GiB.
-constexpr std::uint64_t kExpansionRatio = 100;
-constexpr std::uint64_t kExpansionBase = std::uint64_t{64} << 20;
-constexpr std::uint64_t kMaxExpanded = std::uint64_t{2} << 30;
 constexpr std::size_t kChunk = 1 << 16;
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -137,7 +132,7 @@ class Inflater {
   std::vector<char> input_;
 };
 
-ZipArchive::ZipArchive(Bytes bytes) {
+ZipArchive::ZipArchive(Bytes bytes) : budget_(bytes.size()) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -152,7 +147,6 @@ ZipArchive::ZipArchive(Bytes bytes) {
                    ")");
   }
   zip_error_fini(&error);
-  budget_ = std::min(kMaxExpanded, kExpansionBase + kExpansionRatio * bytes.size());
 }
 
 ZipArchive::~ZipArchive() {
@@ -183,7 +177,8 @@ EntryReader ZipArchive::Open(const std::string& name) {
   if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     throw XlsError("the part \"" + name + "\" cannot be read (the archive is damaged)");
-  if (stat.size > budget_)
+  std::uint64_t& charged = charged_[index];
+  if (stat.size > charged && stat.size - charged > budget_.Left())
     throw XlsError("the part \"" + name + "\" claims " + std::to_string(stat.size) +
                    " bytes, far more than the archive's size explains (a zip bomb?)");
   // Deflated entries are expanded here, the rest by libzip.
@@ -194,18 +189,20 @@ EntryReader ZipArchive::Open(const std::string& name) {
   if (!file)
     throw XlsError("the part \"" + name + "\" cannot be opened (" +
                    zip_strerror(archive_) + ")");
-  return EntryReader(file, name, stat.size, budget_, deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
+  return EntryReader(file, name, stat.size, budget_, charged,
+                     deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
 }
 
 EntryReader::EntryReader(zip_file* file, std::string name, std::uint64_t declared,
-                         std::uint64_t& budget, std::unique_ptr<Inflater> inflater)
+                         ExpansionBudget& budget, std::uint64_t& charged,
+                         std::unique_ptr<Inflater> inflater)
     : file_(file), inflater_(std::move(inflater)), name_(std::move(name)), declared_(declared),
-      budget_(budget) {}
+      budget_(budget), charged_(charged) {}
 
 EntryReader::EntryReader(EntryReader&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)), inflater_(std::move(other.inflater_)),
       name_(std::move(other.name_)), declared_(other.declared_), total_(other.total_),
-      budget_(other.budget_) {}
+      budget_(other.budget_), charged_(other.charged_) {}
 
 EntryReader::~EntryReader() {
   if (file_) zip_fclose(file_);
@@ -233,7 +230,13 @@ std::size_t EntryReader::Read(char* data, std::size_t size) {
   if (n == 0 && total_ != declared_)
     throw XlsError("the part \"" + name_ + "\" ends before its " + std::to_string(declared_) +
                    " bytes (the archive is truncated)");
-  budget_ -= static_cast<std::uint64_t>(n);
+  // Texts taken since the entry was opened may have left less than it declared.
+  if (total_ > charged_) {
+    if (!budget_.Take(total_ - charged_))
+      throw XlsError("the part \"" + name_ +
+                     "\" expands to far more than the archive's size explains (a zip bomb?)");
+    charged_ = total_;
+  }
   return static_cast<std::size_t>(n);
 }
 
