@@ -385,7 +385,9 @@ class ContentHandler final : public xml::Handler {
                          "corrupt)");
       }
       const auto column = static_cast<std::uint8_t>(c.column + k);
-      if (c.type == CellType::String && (copy || k > 0)) budget_.TakeShownText(out_.strings.Get(c.payload).size());
+      // Each copy of a text shows it once more.
+      if (c.type == CellType::String && (copy || k > 0))
+        budget_.TakeShownText(out_.strings.Get(c.payload).size());
       if (c.type == CellType::Number) out_.cells.AddNumber(row, column, c.xf, c.number);
       else out_.cells.Add(row, column, c.xf, c.type, c.payload);
     }
