@@ -20,9 +20,9 @@ namespace workbook::zip {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// The zip checksum (CRC-32) of size bytes at data, continuing crc; a part
-// of hundreds of megabytes is summed with carry-less multiplications where
-// the processor has them.
+// The zip checksum (CRC-32) of size bytes at data, continuing crc
+// (libdeflate's, which sums a part of hundreds of megabytes with carry-less
+// multiplications where the processor has them).
 std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size);
 
 class Inflater;
