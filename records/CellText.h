@@ -28,8 +28,10 @@ std::string CurrencyText(double amount);
 // "#DIV/0!" and the other spreadsheet error names.
 std::string ErrorValueName(int errorCode);
 
+// A record sheet ends at IV65536, whatever kind of workbook holds it: the
+// row loop stops at its last row rather than ask for cells beyond it.
 constexpr int cMaxColumn = 256;
-constexpr int cMaxRow = 1048576;
+constexpr int cMaxRow = 65536;
 // "A" ... "Z", "AA" ... "IV" for 1 to 256; empty for any other n.
 std::string ColumnLetters(int n);
 // "B7"; raises ECellConversion when column or row lies outside the sheet.

@@ -3,7 +3,7 @@
 # --test also the real KiCad readers the tests check published files with.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libgsf-1-dev libzip-dev nlohmann-json3-dev rapidjson-dev libjemalloc-dev liburing-dev
+          libgsf-1-dev libzip-dev libdeflate-dev nlohmann-json3-dev rapidjson-dev libjemalloc-dev liburing-dev
           libfreexl-dev python3-xlrd
           qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
           dpkg-dev file)

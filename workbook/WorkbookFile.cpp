@@ -1,10 +1,12 @@
 #include "workbook/WorkbookFile.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "common/Text.h"
 #include "workbook/XlsError.h"
 #include "workbook/ods/OdsReader.h"
 #include "workbook/xlsx/XlsxReader.h"
@@ -16,6 +18,26 @@ namespace {
 // No zip workbook is read that is larger than this.
 constexpr std::uintmax_t kMaxZipFile = std::uintmax_t{1} << 30;
 constexpr std::string_view kOdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+// The kinds an extension promises beyond the .xls default, for the message
+// about a file that is no workbook at all; the content alone tells kinds
+// apart.
+struct ExtensionKind {
+  std::string_view extension;
+  biff::ExpectedKind kind;
+};
+constexpr biff::ExpectedKind kExcel2007 = {"an Excel 2007 or later workbook", "a ZIP archive"};
+constexpr std::array<ExtensionKind, 3> kExtensionKinds = {{
+    {".xlsx", kExcel2007},
+    {".xlsm", kExcel2007},
+    {".ods", {"an OpenDocument spreadsheet", "a ZIP archive"}},
+}};
+
+biff::ExpectedKind ExpectedKindOf(const std::string& path) {
+  for (const ExtensionKind& e : kExtensionKinds)
+    if (quor::EndsWithText(path, e.extension)) return e.kind;
+  return {};
+}
 
 bool IsZip(const std::string& path) {
   std::error_code ec;
@@ -65,7 +87,7 @@ std::unique_ptr<XlsDocument> OpenZipWorkbook(zip::Bytes bytes) {
 }
 
 std::unique_ptr<XlsDocument> OpenWorkbookFile(const std::string& path) {
-  if (!IsZip(path)) return XlsDocument::Open(path);
+  if (!IsZip(path)) return XlsDocument::Open(path, ExpectedKindOf(path));
   const std::vector<std::uint8_t> bytes = ReadFile(path);
   return OpenZipWorkbook(bytes);
 }

@@ -55,8 +55,8 @@ const biff::SheetEntry& ActiveSheet(biff::Bytes stream, const biff::Globals& g) 
 
 }  // namespace
 
-std::unique_ptr<XlsDocument> XlsDocument::Open(const std::string& path) {
-  const biff::WorkbookStream stream = biff::ReadWorkbookStream(path);
+std::unique_ptr<XlsDocument> XlsDocument::Open(const std::string& path, const biff::ExpectedKind& expected) {
+  const biff::WorkbookStream stream = biff::ReadWorkbookStream(path, expected);
   return FromStream(stream.bytes, stream.versionHint);
 }
 
@@ -86,7 +86,9 @@ void XlsDocument::Parse(biff::Bytes stream, int versionHint) {
   const biff::Globals globals =
       biff::ParseGlobals(stream, versionHint, biff::GlobalsTarget{strings_, richTexts_, styles_});
   const biff::SheetEntry& sheet = ActiveSheet(stream, globals);
-  biff::ParseSheet(stream, globals, sheet, biff::SheetTarget{strings_, richTexts_, cells_});
+  ExpansionBudget budget(stream.size());
+  cells_.CountAgainst(budget);
+  biff::ParseSheet(stream, globals, sheet, biff::SheetTarget{strings_, richTexts_, cells_, budget});
   date1904_ = globals.date1904;
   sheetName_ = sheet.name;
   styles_.Finish();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Spreadsheet.h"
+#include "workbook/biff/CompoundFile.h"
 #include "workbook/biff/RecordStream.h"
 #include "workbook/sheet/CellStore.h"
 #include "workbook/sheet/RichTexts.h"
@@ -23,8 +24,9 @@ constexpr std::int32_t kMixedFontColours = -1;
 
 class XlsDocument {
  public:
-  // Both throw XlsError saying what is wrong with the file.
-  static std::unique_ptr<XlsDocument> Open(const std::string& path);
+  // Both throw XlsError saying what is wrong with the file; a file that is
+  // no workbook at all is named as not the kind expected.
+  static std::unique_ptr<XlsDocument> Open(const std::string& path, const biff::ExpectedKind& expected = {});
   // A workbook stream as the compound file holds it; versionHint is the
   // BIFF version (5 or 8) its stream name suggests.
   static std::unique_ptr<XlsDocument> FromStream(biff::Bytes stream, int versionHint = 8);

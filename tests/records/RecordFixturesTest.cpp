@@ -2,6 +2,8 @@
 // host's .xls reader, and `quorhost records` on them.
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "records/Units.h"
 #include "shell/MessageLogger.h"
 #include "tests/support/TestSupport.h"
+#include "tests/workbook/BiffBuilder.h"
 
 namespace {
 
@@ -140,6 +143,83 @@ TEST_F(RecordFixtures, WorkbooksThatGiveNoRecords) {
   EXPECT_TRUE(sheet.Report().HeaderAccepted);
   Load("Lower Case Header.xls");
   EXPECT_FALSE(sheet.Report().HeaderAccepted);
+}
+
+constexpr int kLastRow = 65536;
+
+// A workbook of the kind ext with the headers the reader needs in row 2 and
+// a name in column A of every row from 5 to the sheet's last.
+std::string WriteFullSheet(const std::string& folder, const std::string& ext) {
+  const std::string path = folder + "full" + ext;
+  std::vector<std::pair<int, std::vector<std::string>>> rows = {
+      {2, {"Component Name", "Document Revision", "Package Document Revision"}}};
+  for (int row = 5; row <= kLastRow; ++row) rows.push_back({row, {"C" + std::to_string(row)}});
+  if (ext == ".xls") {
+    std::vector<std::pair<std::uint16_t, xlstest::Data>> labels;
+    for (const auto& [row, texts] : rows)
+      for (std::size_t column = 0; column < texts.size(); ++column)
+        labels.emplace_back(0x0204, xlstest::Data().U16(row - 1).U16(column).U16(0).Text(texts[column]));
+    xlstest::WriteBytes(path, xlstest::CompoundFile("Workbook", xlstest::OneSheetWorkbook(labels)));
+    return path;
+  }
+  std::string xml;
+  std::vector<std::pair<std::string, std::string>> entries;
+  if (ext == ".xlsx") {
+    for (const auto& [row, texts] : rows) {
+      xml += "<row r=\"" + std::to_string(row) + "\">";
+      for (const std::string& text : texts) xml += "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+      xml += "</row>";
+    }
+    entries = {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+               {"xl/workbook.xml",
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                "<sheets><sheet name=\"S\" r:id=\"r1\"/></sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "worksheet\" Target=\"s.xml\"/></Relationships>"},
+               {"xl/s.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                                xml + "</sheetData></worksheet>"}};
+  } else {
+    int next = 1;
+    for (const auto& [row, texts] : rows) {
+      if (row > next) xml += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next) + "\"/>";
+      xml += "<table:table-row>";
+      for (const std::string& text : texts)
+        xml += "<table:table-cell office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
+      xml += "</table:table-row>";
+      next = row + 1;
+    }
+    entries = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+               {"content.xml",
+                "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                "<table:table table:name=\"T\">" + xml + "</table:table></office:spreadsheet></office:body>"
+                "</office:document-content>"}};
+  }
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const auto& [name, text] : entries)
+    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, text.data(), text.size(), 0), ZIP_FL_OVERWRITE);
+  EXPECT_EQ(zip_close(archive), 0);
+  return path;
+}
+
+// Every kind of workbook holds rows up to 65536: a sheet named down to its
+// last row is read to it, and reading stops there without a failure.
+TEST_F(RecordFixtures, ASheetNamedDownToItsLastRowIsReadToIt) {
+  const std::string folder = quortest::MakeTempFolder("lastrow");
+  for (const std::string ext : {".xls", ".xlsx", ".ods"}) {
+    SCOPED_TRACE(ext);
+    sheet.RecordKind = "PCB";
+    std::vector<int> rows;
+    sheet.Stream(WriteFullSheet(folder, ext), {[] {}, [&](const TRecord& record) { rows.push_back(record.SheetRow); }});
+    EXPECT_EQ(sheet.Report().Failure, "");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLastRow - 4));
+    EXPECT_EQ(rows.back(), kLastRow);
+  }
 }
 
 TEST_F(RecordFixtures, UnreadableWorkbooksFailNamingTheFile) {

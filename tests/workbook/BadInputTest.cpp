@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "BiffBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -59,6 +60,29 @@ TEST_F(BadInputTest, FilesThatAreNoExcel97Workbook) {
   EXPECT_CONTAINS(FileMessage("page.xls", bytes("<html><table></table></html>")), "HTML");
   EXPECT_CONTAINS(FileMessage("old.xls", bytes(std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8))),
                   "Excel 2.x to 4.0");
+}
+
+// Content tells the kinds apart; a file that is none of them is named as
+// not the kind its extension promised.
+TEST_F(BadInputTest, AFileOfNoKindIsNamedAsNotTheKindItsExtensionPromised) {
+  const std::string garbage = "\x13\x37 random bytes, no workbook at all";
+  const std::string page = "<html><table></table></html>";
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"random.xlsx", garbage, "it is not an Excel 2007 or later workbook (not a ZIP archive)"},
+      {"random.XLSM", garbage, "it is not an Excel 2007 or later workbook (not a ZIP archive)"},
+      {"random.ods", garbage, "it is not an OpenDocument spreadsheet (not a ZIP archive)"},
+      {"random.xls", garbage, "it is not an Excel 97-2003 workbook (not an OLE2 compound file)"},
+      {"random.txt", garbage, "it is not an Excel 97-2003 workbook (not an OLE2 compound file)"},
+      {"page.xlsx", page, "it is an HTML or XML file, not an Excel 2007 or later workbook"},
+      {"page.xls", page, "it is an HTML or XML file, not an Excel 97-2003 workbook"},
+  };
+  for (const auto& [name, content, expected] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_CONTAINS(FileMessage(name, Bytes(content.begin(), content.end())), expected);
+  }
+  // A real .xls saved as .xlsx still opens.
+  xlstest::WriteBytes(folder_ + "types.xlsx", xlstest::ReadBytes(xlstest::FixturePath("types.xls")));
+  EXPECT_EQ(OpenMessage(folder_ + "types.xlsx"), "");
 }
 
 TEST_F(BadInputTest, CompoundFilesWithoutAWorkbook) {

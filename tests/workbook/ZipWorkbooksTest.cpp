@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -444,6 +445,134 @@ TEST_F(ZipWorkbooksTest, CellsReadAlikeHoweverTheyAreWritten) {
     ASSERT_TRUE(wb);
     EXPECT_EQ(Value(*wb, "A1").number, 1.5);
     EXPECT_EQ(Text(*wb, "B1"), "a\nb");
+  }
+}
+
+const std::string kOdsNamespaces =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+
+// An .ods package whose content holds the given body (tables and what else).
+std::vector<std::pair<std::string, std::string>> OdsWithBody(const std::string& body) {
+  return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+          {"content.xml", "<office:document-content " + kOdsNamespaces + "><office:body><office:spreadsheet>" + body +
+                              "</office:spreadsheet></office:body></office:document-content>"}};
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string all;
+  all.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) all += piece;
+  return all;
+}
+
+// One shared text of length bytes shown by cells A1 to A<cells>.
+std::vector<std::pair<std::string, std::string>> XlsxSharingOneText(std::size_t length, int cells) {
+  std::string rows;
+  for (int row = 1; row <= cells; ++row) rows += "<row><c t=\"s\"><v>0</v></c></row>";
+  auto entries = XlsxWithSheet("<worksheet " + kMain + "><sheetData>" + rows + "</sheetData></worksheet>");
+  entries[2].second.insert(entries[2].second.find("</Relationships>"),
+                           "<Relationship Id=\"r2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                           "relationships/sharedStrings\" Target=\"t.xml\"/>");
+  entries.emplace_back("xl/t.xml", "<sst " + kMain + "><si><t>" + std::string(length, 'x') + "</t></si></sst>");
+  return entries;
+}
+
+// One shared text of length bytes shown by cells A1 to A<cells> of an .xls.
+xlstest::Bytes XlsSharingOneText(std::size_t length, int cells) {
+  std::vector<std::pair<std::uint16_t, xlstest::Data>> sheet;
+  for (int row = 0; row < cells; ++row) sheet.emplace_back(0x00FD, xlstest::Data().U16(row).U16(0).U16(0).U32(0));
+  const xlstest::Data sst = xlstest::Data().U32(cells).U32(1).Text(std::string(length, 'x'));
+  return xlstest::CompoundFile("Workbook", xlstest::OneSheetWorkbook(sheet, {{0x00FC, sst}}));
+}
+
+// Rows of blank cells "<c/>", 256 to a row: 12 bytes kept for every 4 of XML.
+std::vector<std::pair<std::string, std::string>> XlsxOfBlankCells(int rows) {
+  const std::string row = "<row>" + Repeated("<c/>", 256) + "</row>";
+  return XlsxWithSheet("<worksheet " + kMain + "><sheetData>" + Repeated(row, rows) + "</sheetData></worksheet>");
+}
+
+// The cells kept, and a text once for every cell that shows it, count
+// against the workbook's budget, however little markup makes them: runs of
+// spaces, shared texts, repeated cells. What the budget allows still reads.
+TEST_F(ZipWorkbooksTest, KeptCellsAndTheirTextsCountAgainstTheBudget) {
+  const std::string folder = quortest::MakeTempFolder("ziptext");
+  const auto odsCell = [](const std::string& inside, const std::string& repeat = "1") {
+    return OdsWithBody("<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"" + repeat +
+                       "\"><table:table-cell office:value-type=\"string\" table:number-columns-repeated=\"" + repeat +
+                       "\"><text:p>" + inside + "</text:p></table:table-cell></table:table-row></table:table>");
+  };
+  const std::string spaces = "<text:s text:c=\"1024\"/>";
+  const std::string longText(64 << 10, 'y');
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> write;
+    std::string failure;  // "" when it reads
+    std::size_t a1Length;
+  };
+  const auto zip = [](std::vector<std::pair<std::string, std::string>> entries) {
+    return [entries](const std::string& path) { WriteZip(path, entries); };
+  };
+  const auto xls = [](xlstest::Bytes bytes) { return [bytes](const std::string& path) { xlstest::WriteBytes(path, bytes); }; };
+  const std::string tooMuch = "far more text than a file of its size explains";
+  const std::vector<Case> cases = {
+      {"spaces.ods", zip(odsCell("a" + Repeated(spaces, 80'000))), tooMuch, 0},
+      {"few-spaces.ods", zip(odsCell("a" + Repeated(spaces, 1'000) + "<text:s text:c=\"3\"/>b")), "", 1 + 1'024'000 + 3 + 1},
+      {"spaces-in-a-number.ods", zip(OdsWithBody("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                                                 "office:value-type=\"float\" office:value=\"1\"><text:p>" +
+                                                 Repeated(spaces, 80'000) + "</text:p></table:table-cell></table:table-row>"
+                                                 "</table:table>")), "", 0},
+      {"shared.xlsx", zip(XlsxSharingOneText(64 << 10, 2048)), tooMuch, 0},
+      {"few-shared.xlsx", zip(XlsxSharingOneText(64 << 10, 256)), "", 64 << 10},
+      {"repeated.ods", zip(odsCell(longText, "64")), tooMuch, 0},
+      {"few-repeated.ods", zip(odsCell(longText, "8")), "", 64 << 10},
+      {"shared.xls", xls(XlsSharingOneText(8000, 16384)), tooMuch, 0},
+      {"few-shared.xls", xls(XlsSharingOneText(8000, 1024)), "", 8000},
+      {"blank-cells.xlsx", zip(XlsxOfBlankCells(20'000)), "far more cells than a file of its size explains", 0},
+      {"few-blank-cells.xlsx", zip(XlsxOfBlankCells(2'000)), "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write(folder + c.name);
+    const std::string message = OpenMessage(folder + c.name);
+    if (!c.failure.empty()) {
+      EXPECT_CONTAINS(message, c.failure);
+      continue;
+    }
+    ASSERT_EQ(message, "");
+    Workbook wb = Open(folder + c.name);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").text.size(), c.a1Length);
+  }
+}
+
+// A second reading of a part (the settings name a table the content does
+// not hold, so the content is read again for its first table) costs the
+// budget nothing more: the file reads as the one naming its table.
+TEST_F(ZipWorkbooksTest, APartReadTwiceCountsOnce) {
+  const std::string folder = quortest::MakeTempFolder("ziponce");
+  // 36 MiB of white space compress to little: two readings would exceed the
+  // budget (64 MiB and 100 times the file).
+  const std::string body = std::string(36 << 20, ' ') +
+                           "<table:table table:name=\"First\"><table:table-row><table:table-cell "
+                           "office:value-type=\"float\" office:value=\"7\"/></table:table-row></table:table>";
+  const auto withSettings = [&](const std::string& active) {
+    auto entries = OdsWithBody(body);
+    entries.emplace_back("settings.xml",
+                         "<office:document-settings xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
+                         "<config:config-item config:name=\"ActiveTable\" config:type=\"string\">" + active +
+                         "</config:config-item></office:settings></office:document-settings>");
+    return entries;
+  };
+  for (const std::string active : {"First", "Missing"}) {
+    SCOPED_TRACE(active);
+    const std::string path = WriteZip(folder + active + ".ods", withSettings(active));
+    ASSERT_EQ(OpenMessage(path), "");
+    Workbook wb = Open(path);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(Value(*wb, "A1").number, 7);
   }
 }
 

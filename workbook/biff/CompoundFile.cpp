@@ -77,7 +77,7 @@ std::string Describe(GError* error) {
 }
 
 // A file that is not an OLE2 compound file: say what it looks like.
-[[noreturn]] void FailNotOle2(Bytes head) {
+[[noreturn]] void FailNotOle2(Bytes head, const ExpectedKind& expected) {
   auto startsWith = [&](std::string_view magic) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
   };
@@ -89,8 +89,8 @@ std::string Describe(GError* error) {
       (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
     throw XlsError("it is an Excel 2.x to 4.0 worksheet, which is not supported");
   if (startsWith("<") || startsWith("\xEF\xBB\xBF<"))
-    throw XlsError("it is an HTML or XML file, not an Excel 97-2003 workbook");
-  throw XlsError("it is not an Excel 97-2003 workbook (not an OLE2 compound file)");
+    throw XlsError("it is an HTML or XML file, not " + std::string(expected.name));
+  throw XlsError("it is not " + std::string(expected.name) + " (not " + std::string(expected.container) + ")");
 }
 
 // A bare BIFF5/BIFF8 stream outside a compound file starts with its BOF.
@@ -194,7 +194,7 @@ std::vector<std::uint8_t> ReadHead(const std::string& path) {
 
 }  // namespace
 
-WorkbookStream ReadWorkbookStream(const std::string& path) {
+WorkbookStream ReadWorkbookStream(const std::string& path, const ExpectedKind& expected) {
   InitGsf();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -212,7 +212,7 @@ WorkbookStream ReadWorkbookStream(const std::string& path) {
                                     std::istreambuf_iterator<char>());
     return {std::move(bytes), 8};
   }
-  if (!IsOle2(head)) FailNotOle2(head);
+  if (!IsOle2(head)) FailNotOle2(head, expected);
   const TSilenceUndomainedLog silence;
   GError* error = nullptr;
   GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &error));

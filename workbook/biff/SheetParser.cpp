@@ -121,6 +121,7 @@ class SheetParser {
   void AddText(std::uint16_t row, std::uint16_t column, std::uint16_t xf, const std::string& text,
                const std::vector<FontRun>& runs) {
     if (!InRange(column)) return;
+    target_.budget.TakeShownText(text.size());
     const std::uint32_t index = target_.strings.Add(text);
     target_.richTexts.Add(index, runs);
     target_.cells.Add(row, column, xf, CellType::String, index);
@@ -217,8 +218,9 @@ class SheetParser {
       throw XlsError("a cell of the sheet \"" + sheet_.name + "\" refers to shared string " +
                      std::to_string(index) + ", but the table holds " +
                      std::to_string(globals_.sharedStringCount) + " (the file is corrupt)");
-    if (InRange(column))
-      target_.cells.Add(row, column, xf, CellType::String, globals_.sharedStringsBase + index);
+    if (!InRange(column)) return;
+    target_.budget.TakeShownText(target_.strings.Get(globals_.sharedStringsBase + index).size());
+    target_.cells.Add(row, column, xf, CellType::String, globals_.sharedStringsBase + index);
   }
 
   // Text with formatting runs: BIFF8 runs are (character, font) pairs of two
@@ -298,7 +300,9 @@ class SheetParser {
     if (pendingText_ == kNone) return;
     const std::vector<Bytes> parts = stream_.DataWithContinues();
     RecordReader r(parts, kString, stream_.Offset());
-    const std::uint32_t index = target_.strings.Add(ReadString(r, globals_.biff, 2));
+    const std::string text = ReadString(r, globals_.biff, 2);
+    target_.budget.TakeShownText(text.size());
+    const std::uint32_t index = target_.strings.Add(text);
     target_.cells.SetPayload(pendingText_, CellType::String, index);
     pendingText_ = kNone;
   }

@@ -6,6 +6,7 @@
 
 #include "workbook/biff/GlobalsParser.h"
 #include "workbook/sheet/CellStore.h"
+#include "workbook/sheet/ExpansionBudget.h"
 
 namespace workbook::biff {
 
@@ -13,6 +14,8 @@ struct SheetTarget {
   StringPool& strings;
   RichTexts& richTexts;
   CellStore& cells;
+  // Takes the text of every text cell, a shared one at each reference.
+  ExpansionBudget& budget;
 };
 
 void ParseSheet(Bytes stream, const Globals& globals, const SheetEntry& sheet,

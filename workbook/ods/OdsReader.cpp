@@ -244,8 +244,8 @@ struct PendingCell {
 // content.xml: the styles before the body, then the chosen table.
 class ContentHandler final : public xml::Handler {
  public:
-  ContentHandler(SheetContents& out, StyleSheet& styles, std::string wanted)
-      : out_(out), styles_(styles), wanted_(std::move(wanted)) {}
+  ContentHandler(SheetContents& out, StyleSheet& styles, std::string wanted, ExpansionBudget& budget)
+      : out_(out), styles_(styles), wanted_(std::move(wanted)), budget_(budget) {}
 
   bool Found() const { return found_; }
 
@@ -385,6 +385,9 @@ class ContentHandler final : public xml::Handler {
                          "corrupt)");
       }
       const auto column = static_cast<std::uint8_t>(c.column + k);
+      // Each copy of a text shows it once more.
+      if (c.type == CellType::String && (copy || k > 0))
+        budget_.TakeShownText(out_.strings.Get(c.payload).size());
       if (c.type == CellType::Number) out_.cells.AddNumber(row, column, c.xf, c.number);
       else out_.cells.Add(row, column, c.xf, c.type, c.payload);
     }
@@ -408,8 +411,8 @@ class ContentHandler final : public xml::Handler {
     SetValue(cell, a);
     pending_ = cell;
     hasStringValue_ = a.Has(kStringValue);
-    if (hasStringValue_) text_.assign(a[kStringValue]);
-    else text_.clear();
+    text_.clear();
+    if (hasStringValue_) Keep(a[kStringValue]);
     runs_.clear();
     spans_.clear();
     textLength_ = 0;
@@ -471,13 +474,22 @@ class ContentHandler final : public xml::Handler {
     else if (name == "text:span" && !spans_.empty()) spans_.pop_back();
   }
 
+  // The text of a number, date or truth value is only its display: kept
+  // for nothing.
   void Append(std::string_view text) {
-    if (hasStringValue_ || text.empty()) return;
+    if (hasStringValue_ || !wantsText_ || text.empty()) return;
     const std::uint16_t font = spans_.empty() ? RichTexts::kCellFont : spans_.back();
     if (runs_.empty() || runs_.back().font != font)
       runs_.push_back({static_cast<std::uint16_t>(std::min<std::size_t>(textLength_, 0xFFFE)), font});
-    text_.append(text);
+    Keep(text);
     textLength_ += CodePoints(text);
+  }
+
+  // The cell's text grows as it is read (a run of spaces far beyond its
+  // markup): taken from the budget before it is kept.
+  void Keep(std::string_view text) {
+    budget_.TakeShownText(text.size());
+    text_.append(text);
   }
 
   // Eight bytes at a time: those but continuation bytes (10xxxxxx).
@@ -521,6 +533,7 @@ class ContentHandler final : public xml::Handler {
   SheetContents& out_;
   StyleSheet& styles_;
   const std::string wanted_;
+  ExpansionBudget& budget_;
   bool inBody_ = false, reading_ = false, found_ = false, done_ = false;
   int tableDepth_ = 0;
   std::uint64_t row_ = 0, rowRepeat_ = 1, column_ = 0, nextColumn_ = 0;
@@ -569,7 +582,8 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
   out.cells.Reserve(contentSize / kTypicalCellBytes);
   out.strings.Reserve(std::min(contentSize / kTypicalCellBytes * kTypicalTextBytes, kMaxTextRoom),
                       std::min(contentSize / kTypicalCellBytes, kMaxTextRoom / kTypicalTextBytes));
-  ContentHandler content(out, styles, wanted);
+  out.cells.CountAgainst(archive.Budget());
+  ContentHandler content(out, styles, wanted, archive.Budget());
   xml::ParseArchivePart(archive, "content.xml", content);
   found = content.Found();
   return out;

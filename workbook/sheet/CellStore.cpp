@@ -49,6 +49,9 @@ void PreferLargePages(const std::vector<T>& room) {
 #endif
 }
 
+// Cells and numbers taken from the budget at a time.
+constexpr std::size_t kCountedBlock = 1 << 16;
+
 }  // namespace
 
 CellStore::CellStore() : columnXfs_(kColumns, kNoXf) {}
@@ -67,6 +70,7 @@ double CellStore::DecodeRk(std::uint32_t rk) {
 std::size_t CellStore::Add(std::uint16_t row, std::uint8_t column, std::uint16_t xf, CellType type,
                            std::uint32_t payload) {
   const Cell cell{row, column, type, xf, payload};
+  if (cells_.size() == countedCells_) CountCells();
   if (!cells_.empty() && !Before(cells_.back(), cell)) sorted_ = false;
   cells_.push_back(cell);
   return cells_.size() - 1;
@@ -76,8 +80,19 @@ std::size_t CellStore::AddNumber(std::uint16_t row, std::uint8_t column, std::ui
                                  double value) {
   // Most numbers of a sheet fit a cell's own four bytes.
   if (const auto rk = ExactRk(value)) return Add(row, column, xf, CellType::Rk, *rk);
+  if (numbers_.size() == countedNumbers_) CountNumbers();
   numbers_.push_back(value);
   return Add(row, column, xf, CellType::Number, static_cast<std::uint32_t>(numbers_.size() - 1));
+}
+
+void CellStore::CountCells() {
+  countedCells_ += kCountedBlock;
+  if (budget_) budget_->TakeCells(kCountedBlock * sizeof(Cell));
+}
+
+void CellStore::CountNumbers() {
+  countedNumbers_ += kCountedBlock;
+  if (budget_) budget_->TakeCells(kCountedBlock * sizeof(double));
 }
 
 void CellStore::SetPayload(std::size_t position, CellType type, std::uint32_t payload) {
@@ -101,6 +116,7 @@ void CellStore::SetColumnXf(int firstColumn, int lastColumn, std::uint16_t xf) {
 }
 
 void CellStore::Finish() {
+  budget_ = nullptr;
   if (!sorted_) {
     std::stable_sort(cells_.begin(), cells_.end(), Before);
     // Of a cell written twice the last one counts.

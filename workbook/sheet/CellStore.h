@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "workbook/sheet/ExpansionBudget.h"
+
 namespace workbook {
 
 enum class CellType : std::uint8_t { Blank, Rk, Number, String, Boolean, Error };
@@ -35,6 +37,9 @@ class CellStore {
   // sheet's). Room never written costs no memory: Finish keeps it rather
   // than copy the cells.
   void Reserve(std::size_t cells);
+  // Counts the cells and numbers added from now on against budget, a block
+  // of them at a time, until Finish; budget must outlive the counting.
+  void CountAgainst(ExpansionBudget& budget) { budget_ = &budget; }
 
   // Returns the position of the new cell (for a formula whose text result
   // follows in a later record). A cell written twice keeps its last value.
@@ -57,12 +62,17 @@ class CellStore {
   static double DecodeRk(std::uint32_t rk);
 
  private:
+  void CountCells();
+  void CountNumbers();
+
   std::vector<Cell> cells_;
   std::vector<double> numbers_;
   std::vector<std::uint32_t> rowStarts_;  // cells of row r: [rowStarts_[r], rowStarts_[r + 1])
   std::vector<std::pair<std::uint16_t, std::uint16_t>> rowXfs_;  // sorted by row after Finish
   std::vector<std::uint16_t> columnXfs_;
   bool sorted_ = true;
+  ExpansionBudget* budget_ = nullptr;
+  std::size_t countedCells_ = 0, countedNumbers_ = 0;  // room taken from the budget
 };
 
 }  // namespace workbook

@@ -318,9 +318,9 @@ Type TypeOf(std::string_view t) {
 class SheetHandler final : public xml::Handler {
  public:
   SheetHandler(SheetContents& out, RunFonts& fonts, std::uint32_t sharedBase,
-               std::uint32_t sharedCount, const std::string& sheetName)
+               std::uint32_t sharedCount, const std::string& sheetName, ExpansionBudget& budget)
       : out_(out), inline_(fonts), sharedBase_(sharedBase), sharedCount_(sharedCount),
-        sheetName_(sheetName) {}
+        sheetName_(sheetName), budget_(budget) {}
 
   void Start(std::string_view name, const xml::Attributes& a) override {
     if (inCell_) return CellChild(name, a);
@@ -430,7 +430,7 @@ class SheetHandler final : public xml::Handler {
     const auto column = static_cast<std::uint8_t>(at_.column);
     CellStore& cells = out_.cells;
     if (type_ == Type::InlineText) {
-      cells.Add(row, column, xf_, CellType::String, inline_.AddTo(out_.strings, out_.richTexts));
+      cells.Add(row, column, xf_, CellType::String, Shown(inline_.AddTo(out_.strings, out_.richTexts)));
     } else if (!hasValue_) {
       cells.Add(row, column, xf_, CellType::Blank, 0);
     } else if (type_ == Type::Shared) {
@@ -438,9 +438,9 @@ class SheetHandler final : public xml::Handler {
       if (!index || *index >= sharedCount_)
         Fail("refers to shared string " + value_ + ", but the table holds " +
              std::to_string(sharedCount_));
-      cells.Add(row, column, xf_, CellType::String, sharedBase_ + static_cast<std::uint32_t>(*index));
+      cells.Add(row, column, xf_, CellType::String, Shown(sharedBase_ + static_cast<std::uint32_t>(*index)));
     } else if (type_ == Type::Text) {
-      cells.Add(row, column, xf_, CellType::String, out_.strings.Add(value_));
+      cells.Add(row, column, xf_, CellType::String, Shown(out_.strings.Add(value_)));
     } else if (type_ == Type::Boolean) {
       cells.Add(row, column, xf_, CellType::Boolean, xml::ParseDouble(value_).value_or(0) != 0);
     } else if (type_ == Type::Error) {
@@ -451,6 +451,12 @@ class SheetHandler final : public xml::Handler {
     } else {
       AddNumber(row, column, xml::ParseDouble(value_), false);
     }
+  }
+
+  // The text at index, taken from the budget once more for this cell.
+  std::uint32_t Shown(std::uint32_t index) {
+    budget_.TakeShownText(out_.strings.Get(index).size());
+    return index;
   }
 
   void AddNumber(std::uint16_t row, std::uint8_t column, std::optional<double> value, bool date) {
@@ -466,6 +472,7 @@ class SheetHandler final : public xml::Handler {
   RichTextCollector inline_;
   const std::uint32_t sharedBase_, sharedCount_;
   const std::string& sheetName_;
+  ExpansionBudget& budget_;
   std::uint64_t row_ = 0, nextRow_ = 0, nextColumn_ = 0;
   Position at_;
   std::uint16_t xf_ = 0;
@@ -544,7 +551,8 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   if (!archive.Has(sheet.target))
     throw XlsError("the sheet \"" + out.sheetName + "\" is missing from the package");
   out.cells.Reserve(archive.DeclaredSize(sheet.target) / kLeastCellBytes);
-  SheetHandler handler(out, runFonts, sharedBase, sharedCount, out.sheetName);
+  out.cells.CountAgainst(archive.Budget());
+  SheetHandler handler(out, runFonts, sharedBase, sharedCount, out.sheetName, archive.Budget());
   xml::ParseArchivePart(archive, sheet.target, handler);
   return out;
 }

@@ -1,5 +1,6 @@
 #include "workbook/zip/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -7,9 +8,6 @@
 #include <new>
 #include <utility>
 #include <vector>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "workbook/XlsError.h"
 
@@ -17,71 +15,12 @@ namespace workbook::zip {
 
 namespace {
 
-// XML compresses well, but not this well: a workbook may expand to 100
-// times its file, plus a base for small files, never beyond 2 GiB.
-constexpr std::uint64_t kExpansionRatio = 100;
-constexpr std::uint64_t kExpansionBase = std::uint64_t{64} << 20;
-constexpr std::uint64_t kMaxExpanded = std::uint64_t{2} << 30;
 constexpr std::size_t kChunk = 1 << 16;
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The checksum's register (complemented) over size bytes, a multiple of 16
-// and at least 64: four lanes of 128 bits folded forward, then reduced to
-// 32 bits (the folding constants of the zip polynomial, bit-reflected).
-#define QUOR_FOLDING __attribute__((target("pclmul,sse4.1")))
-
-QUOR_FOLDING inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-// x carried 128 bits further by k, added to next.
-QUOR_FOLDING inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
-  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
-}
-
-QUOR_FOLDING std::uint32_t FoldCrc32(std::uint32_t crc, const char* data, std::size_t size) {
-  __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
-  __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
-  data += 64, size -= 64;
-  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-  for (; size >= 64; data += 64, size -= 64) {
-    x1 = Fold(x1, k1k2, Load(data));
-    x2 = Fold(x2, k1k2, Load(data + 16));
-    x3 = Fold(x3, k1k2, Load(data + 32));
-    x4 = Fold(x4, k1k2, Load(data + 48));
-  }
-  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  x1 = Fold(Fold(Fold(x1, k3k4, x2), k3k4, x3), k3k4, x4);
-  for (; size >= 16; data += 16, size -= 16) x1 = Fold(x1, k3k4, Load(data));
-  // 128 bits to 64, to 32, then a Barrett reduction.
-  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
-  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
-  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-  __m128i x2r = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), poly, 0x10);
-  x2r = _mm_clmulepi64_si128(_mm_and_si128(x2r, low32), poly, 0x00);
-  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
-}
-
-#undef QUOR_FOLDING
-
-bool CanFold() {
-  static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return can;
-}
-#endif
 
 }  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (size >= 64 && CanFold()) {
-    const std::size_t folded = size & ~std::size_t{15};
-    crc = ~FoldCrc32(~crc, data, folded);
-    data += folded, size -= folded;
-  }
-#endif
-  return static_cast<std::uint32_t>(
-      crc32_z(crc, reinterpret_cast<const Bytef*>(data), static_cast<z_size_t>(size)));
+  return libdeflate_crc32(crc, data, size);
 }
 
 // Deflated bytes read raw from the archive and expanded here.
@@ -137,7 +76,7 @@ class Inflater {
   std::vector<char> input_;
 };
 
-ZipArchive::ZipArchive(Bytes bytes) {
+ZipArchive::ZipArchive(Bytes bytes) : budget_(bytes.size()) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -152,7 +91,6 @@ ZipArchive::ZipArchive(Bytes bytes) {
                    ")");
   }
   zip_error_fini(&error);
-  budget_ = std::min(kMaxExpanded, kExpansionBase + kExpansionRatio * bytes.size());
 }
 
 ZipArchive::~ZipArchive() {
@@ -183,7 +121,8 @@ EntryReader ZipArchive::Open(const std::string& name) {
   if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     throw XlsError("the part \"" + name + "\" cannot be read (the archive is damaged)");
-  if (stat.size > budget_)
+  std::uint64_t& charged = charged_[index];
+  if (stat.size > charged && stat.size - charged > budget_.Left())
     throw XlsError("the part \"" + name + "\" claims " + std::to_string(stat.size) +
                    " bytes, far more than the archive's size explains (a zip bomb?)");
   // Deflated entries are expanded here, the rest by libzip.
@@ -194,18 +133,20 @@ EntryReader ZipArchive::Open(const std::string& name) {
   if (!file)
     throw XlsError("the part \"" + name + "\" cannot be opened (" +
                    zip_strerror(archive_) + ")");
-  return EntryReader(file, name, stat.size, budget_, deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
+  return EntryReader(file, name, stat.size, budget_, charged,
+                     deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
 }
 
 EntryReader::EntryReader(zip_file* file, std::string name, std::uint64_t declared,
-                         std::uint64_t& budget, std::unique_ptr<Inflater> inflater)
+                         ExpansionBudget& budget, std::uint64_t& charged,
+                         std::unique_ptr<Inflater> inflater)
     : file_(file), inflater_(std::move(inflater)), name_(std::move(name)), declared_(declared),
-      budget_(budget) {}
+      budget_(budget), charged_(charged) {}
 
 EntryReader::EntryReader(EntryReader&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)), inflater_(std::move(other.inflater_)),
       name_(std::move(other.name_)), declared_(other.declared_), total_(other.total_),
-      budget_(other.budget_) {}
+      budget_(other.budget_), charged_(other.charged_) {}
 
 EntryReader::~EntryReader() {
   if (file_) zip_fclose(file_);
@@ -233,7 +174,13 @@ std::size_t EntryReader::Read(char* data, std::size_t size) {
   if (n == 0 && total_ != declared_)
     throw XlsError("the part \"" + name_ + "\" ends before its " + std::to_string(declared_) +
                    " bytes (the archive is truncated)");
-  budget_ -= static_cast<std::uint64_t>(n);
+  // Texts taken since the entry was opened may have left less than it declared.
+  if (total_ > charged_) {
+    if (!budget_.Take(total_ - charged_))
+      throw XlsError("the part \"" + name_ +
+                     "\" expands to far more than the archive's size explains (a zip bomb?)");
+    charged_ = total_;
+  }
   return static_cast<std::size_t>(n);
 }
 

@@ -3,12 +3,15 @@
 // Every entry read counts against a budget of expanded bytes relative to
 // the archive's size, so a zip bomb fails with an error instead of filling
 // the memory; an entry that expands to more than it declares, or whose
-// checksum is wrong, fails too.
+// checksum is wrong, fails too. An entry read again counts only once.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+
+#include "workbook/sheet/ExpansionBudget.h"
 
 struct zip;
 struct zip_file;
@@ -17,9 +20,9 @@ namespace workbook::zip {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// The zip checksum (CRC-32) of size bytes at data, continuing crc; a part
-// of hundreds of megabytes is summed with carry-less multiplications where
-// the processor has them.
+// The zip checksum (CRC-32) of size bytes at data, continuing crc
+// (libdeflate's, which sums a part of hundreds of megabytes with carry-less
+// multiplications where the processor has them).
 std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size);
 
 class Inflater;
@@ -39,8 +42,8 @@ class EntryReader {
 
  private:
   friend class ZipArchive;
-  EntryReader(zip_file* file, std::string name, std::uint64_t declared, std::uint64_t& budget,
-              std::unique_ptr<Inflater> inflater);
+  EntryReader(zip_file* file, std::string name, std::uint64_t declared, ExpansionBudget& budget,
+              std::uint64_t& charged, std::unique_ptr<Inflater> inflater);
 
   zip_file* file_;
   // Expands a deflated entry straight into the reader's buffer and checks
@@ -49,7 +52,9 @@ class EntryReader {
   std::string name_;
   std::uint64_t declared_;
   std::uint64_t total_ = 0;
-  std::uint64_t& budget_;
+  ExpansionBudget& budget_;
+  // Bytes of this entry taken from the budget by every reading so far.
+  std::uint64_t& charged_;
 };
 
 class ZipArchive {
@@ -75,11 +80,15 @@ class ZipArchive {
   // The whole entry, for small ones (at most maxSize bytes).
   std::string ReadSmall(const std::string& name, std::size_t maxSize);
 
+  // What the parts and the texts the readers make of them may still take.
+  ExpansionBudget& Budget() { return budget_; }
+
  private:
   std::int64_t Locate(const std::string& name) const;
 
   ::zip* archive_ = nullptr;
-  std::uint64_t budget_ = 0;  // expanded bytes still allowed
+  ExpansionBudget budget_;
+  std::unordered_map<std::int64_t, std::uint64_t> charged_;  // by entry index
 };
 
 }  // namespace workbook::zip
