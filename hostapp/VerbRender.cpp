@@ -6,7 +6,7 @@
 #include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/DesktopModule.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
@@ -95,7 +95,7 @@ int VerbRender(const TGlobalOptions&, const std::vector<std::string>& args) {
   const char* format = FormatOf(options.File);
   std::string text;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(options.File, error) || !ReadFileText(options.File, text)) {
+  if (!std::filesystem::is_regular_file(options.File, error) || !quor::ReadFileText(options.File, text)) {
     std::fprintf(stderr, "quorhost: %s: cannot be read\n", options.File.c_str());
     return 3;
   }

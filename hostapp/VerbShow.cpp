@@ -4,7 +4,7 @@
 
 #include "common/Text.h"
 #include "hostapp/ExitStatus.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowDetails.h"
@@ -81,7 +81,7 @@ bool IsPcb3dLib(const std::string& path) { return quor::SameText(quor::ExtractFi
 // found valid.
 int ShowDetails(const std::string& path) {
   std::string text;
-  if (!ReadFileText(path, text)) return cExitFailure;
+  if (!quor::ReadFileText(path, text)) return cExitFailure;
   std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
   return cExitOk;
 }
@@ -92,7 +92,7 @@ int ShowSummary(const std::string& path) {
   if (!summarize) throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg and .IntLib files, not " + path};
   std::string text;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) || !ReadFileText(path, text)) {
+  if (!std::filesystem::is_regular_file(path, error) || !quor::ReadFileText(path, text)) {
     std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
     return cExitFailure;
   }
