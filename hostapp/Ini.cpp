@@ -1,13 +1,6 @@
 #include "hostapp/Ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <memory>
 #include <sstream>
 
 #include "common/Text.h"

@@ -303,7 +303,7 @@ TEST(PublishFailures, AModelFileThatCannotBeCopiedKeepsTheEarlierOneAndFails) {
     const char* source;     // in the component system
     const char* published;  // in the target
   } cases[] = {{"SIM Model/OpAmps/LM358.ckt", "TI/PCB/Source/TI AMP OPAMP/Sim/LM358.ckt"},
-               {"PCB3D/ICs.PCB3DLib", "TI/PCB/Source/TI AMP OPAMP/Pcb3D/ICs.PCB3DLib"}};
+               {"PCB3D/ICs.PCB3DLib", "MCHP/PCB/Source/MCHP AMP OPAMP/Pcb3D/ICs.PCB3DLib"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const std::string system = CopyOfExample();
