@@ -1,10 +1,6 @@
 #include "common/Text.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -325,24 +321,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-bool IsRegularFile(std::string_view path) {
-  struct stat status {};
-  return stat(std::string(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool IsFolder(std::string_view path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(path, error);
-}
-
-std::error_code CreateFolders(std::string_view folder) {
-  std::error_code error;
-  if (IsFolder(folder)) return error;
-  std::filesystem::create_directories(folder, error);
-  if (!error && !IsFolder(folder)) error = std::make_error_code(std::errc::not_a_directory);
-  return error;
-}
-
 bool IsInsideFolder(std::string_view folder, std::string_view path) {
   if (folder.empty()) return false;
   const std::filesystem::path base =
@@ -350,16 +328,6 @@ bool IsInsideFolder(std::string_view folder, std::string_view path) {
   const std::filesystem::path full = std::filesystem::path(NormalizePathDelims(path)).lexically_normal();
   const std::string relative = full.lexically_relative(base).generic_string();
   return !relative.empty() && relative != "." && relative.compare(0, 2, "..") != 0;
-}
-
-bool WriteAll(int file, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(file, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace quor

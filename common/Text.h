@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace quor {
@@ -86,20 +85,8 @@ std::string NormalizePathDelims(std::string_view path);
 // folder + name with exactly one separator between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// ---- Files ----
-// A regular file (links followed), found without opening it: opening a
-// FIFO or a device to look would block or never end.
-bool IsRegularFile(std::string_view path);
-// A folder (links followed); "" is none.
-bool IsFolder(std::string_view path);
-// Creates folder and every missing parent. Empty when folder is a folder
-// afterwards, else the reason.
-std::error_code CreateFolders(std::string_view folder);
 // Whether path, with "." and ".." resolved, lies below the non-empty folder
 // (a climb that comes back inside is fine); either separator.
 bool IsInsideFolder(std::string_view folder, std::string_view path);
-// Writes all of data to the open file, going on after interrupted or short
-// writes; false on an error (errno tells which, or 0 for a write of nothing).
-bool WriteAll(int file, std::string_view data);
 
 }  // namespace quor

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "shell/Settings.h"

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "common/Files.h"
 #include "common/Text.h"
+#include "records/RecordSheet.h"
 #include "shell/HostServices.h"
 #include "ui_Form_BatchLibMakerSettings.h"
 
@@ -25,8 +27,7 @@ std::vector<std::string> WorkbookNames(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (EndsWithText(name, ".xls") || EndsWithText(name, ".xlsx") || EndsWithText(name, ".ods"))
-      names.push_back(name);
+    if (IsWorkbookFileName(name)) names.push_back(name);
   }
   return names;
 }

@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
@@ -42,9 +43,7 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
     const std::string name = it->path().filename().string();
-    const std::string extension = UpperCase(ExtractFileExt(name));
-    const bool workbook = extension == ".XLS" || extension == ".XLSX" || extension == ".ODS";
-    if (NameMatches(pattern, name) && workbook) names.push_back(name);
+    if (NameMatches(pattern, name) && IsWorkbookFileName(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });

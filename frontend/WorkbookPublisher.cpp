@@ -1,12 +1,10 @@
 #include "frontend/WorkbookPublisher.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
@@ -26,29 +24,24 @@ void DeleteFile(const std::string& path) {
   fs::remove(path, error);
 }
 
-// A log is written beside its final name first: a full disk fails with the
-// system's reason and leaves the earlier logs as they were.
-std::string BuildingPath(const std::string& path) { return path + ".building"; }
-
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string building = BuildingPath(path);
-  std::FILE* file = std::fopen(building.c_str(), "wb");
-  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  bool written = true;
-  for (const std::string& line : lines)
-    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fputc('\n', file) != EOF;
-  written = std::fflush(file) == 0 && written;
-  const std::string why = std::strerror(errno);
-  if (std::fclose(file) != 0 || !written) {
-    DeleteFile(building);
-    throw std::runtime_error("Cannot write file \"" + path + "\": " + why);
-  }
+// The system's reason, in the words of the step that failed.
+[[noreturn]] void ThrowLogFailure(const std::string& path, const TWriteFailure& failure) {
+  const char* verb = failure.Step == TWriteFailure::eWrite ? "Cannot write file " : "Cannot create file ";
+  throw std::runtime_error(verb + Quoted(path) + ": " + failure.Reason.message());
 }
 
-void ReplaceWithBuilt(const std::string& path) {
-  std::error_code error;
-  fs::rename(BuildingPath(path), path, error);
-  if (error) throw std::runtime_error("Cannot create file \"" + path + "\": " + error.message());
+std::string LogText(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) text.append(line).append(1, '\n');
+  return text;
+}
+
+void WriteLog(TAtomicFile& log, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  if (const TWriteFailure failure = log.Write(LogText(lines))) ThrowLogFailure(log.Path(), failure);
 }
 
 }  // namespace
@@ -146,6 +139,8 @@ void TWorkbookPublisher::Build(TLibrariesMerger& merger, const std::string& name
     const TStageClock::time_point start = TStageClock::now();
     merger.ExportPackages(options_.TargetFolder, &errors);
     NoteTime("Total Build time  = ", TStageClock::now() - start);
+  } catch (const EWriteError&) {
+    throw;  // a file of the target that could not be written stops the run
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred building " + name + "(" + e.what() + ")");
   }
@@ -173,20 +168,23 @@ void TWorkbookPublisher::WriteLogs() {
     errorLines_.push_back(options_.ErrorsClosingLine);
   else
     successLines_.push_back(options_.SuccessClosingLine);
-  const std::string errorLog = options_.TargetFolder + cErrorLog;
-  const std::string successLog = options_.TargetFolder + cSuccessLog;
-  // Both new logs are complete before the old ones go.
-  if (!errorLines_.empty()) WriteLines(errorLog, errorLines_);
-  if (!successLines_.empty()) WriteLines(successLog, successLines_);
-  DeleteFile(errorLog);
-  DeleteFile(successLog);
-  if (!errorLines_.empty()) PlaceLog(errorLog);
-  if (!successLines_.empty()) PlaceLog(successLog);
+  TAtomicFile errorLog(options_.TargetFolder + cErrorLog);
+  TAtomicFile successLog(options_.TargetFolder + cSuccessLog);
+  // Both new logs are complete before either replaces an earlier one; a log
+  // this run has nothing for goes.
+  WriteLog(errorLog, errorLines_);
+  WriteLog(successLog, successLines_);
+  PlaceLog(errorLog, errorLines_);
+  PlaceLog(successLog, successLines_);
 }
 
-void TWorkbookPublisher::PlaceLog(const std::string& path) const {
-  ReplaceWithBuilt(path);
-  if (options_.LogWritten) options_.LogWritten(path);
+void TWorkbookPublisher::PlaceLog(TAtomicFile& log, const std::vector<std::string>& lines) const {
+  if (lines.empty()) {
+    DeleteFile(log.Path());
+    return;
+  }
+  if (const TWriteFailure failure = log.Place()) ThrowLogFailure(log.Path(), failure);
+  if (options_.LogWritten) options_.LogWritten(log.Path());
 }
 
 }  // namespace quor

@@ -12,6 +12,7 @@
 
 namespace quor {
 
+class TAtomicFile;
 class TLibrariesMerger;
 
 using TStageClock = std::chrono::steady_clock;
@@ -67,7 +68,7 @@ class TWorkbookPublisher {
   void AddOutcome(const std::string& path, const std::vector<std::string>& errors, TStageClock::duration elapsed);
   void NoteTime(const std::string& text, TStageClock::duration elapsed) const;
   void WriteLogs();
-  void PlaceLog(const std::string& path) const;
+  void PlaceLog(TAtomicFile& log, const std::vector<std::string>& lines) const;
 
   TPublishOptions options_;
   std::vector<std::string> errorLines_;

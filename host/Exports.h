@@ -21,7 +21,8 @@ extern "C" {
 using QuorHost_GetWorkspace_Fn = host::HResult (*)(host::IWorkspace** workspace);
 // Library-manager accessor of the integrated-library module.
 using QuorHost_GetLibraryManager_Fn = host::HResult (*)(host::ILibraryManager** manager);
-// File copy of the host executable: copies source to target, replacing it.
+// File copy of the host executable: copies source to target, replacing it
+// whole; a failed copy leaves the earlier target as it was.
 using QuorHost_CopyFile_Fn = host::HResult (*)(const char* source, const char* target);
 // Relative path of the host executable: path expressed relative to the
 // folder basePath (which ends with a separator); "/" separators.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/Text.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/JsonWriter.h"
 #include "hostapp/Package.h"
@@ -315,7 +315,7 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
     compilation.Report(targetName, "The integrated library is in use by the library manager and was not replaced");
     return false;
   }
-  if (const std::string error = WriteFileAtomically(target, compilation.Build()); !error.empty()) {
+  if (const std::string error = quor::WriteFileAtomically(target, compilation.Build()).Text(); !error.empty()) {
     compilation.Report(targetName, error);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "hostapp/Verbs.h"
+#include "common/Files.h"
 #include "common/Text.h"
 
 namespace qh {

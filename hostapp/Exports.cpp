@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "host/Exports.h"
 #include "hostapp/Desktop.h"
@@ -24,9 +25,7 @@ QUORHOST_EXPORT host::HResult QuorHost_GetLibraryManager(host::ILibraryManager**
 
 QUORHOST_EXPORT host::HResult QuorHost_CopyFile(const char* source, const char* target) {
   if (!source || !target) return host::E_Fail;
-  std::error_code error;
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-  return error ? host::E_Fail : host::S_Ok;
+  return quor::CopyFileAtomically(source, target) ? host::E_Fail : host::S_Ok;
 }
 
 QUORHOST_EXPORT host::HResult QuorHost_GetRelativePath(const char* basePath, const char* path,

@@ -37,15 +37,4 @@ class TIniFile {
   std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
-// Reads a whole regular file; false when it cannot be read or is something
-// else (a FIFO or a device would block or never end).
-bool ReadFileText(const std::string& path, std::string& text);
-// Whether the regular file at path holds text byte for byte; read piece by
-// piece, so that no copy of a large file is made.
-bool FileHoldsText(const std::string& path, std::string_view text);
-// Writes a whole file atomically (temporary file in the same folder, flushed
-// to the disk when it replaces a file, renamed over the target); creates the
-// folder. Returns an error text or "".
-std::string WriteFileAtomically(const std::string& path, const std::string& text);
-
 }  // namespace qh

@@ -2,7 +2,7 @@
 
 #include "hostapp/Compile.h"
 #include "hostapp/Host.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/Package.h"
 
 namespace qh {
@@ -27,7 +27,7 @@ host::HResult TPackageDocument::Close() {
   return TDocument::Close();
 }
 
-std::string TPackageDocument::SaveToFile(const std::string& path) { return WriteFileAtomically(path, text_); }
+std::string TPackageDocument::SaveToFile(const std::string& path) { return quor::WriteFileAtomically(path, text_).Text(); }
 
 host::HResult OpenPackageDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
                                   std::string& error) {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/Text.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 
 namespace qh {
 
@@ -98,7 +98,7 @@ std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& pat
 
 std::string ReadLibraryText(const std::string& path) {
   std::string text;
-  if (!ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
+  if (!quor::ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
   return text;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hostapp/Client.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 
 namespace qh {
 
@@ -20,7 +20,7 @@ host::HResult OpenJsonDocument(const std::string& path, host::Ref<host::IServerD
     return host::S_Ok;
   }
   std::string text;
-  if (!ReadFileText(path, text)) {
+  if (!quor::ReadFileText(path, text)) {
     error = path + ": cannot be read";
     return host::E_Fail;
   }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/Files.h"
 #include "common/Text.h"
-#include "hostapp/Ini.h"
 #include "hostapp/formats/kicad/KicadReader.h"
 #include "hostapp/formats/kicad/KicadToHost.h"
 
@@ -23,7 +23,7 @@ const std::pair<const char*, EKicadLibrary> cKinds[] = {
 
 std::string ReadText(const std::string& path) {
   std::string text;
-  if (!ReadFileText(path, text)) throw std::runtime_error(path + ": cannot be read");
+  if (!quor::ReadFileText(path, text)) throw std::runtime_error(path + ": cannot be read");
   return text;
 }
 

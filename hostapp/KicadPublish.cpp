@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "hostapp/Host.h"
-#include "hostapp/Ini.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/Package.h"
 #include "hostapp/formats/kicad/FootprintWriter.h"
@@ -92,7 +92,7 @@ std::string PrimitiveOfModelFile(const std::string& path) {
   static const std::pair<std::string_view, const char*> kinds[] = {
       {"D", "D"}, {"NPN", "Q"}, {"PNP", "Q"}, {"NMOS", "M"}, {"PMOS", "M"}, {"NJF", "J"}, {"PJF", "J"}};
   std::string text;
-  if (!ReadFileText(path, text)) return {};
+  if (!quor::ReadFileText(path, text)) return {};
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -137,8 +137,8 @@ class TKicadPublisher::TPackageWriter {
   }
 
   bool WriteFile(const std::string& path, const std::string& text, const std::string& item) {
-    if (const std::string error = WriteFileAtomically(path, text); !error.empty()) {
-      Note(item, error);
+    if (const quor::TWriteFailure failure = quor::WriteFileAtomically(path, text)) {
+      Note(item, failure.Text());
       return false;
     }
     return true;
@@ -154,7 +154,7 @@ class TKicadPublisher::TPackageWriter {
       return copy;
     }
     std::string text;
-    if (!ReadFileText(source, text)) {
+    if (!quor::ReadFileText(source, text)) {
       Note(name, "cannot read " + source);
       return {};
     }
@@ -493,8 +493,8 @@ void TKicadPublisher::WriteTable(const char* fileName, const char* kind, const s
     }
     rows.push_back({nickname, cProjectFolder + library.substr(target_.size())});
   }
-  if (const std::string error = WriteFileAtomically(target_ + fileName, kicad::LibTableText(kind, rows)); !error.empty())
-    Note(fileName, error);
+  if (const quor::TWriteFailure failure = quor::WriteFileAtomically(target_ + fileName, kicad::LibTableText(kind, rows)))
+    Note(fileName, failure.Text());
 }
 
 void TKicadPublisher::Finish() {
@@ -521,8 +521,8 @@ void TKicadPublisher::Finish() {
   }
   std::string text;
   for (const std::string& line : summary_.Problems) text += line + "\n";
-  if (const std::string failure = WriteFileAtomically(log, text); !failure.empty())
-    TheHost().Workspace().Messages().AddMessage("Error", failure, cKicadLogName, {}, {}, {}, 0, false, {}, {});
+  if (const quor::TWriteFailure failure = quor::WriteFileAtomically(log, text))
+    TheHost().Workspace().Messages().AddMessage("Error", failure.Text(), cKicadLogName, {}, {}, {}, 0, false, {}, {});
 }
 
 }  // namespace qh

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "common/Text.h"
+#include "common/Files.h"
 #include "hostapp/Ini.h"
 #include "hostapp/Places.h"
 
@@ -15,7 +16,7 @@ namespace {
 TIniFile LoadOptions(const std::string& path) {
   TIniFile ini;
   std::string text;
-  if (!ReadFileText(path, text)) return ini;
+  if (!quor::ReadFileText(path, text)) return ini;
   std::string problem;
   ini.Parse(text, &problem);
   if (!problem.empty()) std::cerr << "Warning: options file " << path << ", " << problem << "\n";
@@ -50,7 +51,7 @@ class TOptionsWriter final : public host::Object<host::IOptionsWriter> {
                             const std::string& value) override {
     TIniFile ini = LoadOptions(path_);
     ini.Write(section, key, value);
-    const std::string error = WriteFileAtomically(path_, ini.Text());
+    const std::string error = quor::WriteFileAtomically(path_, ini.Text()).Text();
     if (error.empty()) return host::S_Ok;
     std::cerr << "Error: options not saved: " << error << "\n";
     return host::E_Fail;

@@ -6,6 +6,7 @@
 
 #include "common/Text.h"
 #include "hostapp/Client.h"
+#include "common/Files.h"
 #include "hostapp/Ini.h"
 
 namespace qh {
@@ -115,7 +116,7 @@ std::string TPackageFile::RelativePath(const std::string& path) const {
 
 std::string ReadPackageFile(const std::string& path, TPackageFile& package, std::string* text) {
   std::string read;
-  if (!ReadFileText(path, read)) return fs::exists(path) ? "cannot be read" : "file not found";
+  if (!quor::ReadFileText(path, read)) return fs::exists(path) ? "cannot be read" : "file not found";
   const std::string problem = ParsePackageText(path, read, package);
   if (text) *text = std::move(read);
   return problem;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hostapp/ExitStatus.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "common/Text.h"
 
 namespace qh {
@@ -114,7 +114,7 @@ int LaunchReportCommandText(const TGlobalOptions& options, const std::string& co
                             std::string& text) {
   const TReportFile file;
   if (const int status = LaunchIntoFile(options, command, parameters, file); status != cExitOk) return status;
-  if (!ReadFileText(file.Path(), text)) return Unusable(command, "it cannot be read");
+  if (!quor::ReadFileText(file.Path(), text)) return Unusable(command, "it cannot be read");
   if (!LooksLikeJsonObject(text)) return Unusable(command, "it is no JSON object");
   return cExitOk;
 }

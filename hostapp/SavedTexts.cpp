@@ -74,7 +74,7 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
   if (error) return std::nullopt;
   TSavedTexts& saved = Saved();
   for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
-    if (it->Text.size() != size || !FileHoldsText(path, it->Text)) continue;
+    if (it->Text.size() != size || !quor::FileHoldsText(path, it->Text)) continue;
     saved.Bytes -= it->Bytes();
     std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout)};
     saved.Texts.erase(std::next(it).base());
@@ -85,7 +85,7 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
 
 const TSavedDocument* FindSavedDocument(const std::string& path) {
   for (const TSavedText& saved : Saved().Texts)
-    if (saved.Path == path) return saved.Document && FileHoldsText(path, saved.Text) ? saved.Document.get() : nullptr;
+    if (saved.Path == path) return saved.Document && quor::FileHoldsText(path, saved.Text) ? saved.Document.get() : nullptr;
   return nullptr;
 }
 

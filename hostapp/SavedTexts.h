@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/JsonWriter.h"
 
 namespace qh {
@@ -87,7 +87,7 @@ std::string SaveLibraryText(const std::string& path, const char* format, std::si
   const bool copiable = write(out, layout) && !out.Replaced();
   std::string text = out.Finish();
   NoteTextSize(format, items, text.size());
-  if (const std::string problem = WriteFileAtomically(path, text); !problem.empty())
+  if (const std::string problem = quor::WriteFileAtomically(path, text).Text(); !problem.empty())
     return "Could not save " + path + ": " + problem;
   if (copiable) RememberSavedText(path, std::move(text), std::move(layout), keep());
   return {};

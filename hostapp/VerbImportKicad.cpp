@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "hostapp/ComponentSystem.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
-#include "hostapp/Ini.h"
 #include "hostapp/KicadLibraries.h"
 #include "hostapp/Verbs.h"
 
@@ -176,8 +176,8 @@ class TImporter {
     }
     for (const std::string& reason : library.Skipped) Skip(reason);
     const std::string target = system_ + folder + KicadLibraryName(path) + extension;
-    if (const std::string problem = WriteFileAtomically(target, library.Text); !problem.empty()) {
-      TheHost().Workspace().Messages().AddMessage("Error", problem, "", "", "", "", 0, false, "", "");
+    if (const quor::TWriteFailure failure = quor::WriteFileAtomically(target, library.Text)) {
+      TheHost().Workspace().Messages().AddMessage("Error", failure.Text(), "", "", "", "", 0, false, "", "");
       counts_.WriteFailed = true;
       return;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "hostapp/ComponentSystem.h"
 #include "hostapp/ExitStatus.h"

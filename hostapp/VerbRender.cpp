@@ -6,7 +6,7 @@
 #include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/DesktopModule.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/KicadLibraries.h"
 #include "hostapp/Verbs.h"
 
@@ -101,7 +101,7 @@ bool ReadLibrary(const std::string& path, THostLibraryText& library) {
   library.Extension = quor::ExtractFileExt(path);
   FormatOf(library.Extension, path);
   std::error_code error;
-  if (std::filesystem::is_regular_file(path, error) && ReadFileText(path, library.Text)) return true;
+  if (std::filesystem::is_regular_file(path, error) && quor::ReadFileText(path, library.Text)) return true;
   std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
   return false;
 }

@@ -4,7 +4,7 @@
 
 #include "common/Text.h"
 #include "hostapp/ExitStatus.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/KicadLibraries.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchLibDocument.h"
@@ -95,7 +95,7 @@ bool ReadLibrary(const std::string& path, THostLibraryText& library) {
     throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg, .IntLib and KiCad libraries (.kicad_sym, "
                  ".kicad_mod, .pretty), not " + path};
   std::error_code error;
-  if (std::filesystem::is_regular_file(path, error) && ReadFileText(path, library.Text)) return true;
+  if (std::filesystem::is_regular_file(path, error) && quor::ReadFileText(path, library.Text)) return true;
   std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
   return false;
 }
@@ -125,7 +125,7 @@ int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
     const bool parsed = !quor::SameText(quor::ExtractFileExt(options.File), ".LibPkg");
     if (status != cExitOk || !options.Details || !parsed) return status;
     std::string text;
-    if (!ReadFileText(options.File, text)) return cExitFailure;
+    if (!quor::ReadFileText(options.File, text)) return cExitFailure;
     std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
     return cExitOk;
   }

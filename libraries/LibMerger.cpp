@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "records/QuorImplementations.h"
 #include "records/Record.h"
@@ -190,7 +191,7 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
   ReleaseAll();
   recordSheet_->RecordKind = isFpga_ ? cRecordKindFPGA : cRecordKindPCB;
   recordSheet_->UsePackageRefCodes = usePackageRefCodes_;
-  SetLogFile(Settings().PublishedFolder + ChangeFileExt(ExtractFileName(path), ".log"));
+  SetLogFile(Settings().PublishedFolder + WorkbookLogName(path));
   ClearMessages();
   LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);

@@ -1,11 +1,17 @@
 #include "libraries/LibraryPackage.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "host/Exports.h"
@@ -21,6 +27,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* cCloseObjectProcess = "WorkspaceManager:CloseObject";
 constexpr const char* cCloseAllObjects = "ObjectKind=All";
+
+// "tmp<pid>" of a process that is not running, or of this one, which
+// writes nothing while it clears a folder.
+bool IsLeftBehind(const std::string& suffix) {
+  const bool digits = suffix.size() > 3 && suffix.compare(0, 3, "tmp") == 0 &&
+                      std::all_of(suffix.begin() + 3, suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) return false;
+  const long pid = std::strtol(suffix.c_str() + 3, nullptr, 10);
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == getpid()) return true;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 bool IsControlChar(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
@@ -40,15 +57,14 @@ std::string TargetSchLibName(const TQuorComponent& component) { return SafeName(
 std::string TargetPcbLibName(const TQuorComponent& component) { return SafeName(component.Record().PcbLibFileName()); }
 
 // Files an interrupted earlier run left in a folder this run writes: a
-// library or package built beside its target (".building"), set aside
-// (".previous") or saved by the host (".tmp<pid>").
+// library built beside its target (".building"), set aside (".previous") or
+// written beside it by a process that has ended (".tmp<pid>"; a running
+// publish into the same target still needs its own).
 bool IsStaleTemporary(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   const std::string suffix = name.substr(dot + 1);
-  const bool hostSave = suffix.size() > 3 && suffix.compare(0, 3, "tmp") == 0 &&
-                        std::all_of(suffix.begin() + 3, suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (suffix != "building" && suffix != "previous" && !hostSave) return false;
+  if (suffix != "building" && suffix != "previous" && !IsLeftBehind(suffix)) return false;
   const std::string ext = UpperCase(ExtractFileExt(name.substr(0, dot)));
   return ext == ".SCHLIB" || ext == ".PCBLIB" || ext == ".PCB3DLIB" || ext == ".LIBPKG" || ext == ".INTLIB";
 }
@@ -72,25 +88,12 @@ class TIniWriter {
  public:
   void Section(const std::string& name) { text_ += (text_.empty() ? "[" : "\n[") + name + "]\n"; }
   void Key(const std::string& key, const std::string& value) { text_ += key + "=" + value + "\n"; }
-  // Written beside the target and renamed over it: an interrupted run
-  // leaves the earlier file whole.
+  // An interrupted run leaves the earlier file whole.
   void SaveTo(const std::string& path) const {
-    const std::string temporary = path + ".building";
-    std::error_code error;
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << text_;
-      out.flush();
-      if (!out) {
-        fs::remove(temporary, error);
-        throw std::runtime_error("Unable to write to " + path);
-      }
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-      fs::remove(temporary, error);
-      throw std::runtime_error("Unable to write to " + path + ": " + error.message());
-    }
+    const TWriteFailure failure = WriteFileAtomically(path, text_);
+    if (failure.Step == TWriteFailure::eReplace)
+      throw std::runtime_error("Unable to write to " + path + ": " + failure.Reason.message());
+    if (failure) throw std::runtime_error("Unable to write to " + path);
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "libraries/PCBLibrary.h"
 #include "shell/HostServices.h"
@@ -101,12 +102,14 @@ void TPCB3DLibrary::Export(const std::string& folder) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(sourcePath_, error)) return;
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
-  std::filesystem::copy_file(sourcePath_, path_, std::filesystem::copy_options::overwrite_existing, error);
-  if (error)
-    HostMessageBox("Error",
-                   "failed to copy:\r " + path_ + "\r" + "error code = " + std::to_string(error.value()) + " (" +
-                       error.message() + ")",
-                   host::eBoxError);
+  const TWriteFailure failure = CopyFileAtomically(sourcePath_, path_);
+  if (!failure) return;
+  const std::error_code& why = failure.Reason;
+  HostMessageBox("Error",
+                 "failed to copy:\r " + path_ + "\r" + "error code = " + std::to_string(why.value()) + " (" +
+                     why.message() + ")",
+                 host::eBoxError);
+  throw EWriteError("Could not copy " + sourcePath_ + " to " + path_ + ": " + why.message());
 }
 
 int MmFractionalDigits() {

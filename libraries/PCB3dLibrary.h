@@ -12,8 +12,9 @@ class TPCB3DLibrary {
  public:
   // Takes file name and path when a file exists at path; always false.
   bool OpenSource(const std::string& fileName, const std::string& path);
-  // Copies SourcePath into folder under FileName; a failed copy shows an
-  // error box and the run goes on.
+  // Copies SourcePath into folder under FileName, replacing the earlier
+  // copy whole; a failed copy keeps the earlier one, shows an error box and
+  // raises EWriteError.
   void Export(const std::string& folder);
 
   const std::string& FileName() const { return fileName_; }

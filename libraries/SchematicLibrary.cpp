@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "shell/HostServices.h"
@@ -121,8 +122,7 @@ void TSchematicLibrary::Export(const std::string& folder) {
   }
   Check(document_->Save(), "Could not save " + path_);
   CloseDocument();
-  std::filesystem::rename(building, path_, error);
-  if (error) {
+  if (PlaceFile(building, path_)) {
     std::filesystem::remove(building, error);
     throw std::runtime_error("Could not replace " + path_);
   }

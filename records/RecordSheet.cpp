@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <unordered_map>
 #include <optional>
 
@@ -77,6 +78,33 @@ host::Ref<host::ISpreadsheetApplication> HostSpreadsheetApplication() {
   host::Ref<host::ISpreadsheetApplication> application;
   if (create && host::Failed(create(application.Put()))) application.Reset();
   return application;
+}
+
+bool IsWorkbookFileName(std::string_view name) {
+  return EndsWithText(name, ".xls") || EndsWithText(name, ".xlsx") || EndsWithText(name, ".ods");
+}
+
+namespace {
+
+// Whether another workbook of the folder of path has the stem stem.
+bool StemShared(const std::string& path, const std::string& name, const std::string& stem) {
+  const std::string folder = ExtractFilePath(path);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string other = it->path().filename().string();
+    if (other == name || !IsWorkbookFileName(other) || it->is_directory(error)) continue;
+    if (SameText(ChangeFileExt(other, ""), stem)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string WorkbookLogName(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  const std::string stem = ChangeFileExt(name, "");
+  return (StemShared(path, name, stem) ? name : stem) + ".log";
 }
 
 std::string WorkbookNameOf(const std::string& path) {

@@ -130,6 +130,15 @@ class TRecordSheet {
   TReadReport report_;
 };
 
+// Whether name ends with one of the workbook kinds: ".xls", ".xlsx" or
+// ".ods", letter case ignored.
+bool IsWorkbookFileName(std::string_view name);
+// The file name of a workbook's message log: "X.log" for "X.ods", or
+// "X.ods.log" when another workbook of the same folder is named "X" too
+// (letter case ignored, as a target on such a file system would), so that
+// each keeps its own log.
+std::string WorkbookLogName(const std::string& path);
+
 // The workbook's name without its "COMPONENT RECORD" tail or ".xls" extension.
 std::string WorkbookNameOf(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "host/Exports.h"
 #include "shell/HostServices.h"
@@ -71,11 +72,12 @@ void TSimModelFile::CopyTo(const std::string& folder) const {
   if (folder.empty()) throw std::runtime_error("No folder to copy " + sourcePath_ + " into");
   const std::string destination = IncludeTrailingPathDelimiter(folder);
   CreateFolder(destination);
-  fs::remove(destination + fileName_, error);
-  // The host's answer is not looked at: the package's compile reports a
-  // model that did not arrive.
-  if (const auto copy = HostFileCopy())
-    copy(sourcePath_.c_str(), (destination + ExtractFileName(sourcePath_)).c_str());
+  const auto copy = HostFileCopy();
+  if (!copy) return;
+  // The host replaces the earlier copy whole or leaves it as it was.
+  const std::string target = destination + ExtractFileName(sourcePath_);
+  if (!host::Succeeded(copy(sourcePath_.c_str(), target.c_str())))
+    throw EWriteError("Could not copy " + sourcePath_ + " to " + target);
 }
 
 }  // namespace quor

@@ -27,8 +27,9 @@ class TSimModelFile {
   void SetSourcePath(std::string path) { sourcePath_ = std::move(path); }
 
   // Copies the source file into folder (created when missing), replacing an
-  // older copy. A missing source file is skipped; a folder that cannot be
-  // created raises.
+  // older copy whole. A missing source file is skipped; a folder that cannot
+  // be created raises, and a copy that fails raises EWriteError and keeps
+  // the older copy.
   void CopyTo(const std::string& folder) const;
 
  private:

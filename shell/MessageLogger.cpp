@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"

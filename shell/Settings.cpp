@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "shell/HostServices.h"
 

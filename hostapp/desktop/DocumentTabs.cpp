@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "common/Text.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/IntLibSources.h"
 #include "hostapp/KicadLibraries.h"
 #include "hostapp/PcbLibDocument.h"
@@ -306,7 +306,7 @@ TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
   for (const TFileKind& kind : cFileKinds) {
     if (!quor::SameText(extension, kind.Extension)) continue;
     std::string text;
-    if (!ReadFileText(file, text)) {
+    if (!quor::ReadFileText(file, text)) {
       error = path + QStringLiteral(": cannot be read");
       return nullptr;
     }

@@ -10,7 +10,7 @@
 #include "common/Text.h"
 #include "hostapp/Desktop.h"
 #include "hostapp/Host.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/TextDocument.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MessageDock.h"
@@ -178,7 +178,7 @@ bool TMainWindow::ShowDocument(host::IServerDocument& document) {
   if (const auto* textDocument = dynamic_cast<TTextDocument*>(&document))
     text = textDocument->Text();
   else
-    ReadFileText(document.FileName(), text);
+    quor::ReadFileText(document.FileName(), text);
   const int open = TabOf(path);
   auto* tab = open >= 0 ? dynamic_cast<TTextTab*>(tabs_->widget(open)) : nullptr;
   if (tab) {

@@ -7,7 +7,7 @@
 
 #include "common/Text.h"
 #include "hostapp/Host.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/JsonDocument.h"
 #include "hostapp/PcbLibDocument.h"
 #include "hostapp/SchObjects.h"
@@ -126,7 +126,7 @@ TJson FindFootprint(const std::string& name, const std::string& libraryPath) {
     return nullptr;
   }
   std::string text;
-  if (!ReadFileText(libraryPath, text)) return nullptr;
+  if (!quor::ReadFileText(libraryPath, text)) return nullptr;
   try {
     const TJsonText parsed = ParseLibraryJson(text, "quorhost.PcbLib");
     return FirstNamed(parsed.Root, name);

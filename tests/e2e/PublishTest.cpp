@@ -1,7 +1,9 @@
 // End to end: `quorhost publish` on component systems, the published tree
 // compared with the expected files in tests/e2e/expected/. Run with
 // QUOR_UPDATE_EXPECTED=1 to rewrite them after a deliberate change.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -251,6 +253,99 @@ TEST(PublishFailures, PublishingAgainGivesTheSameTree) {
   EXPECT_EQ(Tree(target), tree);
   EXPECT_EQ(quortest::ReadFile(target + "TI/TI AMP OPAMP.IntLib"), intLib);
   EXPECT_EQ(quortest::ReadFile(target + "TI/notes.txt"), "mine");
+}
+
+// Each kind of file a publish writes, as found in the example's target.
+const std::vector<std::string> cWrittenFiles = {
+    "TI/PCB/Source/TI AMP OPAMP/Pcb3D/ICs.PCB3DLib",        "TI/PCB/Source/TI AMP OPAMP/Sim/LM358.ckt",
+    "NEX/PCB/Source/NEX FET NCH/Sim/2N7002.mdl",            "TI/PCB/Source/TI AMP OPAMP/TI AMP OPAMP.LibPkg",
+    "TI/PCB/Source/TI AMP OPAMP/TI AMP OPAMP.SchLib",       "TI/PCB/Source/TI AMP OPAMP/Pcb/TI AMP OPAMP.PcbLib",
+    "TI/TI AMP OPAMP.IntLib",                               "ICs Component Record.log",
+    "Error Log.txt",                                        "Success Log.txt"};
+
+timespec ModifiedTime(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mtim;
+}
+
+// A link planted at any published file is replaced by the file; the file it
+// pointed to, outside the target, is neither written nor touched.
+TEST(PublishFailures, LinksPlantedInTheTargetAreReplacedNeverWrittenThrough) {
+  const std::string system = CopyOfExample();
+  const std::string target = quortest::MakeTempFolder("published");
+  ASSERT_EQ(Publish(PublishArgs(system, target)).Status, 1);
+  const std::string tree = Tree(target);
+  const std::string outside = quortest::MakeTempFolder("outside");
+  const timespec old{1000000000, 0};
+  for (std::size_t i = 0; i < cWrittenFiles.size(); ++i) {
+    const std::string victim = outside + std::to_string(i);
+    fs::copy_file(target + cWrittenFiles[i], victim);
+    const timespec times[2] = {old, old};
+    ASSERT_EQ(utimensat(AT_FDCWD, victim.c_str(), times, 0), 0);
+    fs::remove(target + cWrittenFiles[i]);
+    fs::create_symlink(victim, target + cWrittenFiles[i]);
+  }
+  const TRun again = Publish(PublishArgs(system, target));
+  EXPECT_EQ(again.Status, 1) << again.Err;
+  for (std::size_t i = 0; i < cWrittenFiles.size(); ++i) {
+    SCOPED_TRACE(cWrittenFiles[i]);
+    EXPECT_FALSE(fs::is_symlink(target + cWrittenFiles[i]));
+    EXPECT_EQ(ModifiedTime(outside + std::to_string(i)).tv_sec, old.tv_sec) << "written through the link";
+  }
+  EXPECT_EQ(Tree(target), tree);
+}
+
+// A model or 3D file that cannot be copied (here: the disk fills up) keeps
+// the earlier copy whole and stops the run with a failure naming it.
+TEST(PublishFailures, AModelFileThatCannotBeCopiedKeepsTheEarlierOneAndFails) {
+  struct Case {
+    const char* source;     // in the component system
+    const char* published;  // in the target
+  } cases[] = {{"SIM Model/OpAmps/LM358.ckt", "TI/PCB/Source/TI AMP OPAMP/Sim/LM358.ckt"},
+               {"PCB3D/ICs.PCB3DLib", "MCHP/PCB/Source/MCHP AMP OPAMP/Pcb3D/ICs.PCB3DLib"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string system = CopyOfExample();
+    const std::string target = quortest::MakeTempFolder("published");
+    ASSERT_EQ(Publish(PublishArgs(system, target)).Status, 1);
+    const std::string earlier = quortest::ReadFile(target + c.published);
+    quortest::WriteFile(system + c.source, earlier + std::string(4 << 20, ' '));
+    const TRun run = quortest::RunQuorhost("--quiet publish " + PublishArgs(system, target),
+                                           {.Before = "trap '' XFSZ; ulimit -f 2048; "});
+    EXPECT_EQ(run.Status, 3) << run.Err;
+    EXPECT_NE(run.Err.find(target + c.published), std::string::npos) << run.Err;
+    EXPECT_EQ(quortest::ReadFile(target + c.published), earlier);
+    EXPECT_EQ(Tree(target).find(".tmp"), std::string::npos) << "a temporary file was left";
+  }
+}
+
+// Workbooks of one folder that differ only in their extension keep a log
+// each; a workbook alone under its name keeps the plain one.
+TEST(PublishExample, WorkbooksOfTheSameNameKeepALogEach) {
+  const std::string system = CopyOfExample();
+  const std::string records = system + "Component Record/";
+  const std::string fixtures = quortest::SourceDir() + "/tests/fixtures/workbooks/example/";
+  fs::copy_file(fixtures + "ICs Component Record.ods", records + "ICs Component Record.ods");
+  fs::copy_file(fixtures + "Discretes Component Record.xlsx", records + "discretes component record.xlsx");
+  const std::string target = quortest::MakeTempFolder("published");
+  ASSERT_EQ(Publish(PublishArgs(system, target)).Status, 1);
+  struct Case {
+    const char* log;
+    const char* workbook;
+  } cases[] = {{"ICs Component Record.xls.log", "ICs Component Record.xls"},
+               {"ICs Component Record.ods.log", "ICs Component Record.ods"},
+               {"Discretes Component Record.xls.log", "Discretes Component Record.xls"},
+               {"discretes component record.xlsx.log", "discretes component record.xlsx"},
+               {"Obsolete Parts Component Record.log", "Obsolete Parts Component Record.xls"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    ASSERT_TRUE(fs::is_regular_file(target + c.log));
+    EXPECT_NE(quortest::ReadFile(target + c.log).find("Importing data from \"" + std::string(c.workbook) + "\""),
+              std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(target + "ICs Component Record.log"));
+  EXPECT_FALSE(fs::exists(target + "Discretes Component Record.log"));
 }
 
 }  // namespace

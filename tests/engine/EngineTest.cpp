@@ -450,7 +450,7 @@ TEST_F(TestModeTest, LogsThatCannotBeWrittenKeepTheEarlierOnes) {
   quortest::WriteFile(root_ + "out/Success Log.txt", "earlier");
   // The new log is made beside its final name; a folder standing there
   // makes that fail.
-  fs::create_directories(root_ + "out/Success Log.txt.building");
+  fs::create_directories(root_ + "out/Success Log.txt.tmp" + std::to_string(getpid()));
   try {
     Run(Parameters(""));
     ADD_FAILURE() << "the log was taken as written";

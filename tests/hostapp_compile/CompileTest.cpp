@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "common/Text.h"
 #include "hostapp/Compile.h"
 #include "hostapp/IntLibSources.h"
+#include "hostapp/Places.h"
 #include "hostapp/SchLibDocument.h"
 #include "hostapp/ShowPackage.h"
 #include "tests/hostapp_compile/PackageFixture.h"
@@ -234,6 +240,73 @@ TEST_F(CompileTest, InstalledLibraryIsReplacedOnlyAfterItsRelease) {
   EXPECT_TRUE(quortest::FileExists(IntLibPath()));
   EXPECT_TRUE(manager.HoldsLibrary(IntLibPath())) << "the manager takes the new file up again";
   manager.UninstallLibrary(IntLibPath());
+}
+
+// Opens of the installed-libraries list, seen by the kernel.
+class TListOpens {
+ public:
+  TListOpens() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(fd_, qh::ConfigFolder().c_str(), IN_OPEN);
+  }
+  ~TListOpens() { close(fd_); }
+  int Take() {
+    alignas(inotify_event) char events[1 << 16];
+    int opens = 0;
+    for (ssize_t n; (n = read(fd_, events, sizeof events)) > 0;)
+      for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+        if (std::string(reinterpret_cast<inotify_event*>(p)->name) == "installed-libraries.txt") ++opens;
+    return opens;
+  }
+
+ private:
+  int fd_;
+};
+
+// What a publish does per package: count the installed libraries, ask for
+// each, and look one up.
+std::string WalkInstalledList(qh::TLibraryManager& manager) {
+  int count = 0;
+  manager.GetInstalledLibraryCount(count);
+  std::string last;
+  for (int i = 0; i < count; ++i) manager.GetInstalledLibraryPath(i, last);
+  manager.HoldsLibrary("/libs/L0.IntLib");
+  return std::to_string(count) + " " + last;
+}
+
+// The list is read once however often it is walked, and again as soon as
+// it changed: by this host, or by another process, replacing or rewriting it.
+TEST(InstalledLibraries, TheListIsReadOnceUntilItChanges) {
+  qh::ResetHost();
+  qh::TLibraryManager& manager = qh::TheHost().LibraryManager();
+  const std::string list = qh::ConfigFolder() + "installed-libraries.txt";
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "/libs/L" + std::to_string(i) + ".IntLib\n";
+  quortest::WriteFile(list, lines);
+  TListOpens opens;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::string walked;
+  } steps[] = {
+      {"first walk", [] {}, "2000 /libs/L1999.IntLib"},
+      {"walked again", [] {}, "2000 /libs/L1999.IntLib"},
+      {"installed here", [&] { manager.InstallLibrary("/libs/New.IntLib"); }, "2001 /libs/New.IntLib"},
+      {"replaced elsewhere", [&] { quortest::WriteFile(list + ".new", "/libs/A.IntLib\n");
+                                   std::filesystem::rename(list + ".new", list); }, "1 /libs/A.IntLib"},
+      {"rewritten in place", [&] { quortest::WriteFile(list, "/libs/B.IntLib\n"); }, "1 /libs/B.IntLib"},
+      {"settled", [] { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); }, "1 /libs/B.IntLib"},
+      {"removed elsewhere", [&] { std::filesystem::remove(list); }, "0 "}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    opens.Take();
+    EXPECT_EQ(WalkInstalledList(manager), step.walked);
+    EXPECT_EQ(WalkInstalledList(manager), step.walked);
+    // A list changed just now is read again by each count and look-up (its
+    // times may not show the next change yet); never once per entry, and
+    // once only when it has settled.
+    EXPECT_LE(opens.Take(), std::string(step.name) == "settled" ? 1 : 4);
+  }
 }
 
 TEST_F(CompileTest, ShowSummarizesPackageAndIntegratedLibrary) {

@@ -1,6 +1,6 @@
 // 3D libraries: the file copy, millimetre conversion and the height pass.
 #include "LibrariesFixture.h"
-#include "hostapp/Ini.h"
+#include "common/Files.h"
 #include "hostapp/Options.h"
 #include "libraries/PCB3dLibrary.h"
 #include "libraries/PCBLibrary.h"
@@ -27,7 +27,7 @@ class PCB3dLibraryTest : public LibrariesTest {
     return out;
   }
   static void SetDigits(const std::string& value) {
-    qh::WriteFileAtomically(qh::OptionsFilePath("PCB"), "[SystemOptions]\nFractionalDigits_mm=" + value + "\n");
+    quor::WriteFileAtomically(qh::OptionsFilePath("PCB"), "[SystemOptions]\nFractionalDigits_mm=" + value + "\n");
   }
 
   quor::TPCBLibrary lib_;
@@ -86,7 +86,7 @@ TEST_F(PCB3dLibraryTest, BoardStateMarksTheLibraryChangedOnce) {
   EXPECT_FALSE(quor::UpdateBodyHeights(*lib));
 }
 
-TEST_F(PCB3dLibraryTest, ExportCopiesTheFileOrShowsTheErrorBox) {
+TEST_F(PCB3dLibraryTest, ExportCopiesTheFileOrShowsTheErrorBoxAndFails) {
   quortest::WriteFile(folder_ + "src/M.PCB3DLib", "model");
   quortest::WriteFile(folder_ + "out/M.PCB3DLib", "old");
   quor::TPCB3DLibrary lib;
@@ -96,12 +96,15 @@ TEST_F(PCB3dLibraryTest, ExportCopiesTheFileOrShowsTheErrorBox) {
   lib.Export(folder_ + "out");
   EXPECT_EQ(quortest::ReadFile(folder_ + "out/M.PCB3DLib"), "model");
 
+  // A file stands where the folder should be: the box, then the failure
+  // that stops the run.
   testing::internal::CaptureStderr();
-  lib.Export(folder_ + "missing/folder");
+  EXPECT_THROW(lib.Export(folder_ + "out/M.PCB3DLib"), quor::EWriteError);
   const std::string box = testing::internal::GetCapturedStderr();
   // On a terminal the box's line breaks show as "\r", and the system says why.
   EXPECT_EQ(box, "Error: failed to copy:\\r " + folder_ +
-                     "missing/folder/M.PCB3DLib\\rerror code = 2 (No such file or directory)\n");
+                     "out/M.PCB3DLib/M.PCB3DLib\\rerror code = 20 (Not a directory)\n");
+  EXPECT_EQ(quortest::ReadFile(folder_ + "out/M.PCB3DLib"), "model");
 
   quor::TPCB3DLibrary absent;
   absent.SetFileName("X.PCB3DLib");

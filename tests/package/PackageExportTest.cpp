@@ -1,5 +1,7 @@
 // Export of a package: folder layout, libraries and models, the package
 // file, the height pass, and opening and compiling in the host.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -97,8 +99,11 @@ TEST_F(PackageExportTest, ReleasingCopiesWritesTheSameFilesAndLeavesNoComponentP
 
 TEST_F(PackageExportTest, ARunRemovesWhatAnInterruptedRunLeftBehind) {
   const std::string folder = target_ + "M/PCB/Source/M IC/";
-  const Lines stale = {"M A.SchLib.previous", "M A.SchLib.building", "M IC.LibPkg.tmp4711", "Pcb/M A.PcbLib.tmp99"};
-  const Lines kept = {"notes.txt.tmp5", "M A.SchLib.tmpx", "Pcb/readme.previous"};
+  // Process ids beyond any the system hands out have ended; process 1 runs
+  // and may be writing its file.
+  const Lines stale = {"M A.SchLib.previous", "M A.SchLib.building", "M IC.LibPkg.tmp99999999",
+                       "Pcb/M A.PcbLib.tmp4194305", "Pcb/M B.PcbLib.tmp" + std::to_string(getpid())};
+  const Lines kept = {"notes.txt.tmp5", "M A.SchLib.tmpx", "Pcb/readme.previous", "M IC.IntLib.tmp1"};
   for (const std::string& name : stale) quortest::WriteFile(folder + name, "left behind");
   for (const std::string& name : kept) quortest::WriteFile(folder + name, "the user's");
   TLibraryPackage package("M", "IC", "", "");

@@ -61,7 +61,7 @@ std::string QuorhostPath() { return BinaryDir() + "bin/quorhost"; }
 TQuorhostRun RunQuorhost(const std::string& args, TQuorhostOptions options) {
   const std::string folder = MakeTempFolder("quorhost");
   const std::string environment = options.NoDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " : "";
-  const std::string command = "cd " + InQuotes(SourceDir()) + " && " + environment + InQuotes(QuorhostPath()) +
+  const std::string command = options.Before + "cd " + InQuotes(SourceDir()) + " && " + environment + InQuotes(QuorhostPath()) +
                               " " + args + " >" + InQuotes(folder + "out") + " 2>" +
                               InQuotes(folder + "err") + " </dev/null";
   const int raw = std::system(command.c_str());

@@ -22,6 +22,9 @@ struct TQuorhostRun {
 struct TQuorhostOptions {
   // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM.
   bool NoDisplay = false;
+  // Shell commands run first in quorhost's shell ("ulimit -f 64; "), whose
+  // limits it inherits.
+  std::string Before;
 };
 // The built quorhost, for command lines a test puts together itself.
 std::string QuorhostPath();
