@@ -83,13 +83,16 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
   const TRun text = RunQuorhost("check " + args + " --quiet");
   EXPECT_EQ(text.Status, 1) << text.Err;
   EXPECT_EQ(text.Err.find("Note:"), std::string::npos) << text.Err;
-  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: BZX84-C3V3: Error: The symbol ZENER was not "
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: AL5: BZX84-C3V3: Error: The symbol ZENER was not "
                           "found in the SCH libraries [Schematic Symbol]\n"),
             std::string::npos)
       << text.Out;
-  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: LM1117MPX-3.3: Warning: Symbol library "
+  // Naming the sub-folder would only trade the warning for "found in a
+  // different library": the library has to move.
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: AM6: LM1117MPX-3.3: Warning: Symbol library "
                           "Linear Regulators.SchLib does not exist or was found in a subdirectory [Schematic "
-                          "Library]; did you mean \"Power/Linear Regulators.SchLib\"?\n"),
+                          "Library]; fix: move Power/Linear Regulators.SchLib into the schematic folder, or copy "
+                          "the symbol LM1117 into a library there and name that library here\n"),
             std::string::npos)
       << text.Out;
   EXPECT_NE(text.Out.find("\nChecked 3 workbooks, 26 rows read: 2 components with diagnostics; 2 errors, 1 warning\n"),
@@ -105,6 +108,18 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
     EXPECT_TRUE(first.contains(key)) << key;
   EXPECT_EQ(first["row"], 5);
   EXPECT_EQ(first["columns"], qh::TJson::array({"Schematic Symbol"}));
+  EXPECT_EQ(first["cells"], qh::TJson::array({"AL5"}));
+  // With package codes the row's footprint name is traced to its columns.
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: BE6, BA6: LM1117MPX-3.3: Note: footprint DCY0004A from column "
+                          "MRF PKG Code 1 (BE6), which no PCB library provides; PCB Name 1 (BA6) says SOT-223\n"),
+            std::string::npos)
+      << text.Out;
+
+  // The fix, done on disk, clears the warning.
+  fs::rename(system + "Schematic/Power/Linear Regulators.SchLib", system + "Schematic/Linear Regulators.SchLib");
+  const TRun moved = RunQuorhost("-q check " + args);
+  EXPECT_EQ(moved.Out.find("Linear Regulators.SchLib does not exist"), std::string::npos) << moved.Out;
+  fs::rename(system + "Schematic/Linear Regulators.SchLib", system + "Schematic/Power/Linear Regulators.SchLib");
 
   const TRun clean = RunQuorhost("-q check " + Quoted(system + "Component Record/ICs Component Record.xls") +
                                  " --component-system " + Quoted(system));
