@@ -193,4 +193,25 @@ TEST(Show, DetailsAnd3dLibraries) {
   EXPECT_EQ(RunQuorhost("show /nowhere.PCB3DLib").Status, 3);
 }
 
+TEST(Show, ListsAliasesWithTheirComponent) {
+  const std::string folder = quortest::MakeTempFolder("aliases");
+  quortest::WriteFile(folder + "P.IntLib",
+                      qh::DumpJson({{"format", "quorhost.IntLib"},
+                                    {"version", 1},
+                                    {"package", "P.LibPkg"},
+                                    {"components",
+                                     {{{"library", "P.SchLib"}, {"name", "LM358DR"}, {"aliases", {"LM358D", "LM358DT"}},
+                                       {"models", qh::TJson::array()}},
+                                      {{"library", "P.SchLib"}, {"name", "NE555"}, {"models", qh::TJson::array()}}}},
+                                    {"footprints", qh::TJson::array()},
+                                    {"files", qh::TJson::array()}}));
+  const TRun summary = RunQuorhost("show " + Quoted(folder + "P.IntLib"));
+  EXPECT_EQ(summary.Status, 0) << summary.Err;
+  EXPECT_NE(summary.Out.find("Components: 2, aliases: 2\n  P.SchLib / LM358DR  aliases: LM358D, LM358DT\n"),
+            std::string::npos)
+      << summary.Out;
+  const TRun details = RunQuorhost("show --details " + Quoted(folder + "P.IntLib"));
+  EXPECT_NE(details.Out.find("  LM358DR\n    alias LM358D\n    alias LM358DT\n"), std::string::npos) << details.Out;
+}
+
 }  // namespace
