@@ -168,9 +168,20 @@ TEST(Records, PrintWhereverStandardOutputGoes) {
 TEST(Publish, EndsWithASummaryOfTheRun) {
   const std::string system = CopyOfExample();
   const std::string target = quortest::MakeTempFolder("published");
-  const TRun run = RunQuorhost("-q publish " + Quoted(system + "Component Record/") + " --component-system " +
+  const TRun run = RunQuorhost("publish " + Quoted(system + "Component Record/") + " --component-system " +
                                Quoted(system) + " --target " + Quoted(target));
   EXPECT_EQ(run.Status, 1) << run.Err;
+  // Quiet by default: no notes, but the refused workbook's findings.
+  EXPECT_EQ(run.Err.find("Note:"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("Refused Obsolete Parts Component Record.xls:\n  BZX84-C3V3: AL5 (row 5): Error: The symbol "
+                         "ZENER was not found in the SCH libraries\n  LM1117MPX-3.3: BE6 (row 6): Error: The "
+                         "footprint DCY0004A was not found in the PCB libraries\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(RunQuorhost("-v publish " + Quoted(system + "Component Record/ICs Component Record.xls") +
+                        " --component-system " + Quoted(system) + " --target " + Quoted(target))
+                .Err.find("Note: "),
+            std::string::npos);
   // The two published workbooks hold 14 and 10 rows.
   EXPECT_NE(run.Out.find("\nPublished 2 of 3 workbooks (refused: Obsolete Parts Component Record.xls): 24 components "
                          "in 12 packages, 12 integrated libraries; 2 components with diagnostics; logs in " +
