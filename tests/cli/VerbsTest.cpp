@@ -66,6 +66,41 @@ TEST(Verbs, WrongUsageMissingInputsAndSuggestions) {
   }
 }
 
+// Wrong usage of a verb answers with that verb's usage, not every verb's.
+TEST(Verbs, WrongUsageShowsTheVerbsOwnUsage) {
+  for (const std::string args : {"check /nowhere.xls", "publish /nowhere.xls --component-system /x", "show",
+                                 "render", "run A B C"}) {
+    const TRun run = RunQuorhost(args);
+    EXPECT_EQ(run.Status, 2) << args;
+    const std::string verb = args.substr(0, args.find(' '));
+    EXPECT_NE(run.Err.find("\nusage: quorhost " + verb + " "), std::string::npos) << args << "\n" << run.Err;
+    EXPECT_NE(run.Err.find("(quorhost " + verb + " --help for more)"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("quorhost gui [FILE...]"), std::string::npos) << args << "\n" << run.Err;
+  }
+  // Before a verb is known, the general usage.
+  EXPECT_NE(RunQuorhost("--bogus").Err.find("quorhost gui [FILE...]"), std::string::npos);
+}
+
+TEST(Verbs, RunListsAndExplainsThePluginsCommands) {
+  const TRun list = RunQuorhost("run");
+  EXPECT_EQ(list.Status, 0) << list.Err;
+  for (const char* command : {"RunQuorLibMaker", "RunBatchMode", "RunTestMode", "RunCheckReport", "RunRecordsReport"})
+    EXPECT_NE(list.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command << "\n" << list.Out;
+
+  const TRun test = RunQuorhost("run RunTestMode --help");
+  EXPECT_EQ(test.Status, 0) << test.Err;
+  EXPECT_EQ(test.Out.rfind("usage: quorhost run RunTestMode ", 0), 0u) << test.Out;
+  for (const char* key : {"FileName=", "TargetDirectory=", "IsFPGARecord=", "UseMfrPkgCodes=", "SchLibSourcePath=",
+                          "PcbLibSourcePath=", "SimSourcePath=", "Pcb3dSourcePath="})
+    EXPECT_NE(test.Out.find(std::string("\n  ") + key), std::string::npos) << key << "\n" << test.Out;
+  EXPECT_NE(RunQuorhost("--help run RunRecordsReport").Out.find("WithComponents="), std::string::npos);
+  EXPECT_NE(RunQuorhost("run RunBatchMode -h").Out.find("no parameter text"), std::string::npos);
+
+  const TRun slip = RunQuorhost("run RunTestMod --help");
+  EXPECT_EQ(slip.Status, 2);
+  EXPECT_NE(slip.Err.find("unknown command RunTestMod; did you mean RunTestMode?"), std::string::npos) << slip.Err;
+}
+
 TEST(Verbs, PublishNamesATargetThatIsAFile) {
   const std::string system = CopyOfExample();
   const std::string file = quortest::MakeTempFolder("target") + "published";
