@@ -13,7 +13,7 @@ const char* const cGuiHelp =
     "The host window: the plug-in's commands in the QuorLibMaker menu, documents in\n"
     "tabs, the message panel at the bottom. Quit with Ctrl+Q.\n"
     "\n"
-    "  FILE         a .SchLib, .PcbLib, .IntLib or text file (.txt, .log, .csv) to open\n"
+    "  FILE         a .SchLib, .PcbLib, .IntLib, .LibPkg or text file (.txt, .log, .csv) to open\n"
     "  -h, --help   this text\n"
     "\n"
     "Needs a display; without one, run it under a virtual X server.\n"

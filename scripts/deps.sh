@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           libgsf-1-dev libzip-dev nlohmann-json3-dev rapidjson-dev libjemalloc-dev liburing-dev
           libfreexl-dev python3-xlrd
           qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
-          dpkg-dev file)
+          dpkg-dev file desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -214,6 +214,8 @@ struct TFileKind {
 constexpr TFileKind cFileKinds[] = {
     {".SchLib", SchLibTab}, {".PcbLib", PcbLibTab}, {".IntLib", IntLibTab},
     {".txt", TextTab},      {".log", TextTab},      {".csv", TextTab},
+    // A library package is a text of sections; shown as it stands.
+    {".LibPkg", TextTab},
 };
 
 }  // namespace
@@ -325,13 +327,13 @@ TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
       return nullptr;
     }
   }
-  error = path + QStringLiteral(": not a SchLib, PcbLib, IntLib or text file (.txt, .log, .csv)");
+  error = path + QStringLiteral(": not a SchLib, PcbLib, IntLib, LibPkg or text file (.txt, .log, .csv)");
   return nullptr;
 }
 
 QString OpenFileFilter() {
   return QStringLiteral(
-      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.txt *.log *.csv);;"
+      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.LibPkg *.txt *.log *.csv);;"
       "Schematic libraries (*.SchLib);;PCB libraries (*.PcbLib);;Integrated libraries (*.IntLib);;"
       "Text files (*.txt *.log *.csv);;All files (*)");
 }
