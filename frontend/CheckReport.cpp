@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "common/JsonWriter.h"
@@ -232,7 +233,8 @@ class TWorkbookCheck {
       if (!link || Trim(link->ModelName).empty()) continue;
       const std::vector<std::string> sources = FootprintSourcesOf(link->ModelName);
       const std::string pcbName = Trim(component->Record().PcbName);
-      const bool agree = std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return SameText(s, pcbName); });
+      const bool agree =
+          std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return SameText(s, pcbName); });
       if (!agree) findings_.push_back(FootprintNameNote(*component, link->ModelName, sources));
     }
   }
@@ -325,19 +327,22 @@ class TWorkbookCheck {
 
   // A footprint of the row's own library, held by no other working copy.
   std::string FootprintSuggestion(const TWarning& diagnostic) {
-    const std::string library = Settings().FootprintSourceFolder + diagnostic.Owner().Record().GetPcbLibraryFile();
+    const std::string library =
+        NormalizePathDelims(Settings().FootprintSourceFolder + diagnostic.Owner().Record().GetPcbLibraryFile());
     std::vector<std::string> names;
     for (const auto& [name, footprint] : merger_->Footprints())
-      if (merger_->Footprints().count(name) == 1 && SameText(NormalizePathDelims(SourceOf(*footprint)), NormalizePathDelims(library)))
+      if (merger_->Footprints().count(name) == 1 && SameText(NormalizePathDelims(SourceOf(*footprint)), library))
         names.push_back(name);
     return ClosestName(diagnostic.Subject(), names);
   }
 
   // The source library a registered footprint's working copy was made from.
-  std::string SourceOf(const TPcbFootprint& footprint) const {
-    for (const auto& [source, copy] : merger_->WorkingCopies())
-      if (copy.get() == footprint.Library()) return source;
-    return {};
+  const std::string& SourceOf(const TPcbFootprint& footprint) {
+    if (sources_.empty())
+      for (const auto& [source, copy] : merger_->WorkingCopies()) sources_.emplace(copy.get(), source);
+    static const std::string none;
+    const auto it = sources_.find(footprint.Library());
+    return it == sources_.end() ? none : it->second;
   }
 
   // The library that holds the row's footprint (when one does), else the
@@ -394,6 +399,7 @@ class TWorkbookCheck {
   const std::string path_;
   std::unique_ptr<TLibrariesMerger> merger_;
   std::vector<TFinding> findings_;
+  std::unordered_map<const TPCBLibrary*, std::string> sources_;
   bool symbolsRead_ = false;
   std::multimap<std::string, std::string, TNameLess> symbolLibraries_;
 };

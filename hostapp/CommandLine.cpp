@@ -14,7 +14,7 @@ namespace qh {
 
 const char* UsageText() {
   return "usage:\n"
-         "  quorhost run COMMAND [PARAMETER-TEXT]\n"
+         "  quorhost run [COMMAND [PARAMETER-TEXT]]\n"
          "  quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
          "  quorhost check RECORDS --component-system DIR [--fpga] [--footprint-names] [--json]\n"
          "  quorhost records WORKBOOK [--fpga] [--footprint-names] [--components]\n"
@@ -28,7 +28,7 @@ const char* UsageText() {
 }
 
 const char* const cRunHelp =
-    "usage: quorhost run COMMAND [PARAMETER-TEXT]\n"
+    "usage: quorhost run [COMMAND [PARAMETER-TEXT]]\n"
     "\n"
     "Launches a command of the plug-in by name, as the design environment would, with\n"
     "its parameter text (\"Name=Value|Name=Value\"). Without a COMMAND, lists the plug-in's\n"
