@@ -42,6 +42,10 @@ if command -v update-mime-database >/dev/null; then
   [ -z "$faults" ] || fail "the MIME package has faults: $faults"
   for ext in SchLib PcbLib IntLib LibPkg; do grep -qi "\*\.$ext" "$mime/globs2" || fail "no glob for .$ext"; done
 fi
+# The Debian package names the project's maintainer, not a placeholder.
+maintainer=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[[ "$maintainer" =~ ^[^@]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "no maintainer in the package settings: $maintainer"
+[[ "$maintainer" != *example.* && "$maintainer" != *.invalid\> ]] || fail "a placeholder maintainer: $maintainer"
 ! readelf -d "$quorhost" "$plugin" | grep -i path | grep -qF "$build" ||
   fail "the installed files look for libraries in the build tree"
 
