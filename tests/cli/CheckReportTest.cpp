@@ -195,6 +195,24 @@ TEST_F(CheckReportTest, FindingsNameTheirCells) {
                    }));
 }
 
+// Link diagnostics name their column by a label ("Datasheet", "URL Link2");
+// the columns right of "URL Link 1" are links 2 and 3.
+TEST_F(CheckReportTest, LinkFindingsNameTheCellOfTheirLabel) {
+  book_->SetText(2, 10, "Datasheet URL");
+  book_->SetText(2, 11, "URL Link 1");
+  book_->SetText(2, 14, "URL Doc Version Mismatch");
+  Row(5, "U1", "OPAMP", "SOIC8");
+  book_->SetText(5, 15, "Yes");  // links are read only where enabled
+  book_->SetText(5, 10, " ");
+  book_->SetText(5, 11, "Notes|http://example.com/notes");
+  book_->SetText(5, 12, "|http://example.com/errata");
+  std::vector<std::string> cells;
+  const TJson report = Check();
+  for (const TJson& f : report["workbooks"][0]["findings"])
+    if (f["type"] == "diagnostic") cells.push_back(f["subject"].get<std::string>() + " " + f["cells"].dump());
+  EXPECT_EQ(cells, (std::vector<std::string>{R"(Datasheet ["J5"])", R"(URL Link2 ["L5"])"})) << report.dump(1);
+}
+
 // Writes text into the cell named by its address ("F7").
 void SetCell(TMemoryBook& book, const std::string& cell, const std::string& text) {
   std::size_t letters = 0;
