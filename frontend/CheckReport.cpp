@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "common/JsonWriter.h"
+#include "components/DiagnosticCells.h"
 #include "frontend/LibraryMaker_TestSuite.h"
 #include "libraries/LibMerger.h"
 #include "records/CellText.h"
@@ -25,6 +29,8 @@ constexpr int cFirstDataRow = 5;
 // Rows after the one that stopped reading are looked at up to the last row
 // an .xls sheet can have.
 constexpr int cLastScannedRow = 65536;
+constexpr const char* cCodeHeader = "MRF PKG Code 1";
+constexpr const char* cPcbNameHeader = "PCB Name 1";
 
 TFinding Finding(int row, const char* type, const char* severity, const std::string& text) {
   TFinding finding;
@@ -34,19 +40,6 @@ TFinding Finding(int row, const char* type, const char* severity, const std::str
   finding.Text = text;
   return finding;
 }
-
-// Where the names come from that a kind's subject may be a misspelling of.
-enum class ENameSource { Symbols, Footprints, SchLibFiles, PcbLibFiles, Pcb3dLibFiles };
-
-constexpr std::pair<DiagnosticKind, ENameSource> cNameSources[] = {
-    {cSymbolNotFound, ENameSource::Symbols},
-    {cFootprintNotFound, ENameSource::Footprints},
-    {cExtraFootprintNotFound, ENameSource::Footprints},
-    {cSymbolLibraryMissing, ENameSource::SchLibFiles},
-    {cFootprintLibraryMissing, ENameSource::PcbLibFiles},
-    {cExtraFootprintLibraryMissing, ENameSource::PcbLibFiles},
-    {cPcb3dLibraryMissing, ENameSource::Pcb3dLibFiles},
-};
 
 // Library files below folder by their path relative to it ("Sub/X.SchLib").
 std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension) {
@@ -62,6 +55,12 @@ std::vector<std::string> FilesBelow(const std::string& folder, const std::string
   return files;
 }
 
+// The files of the folder itself, without those of its sub-folders.
+std::vector<std::string> TopLevel(std::vector<std::string> files) {
+  std::erase_if(files, [](const std::string& file) { return file.find('/') != std::string::npos; });
+  return files;
+}
+
 // The library file nearest to subject's file name; subject may be a full path.
 std::string ClosestFile(const std::string& subject, const std::vector<std::string>& files) {
   std::vector<std::string> names;
@@ -70,6 +69,20 @@ std::string ClosestFile(const std::string& subject, const std::vector<std::strin
   if (name.empty()) return {};
   return files[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
 }
+
+// path relative to folder with "/" separators; "" when it lies outside.
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+  const std::string normalFolder = IncludeTrailingPathDelimiter(NormalizePathDelims(folder));
+  const std::string normalPath = NormalizePathDelims(path);
+  if (normalFolder.size() <= 1 || !SameText(normalPath.substr(0, normalFolder.size()), normalFolder)) return {};
+  return normalPath.substr(normalFolder.size());
+}
+
+// What clears a finding: a text for its cell, or a change on disk.
+struct TFix {
+  std::string Suggestion;
+  std::string OnDisk;
+};
 
 bool IsEmptyRow(const std::vector<host::CellValue>& values) {
   return std::all_of(values.begin(), values.end(), [](const host::CellValue& v) {
@@ -104,6 +117,7 @@ class TWorkbookCheck {
     AddReading(sheet);
     AddDuplicates(sheet);
     AddDiagnostics();
+    if (merger_->UsePackageRefCodes()) AddFootprintNameNotes();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const TFinding& a, const TFinding& b) { return a.Row < b.Row; });
     checked.Findings = std::move(findings_);
@@ -119,14 +133,28 @@ class TWorkbookCheck {
                                   "no row was read"));
       return;
     }
-    for (int row : report.SkippedRows)
+    for (int row : report.SkippedRows) {
       findings_.push_back(Finding(row, "skipped", "note", "Row skipped: its first cell is in a coloured font"));
+      findings_.back().Cells = {CellReference(1, row)};
+    }
     const int stop = StopRow(sheet);
-    if (!report.Failure.empty())
+    if (!report.Failure.empty()) {
       findings_.push_back(Finding(stop, "stop", "error", "Reading stopped at " + report.Failure));
-    else if (stop)
+    } else if (stop) {
       findings_.push_back(Finding(stop, "stop", "note", "Reading stopped: the row has no component name"));
+      findings_.back().Cells = NameCells(sheet, {stop});
+    }
     if (stop) AddTrailingRows(stop);
+  }
+
+  // The name cells of rows; none when the sheet has no name column.
+  static std::vector<std::string> NameCells(const TRecordSheet& sheet, const std::vector<int>& rows) {
+    const int column =
+        sheet.RecordKind == cRecordKindFPGA ? cFpgaNameColumn : sheet.ColumnIndex(cComponentNameHeaderIndex);
+    std::vector<std::string> cells;
+    for (const int row : rows)
+      if (column > 0) cells.push_back(CellReference(column, row));
+    return cells;
   }
 
   // The row that ended reading: the empty name, or the row whose reading
@@ -178,6 +206,7 @@ class TWorkbookCheck {
                                  duplicate.Text + "; they would become one component");
       finding.Component = duplicate.Name;
       finding.Rows = duplicate.Rows;
+      finding.Cells = NameCells(sheet, duplicate.Rows);
       findings_.push_back(std::move(finding));
     }
   }
@@ -195,6 +224,63 @@ class TWorkbookCheck {
     }
   }
 
+  // With package codes the footprint is the one copied under the row's
+  // code: a "PCB Name 1" that names another footprint (or none) is left
+  // unused, so the row says where its footprint really comes from.
+  void AddFootprintNameNotes() {
+    for (const auto& component : merger_->Components()) {
+      const TComponentImplementation* link = component->FootprintLink();
+      if (!link || Trim(link->ModelName).empty()) continue;
+      const std::vector<std::string> sources = FootprintSourcesOf(link->ModelName);
+      const std::string pcbName = Trim(component->Record().PcbName);
+      const bool agree =
+          std::any_of(sources.begin(), sources.end(), [&](const std::string& s) { return SameText(s, pcbName); });
+      if (!agree) findings_.push_back(FootprintNameNote(*component, link->ModelName, sources));
+    }
+  }
+
+  std::vector<std::string> FootprintSourcesOf(const std::string& code) const {
+    std::vector<std::string> sources;
+    const auto [first, last] = merger_->FootprintSources().equal_range(code);
+    for (auto it = first; it != last; ++it)
+      if (std::find_if(sources.begin(), sources.end(), [&](const std::string& s) { return SameText(s, it->second); }) ==
+          sources.end())
+        sources.push_back(it->second);
+    return sources;
+  }
+
+  // "footprint DCY0004A from column MRF PKG Code 1 (AB12), copied from
+  // SOT-223; PCB Name 1 (AA12) says SOT223".
+  TFinding FootprintNameNote(const TQuorComponent& component, const std::string& code,
+                             const std::vector<std::string>& sources) {
+    const TRecordSheet& sheet = merger_->RecordSheet();
+    const int row = component.Record().SheetRow;
+    const std::string codeCell = HeaderCell(sheet, cCodeHeader, row);
+    const std::string nameCell = HeaderCell(sheet, cPcbNameHeader, row);
+    std::string text = "footprint " + code + " from column " + cCodeHeader + Parenthesized(codeCell);
+    for (std::size_t i = 0; i < sources.size(); ++i) text += (i ? ", " : ", copied from ") + sources[i];
+    if (sources.empty()) text += ", which no PCB library provides";
+    const std::string pcbName = Trim(component.Record().PcbName);
+    text += std::string("; ") + cPcbNameHeader + Parenthesized(nameCell) +
+            (pcbName.empty() ? std::string(" is empty") : " says " + pcbName);
+    TFinding finding = Finding(row, "footprint", "note", text);
+    finding.Component = component.Name();
+    for (const std::string* cell : {&codeCell, &nameCell})
+      if (!cell->empty()) finding.Cells.push_back(*cell);
+    return finding;
+  }
+
+  static std::string Parenthesized(const std::string& cell) { return cell.empty() ? cell : " (" + cell + ")"; }
+
+  // The cell of a header's column in row; "" when the sheet lacks the column.
+  static std::string HeaderCell(const TRecordSheet& sheet, const char* header, int row) {
+    const int index = FindRecordHeader(header);
+    for (const TColumnRule& rule : ColumnRules())
+      if (rule.Header == index && rule.Offset == 0 && sheet.RuleColumn(rule) > 0)
+        return CellReference(sheet.RuleColumn(rule), row);
+    return {};
+  }
+
   TFinding DiagnosticFinding(const TWarning& diagnostic, const char* severity) {
     const TQuorComponent& component = diagnostic.Owner();
     TFinding finding = Finding(component.Record().SheetRow, "diagnostic", severity, Describe(diagnostic));
@@ -204,56 +290,118 @@ class TWorkbookCheck {
     finding.Name = KindName(diagnostic.Kind());
     finding.Subject = diagnostic.Subject();
     finding.Columns = KindColumns(diagnostic.Kind());
-    finding.Suggestion = Suggestion(diagnostic);
+    finding.Cells = DiagnosticCells(diagnostic, merger_->RecordSheet());
+    TFix fix = FixFor(diagnostic);
+    finding.Suggestion = std::move(fix.Suggestion);
+    finding.Fix = std::move(fix.OnDisk);
     return finding;
   }
 
-  std::string Suggestion(const TWarning& diagnostic) {
-    const auto source = std::find_if(std::begin(cNameSources), std::end(cNameSources),
-                                     [&](const auto& entry) { return entry.first == diagnostic.Kind(); });
-    if (source == std::end(cNameSources) || diagnostic.Subject().empty()) return {};
-    switch (source->second) {
-      case ENameSource::Symbols: return ClosestName(diagnostic.Subject(), SymbolNames());
-      case ENameSource::Footprints: return ClosestName(diagnostic.Subject(), FootprintNames());
-      case ENameSource::SchLibFiles:
-        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().SchematicSourceFolder, ".SchLib"));
-      case ENameSource::PcbLibFiles:
-        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().FootprintSourceFolder, ".PcbLib"));
-      case ENameSource::Pcb3dLibFiles:
-        return ClosestFile(diagnostic.Subject(), FilesBelow(Settings().Pcb3dSourceFolder, ".PCB3DLib"));
+  // A suggestion is made only where applying it clears the finding: names
+  // are taken from the library the row names, libraries from the folder
+  // itself, never a sub-folder the cell could not name.
+  TFix FixFor(const TWarning& diagnostic) {
+    if (diagnostic.Subject().empty()) return {};
+    switch (diagnostic.Kind()) {
+      case cSymbolNotFound: return {SymbolSuggestion(diagnostic), {}};
+      case cFootprintNotFound: return {FootprintSuggestion(diagnostic), {}};
+      case cSymbolLibraryMissing: return SymbolLibraryFix(diagnostic);
+      case cFootprintLibraryMissing: return {FootprintLibrarySuggestion(diagnostic), {}};
+      case cPcb3dLibraryMissing:
+        return {ClosestFile(diagnostic.Subject(), FilesBelow(Settings().Pcb3dSourceFolder, ".PCB3DLib")), {}};
+      default: return {};
     }
-    return {};
   }
 
-  // Every symbol name and alias of the opened schematic libraries: the
-  // engine registers only the names the records ask for.
-  const std::vector<std::string>& SymbolNames() {
-    if (!symbolNames_.empty()) return symbolNames_;
+  // A symbol of the row's own library whose name no other library has:
+  // a symbol of another library would be found "in a different library".
+  std::string SymbolSuggestion(const TWarning& diagnostic) {
+    const std::string library = ExtractFileName(NormalizePathDelims(diagnostic.Owner().Record().GetSchematicLibrary()));
+    std::vector<std::string> names;
+    for (const auto& [name, path] : SymbolLibraries()) {
+      const auto [first, last] = SymbolLibraries().equal_range(name);
+      if (std::distance(first, last) == 1 && SameText(ExtractFileName(path), library)) names.push_back(name);
+    }
+    return ClosestName(diagnostic.Subject(), names);
+  }
+
+  // A footprint of the row's own library, held by no other working copy.
+  std::string FootprintSuggestion(const TWarning& diagnostic) {
+    const std::string library =
+        NormalizePathDelims(Settings().FootprintSourceFolder + diagnostic.Owner().Record().GetPcbLibraryFile());
+    std::vector<std::string> names;
+    for (const auto& [name, footprint] : merger_->Footprints())
+      if (merger_->Footprints().count(name) == 1 && SameText(NormalizePathDelims(SourceOf(*footprint)), library))
+        names.push_back(name);
+    return ClosestName(diagnostic.Subject(), names);
+  }
+
+  // The source library a registered footprint's working copy was made from.
+  const std::string& SourceOf(const TPcbFootprint& footprint) {
+    if (sources_.empty())
+      for (const auto& [source, copy] : merger_->WorkingCopies()) sources_.emplace(copy.get(), source);
+    static const std::string none;
+    const auto it = sources_.find(footprint.Library());
+    return it == sources_.end() ? none : it->second;
+  }
+
+  // The library that holds the row's footprint (when one does), else the
+  // nearest file name; PCB library cells may name a sub-folder.
+  std::string FootprintLibrarySuggestion(const TWarning& diagnostic) {
+    const TComponentImplementation* link = diagnostic.Owner().FootprintLink();
+    const std::string& folder = Settings().FootprintSourceFolder;
+    if (link && merger_->Footprints().count(link->ModelName) == 1) {
+      const std::string source = RelativeTo(folder, SourceOf(*merger_->Footprints().find(link->ModelName)->second));
+      if (!source.empty()) return source;
+    }
+    return ClosestFile(diagnostic.Subject(), FilesBelow(folder, ".PcbLib"));
+  }
+
+  // Schematic library cells name a file of the folder itself: the file the
+  // row's symbol lies in when it lies there, the nearest file when the
+  // symbol is nowhere; a library in a sub-folder has to be moved.
+  TFix SymbolLibraryFix(const TWarning& diagnostic) {
+    const TRecord& record = diagnostic.Owner().Record();
+    const std::string& folder = Settings().SchematicSourceFolder;
+    const std::string symbol = record.GetSchematicSymbol();
+    const auto [first, last] = SymbolLibraries().equal_range(symbol);
+    if (std::distance(first, last) != 1)
+      return {ClosestFile(diagnostic.Subject(), TopLevel(FilesBelow(folder, ".SchLib"))), {}};
+    const std::string source = RelativeTo(folder, first->second);
+    if (source.find('/') == std::string::npos) return {source, {}};
+    std::string move = "move " + source + " into the schematic folder";
+    if (!SameText(ExtractFileName(source), ExtractFileName(NormalizePathDelims(diagnostic.Subject()))))
+      move += " and name " + ExtractFileName(source) + " in this cell";
+    return {{}, move + ", or copy the symbol " + symbol + " into a library there and name that library here"};
+  }
+
+  // Every symbol name and alias of the opened schematic libraries with the
+  // path of its library: the engine registers only the names the records
+  // ask for.
+  const std::multimap<std::string, std::string, TNameLess>& SymbolLibraries() {
+    if (symbolsRead_) return symbolLibraries_;
+    symbolsRead_ = true;
     for (const auto& [path, library] : merger_->SchematicLibraries()) {
       if (!library->Lib()) continue;
       for (const auto& component : SchChildren<host::ISch_Component>(*library->Lib(), host::eSchComponent)) {
         std::string name;
-        if (host::Succeeded(component->GetLibReference(name))) symbolNames_.push_back(name);
+        if (host::Succeeded(component->GetLibReference(name))) symbolLibraries_.emplace(name, path);
         int count = 0;
         if (host::Failed(component->GetAliasCount(count))) continue;
         for (int i = 0; i < count; ++i)
-          if (host::Succeeded(component->GetAlias(i, name))) symbolNames_.push_back(name);
+          if (host::Succeeded(component->GetAlias(i, name))) symbolLibraries_.emplace(name, path);
       }
     }
-    return symbolNames_;
-  }
-
-  std::vector<std::string> FootprintNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, footprint] : merger_->Footprints()) names.push_back(name);
-    return names;
+    return symbolLibraries_;
   }
 
   const TCheckOptions& options_;
   const std::string path_;
   std::unique_ptr<TLibrariesMerger> merger_;
   std::vector<TFinding> findings_;
-  std::vector<std::string> symbolNames_;
+  std::unordered_map<const TPCBLibrary*, std::string> sources_;
+  bool symbolsRead_ = false;
+  std::multimap<std::string, std::string, TNameLess> symbolLibraries_;
 };
 
 TCheckTotal Totals(const std::vector<TCheckedWorkbook>& workbooks) {
@@ -289,8 +437,10 @@ void FindingJson(TJsonWriter& w, const TFinding& finding) {
     w.Key("subject").String(finding.Subject);
     w.Key("columns").Strings(finding.Columns);
     if (!finding.Suggestion.empty()) w.Key("suggestion").String(finding.Suggestion);
+    if (!finding.Fix.empty()) w.Key("fix").String(finding.Fix);
   }
   if (!finding.Rows.empty()) w.Key("rows").Integers(finding.Rows);
+  if (!finding.Cells.empty()) w.Key("cells").Strings(finding.Cells);
   w.EndObject();
 }
 

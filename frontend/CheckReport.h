@@ -22,10 +22,11 @@ struct TCheckOptions {
   TSpreadsheetFactory Spreadsheet = HostSpreadsheetApplication;
 };
 
-// One finding, located by its sheet row. Type: "header", "skipped", "stop",
+// One finding, located by its sheet row and, where it concerns cells, by
+// their addresses ("AL12"). Type: "header", "skipped", "stop",
 // "trailing", "duplicate", "diagnostic", "exception"; severity: "note",
 // "warning", "error". A diagnostic also has its component, kind, name,
-// subject, columns and, when a near name exists, a suggestion; a duplicate
+// subject, columns and, when one clears it, a suggestion or a fix; a duplicate
 // its component; duplicates and trailing rows their rows.
 struct TFinding {
   int Row = 0;
@@ -38,8 +39,10 @@ struct TFinding {
   std::string Name;
   std::string Subject;
   std::vector<std::string> Columns;
-  std::string Suggestion;
+  std::string Suggestion;  // a cell text that clears the finding
+  std::string Fix;         // the change on disk that clears it, where no text does
   std::vector<int> Rows;
+  std::vector<std::string> Cells;
 };
 
 // A workbook with its findings by sheet row, or the error that kept it

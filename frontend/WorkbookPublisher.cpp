@@ -6,6 +6,7 @@
 
 #include "common/Files.h"
 #include "common/Text.h"
+#include "components/DiagnosticCells.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
 #include "shell/MessageLogger.h"
@@ -126,7 +127,9 @@ void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name
   try {
     merger.BuildComponents();
     // Warnings are written too, so a workbook with any diagnostic is not built.
-    for (const auto& component : merger.Components()) component->WriteDiagnosticLines(errors);
+    // Each diagnostic line is followed by its cell and full text.
+    for (const auto& component : merger.Components())
+      WriteLocatedDiagnosticLines(*component, merger.RecordSheet(), errors);
     NoteTime("Total Merge time  = ", TStageClock::now() - start);
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred merging " + name + "(" + e.what() + ")");

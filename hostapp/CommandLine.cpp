@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "common/Text.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
+#include "hostapp/PluginCommands.h"
 #include "hostapp/PluginLoader.h"
 #include "hostapp/Verbs.h"
 
@@ -12,7 +14,7 @@ namespace qh {
 
 const char* UsageText() {
   return "usage:\n"
-         "  quorhost run COMMAND [PARAMETER-TEXT]\n"
+         "  quorhost run [COMMAND [PARAMETER-TEXT]]\n"
          "  quorhost publish RECORDS --component-system DIR --target DIR [--fpga] [--footprint-names]\n"
          "  quorhost check RECORDS --component-system DIR [--fpga] [--footprint-names] [--json]\n"
          "  quorhost records WORKBOOK [--fpga] [--footprint-names] [--components]\n"
@@ -27,16 +29,17 @@ const char* UsageText() {
 }
 
 const char* const cRunHelp =
-    "usage: quorhost run COMMAND [PARAMETER-TEXT]\n"
+    "usage: quorhost run [COMMAND [PARAMETER-TEXT]]\n"
     "\n"
     "Launches a command of the plug-in by name, as the design environment would, with\n"
-    "its parameter text (\"Name=Value|Name=Value\").\n"
+    "its parameter text (\"Name=Value|Name=Value\"). Without a COMMAND, lists the plug-in's\n"
+    "commands; \"quorhost run COMMAND --help\" shows the keys of a command's parameter text.\n"
     "\n"
     "options:\n"
-    "  -h, --help   this text\n"
+    "  -h, --help   this text, or with a COMMAND its parameter text's keys\n"
     "\n"
-    "exit status: 0 the command succeeded, 2 wrong usage, 3 the command failed (its message\n"
-    "on standard error) or the plug-in cannot be loaded.\n"
+    "exit status: 0 the command succeeded (or the list was shown), 2 wrong usage, 3 the\n"
+    "command failed (its message on standard error) or the plug-in cannot be loaded.\n"
     "\n"
     "example:\n"
     "  quorhost run RunTestMode \"FileName=/cs/Component Record/|SchLibSourcePath=/cs/Schematic/|...\"\n";
@@ -57,7 +60,10 @@ int LaunchPluginCommand(const TGlobalOptions& options, const std::string& comman
 }
 
 int VerbRun(const TGlobalOptions& options, const std::vector<std::string>& args) {
-  if (args.empty()) throw EUsage{"run needs a COMMAND"};
+  if (args.empty()) {
+    std::fputs(PluginCommandList().c_str(), stdout);
+    return cExitOk;
+  }
   if (args.size() > 2) throw EUsage{"run takes a COMMAND and one PARAMETER-TEXT"};
   return LaunchPluginCommand(options, args[0], args.size() > 1 ? args[1] : std::string());
 }
@@ -89,6 +95,25 @@ std::string UnknownVerb(const std::string& verb) {
   std::string reason = "unknown verb " + verb;
   if (closest) reason += "; did you mean " + std::string(closest->Name) + "?";
   return reason;
+}
+
+// "run COMMAND --help" explains the command's parameter text.
+std::string HelpText(const TVerb& verb, const std::vector<std::string>& args) {
+  if (std::string_view(verb.Name) != "run" || args.empty()) return *verb.Help;
+  if (std::string help = PluginCommandHelp(args[0]); !help.empty()) return help;
+  const std::string closest = ClosestPluginCommand(args[0]);
+  throw EUsage{"unknown command " + args[0] + (closest.empty() ? std::string() : "; did you mean " + closest + "?"),
+               verb.Name};
+}
+
+// The verb's usage lines: its help up to the first empty line.
+std::string VerbUsage(const std::string& name) {
+  for (const TVerb& v : cVerbs) {
+    if (name != v.Name) continue;
+    const std::string help = *v.Help;
+    return help.substr(0, help.find("\n\n") + 1) + "(quorhost " + name + " --help for more)\n";
+  }
+  return UsageText();
 }
 
 const TVerb& FindVerb(const std::string& verb) {
@@ -153,13 +178,18 @@ int Dispatch(int argc, char** argv) {
     return cExitOk;
   }
   const TVerb& verb = FindVerb(line.Verb);
-  if (line.Help) {
-    std::fputs(*verb.Help, stdout);
-    return cExitOk;
+  try {
+    if (line.Help) {
+      std::fputs(HelpText(verb, line.Args).c_str(), stdout);
+      return cExitOk;
+    }
+    TheHost().Workspace().Messages().SetQuiet(line.Options.Quiet);
+    TheHost().Workspace().Messages().SetVerbose(line.Options.Verbose);
+    return verb.Run(line.Options, line.Args);
+  } catch (EUsage& usage) {
+    usage.Verb = verb.Name;
+    throw;
   }
-  TheHost().Workspace().Messages().SetQuiet(line.Options.Quiet);
-  TheHost().Workspace().Messages().SetVerbose(line.Options.Verbose);
-  return verb.Run(line.Options, line.Args);
 }
 
 }  // namespace
@@ -168,7 +198,8 @@ int QuorHostMain(int argc, char** argv) {
   try {
     return Dispatch(argc, argv);
   } catch (const EUsage& usage) {
-    std::fprintf(stderr, "quorhost: %s\n%s", usage.Reason.c_str(), UsageText());
+    const std::string text = usage.Verb.empty() ? UsageText() : VerbUsage(usage.Verb);
+    std::fprintf(stderr, "quorhost: %s\n%s", usage.Reason.c_str(), text.c_str());
     return cExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s\n", e.what());

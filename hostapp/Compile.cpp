@@ -78,6 +78,7 @@ class TCompilation {
   }
 
   std::size_t ComponentCount() const { return componentCount_; }
+  std::size_t AliasCount() const { return aliasCount_; }
 
   void Report(const std::string& object, const std::string& text) {
     panel_.AddMessage(cMessageClass, text, object, package_.Path, "", "", 0, false, "", "");
@@ -169,6 +170,8 @@ class TCompilation {
       models.push_back(std::move(model));
     }
     WriteComponent(models, out, [&] { WriteDomMembers(out, component, {"library", "models"}); });
+    const auto aliases = component.FindMember("aliases");
+    if (aliases != component.MemberEnd() && aliases->value.IsArray()) aliasCount_ += aliases->value.Size();
   }
 
   // The members as the saved text holds them: no "library" or "models"
@@ -184,6 +187,7 @@ class TCompilation {
     }
     WriteComponent(models, out,
                    [&] { out.RawMembers(text.substr(component.Begin, component.End - component.Begin)); });
+    aliasCount_ += component.Aliases;
   }
 
   // "library" first, the component's members, then its resolved "models";
@@ -289,6 +293,7 @@ class TCompilation {
   std::unordered_map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
   std::string library_;
   std::size_t componentCount_ = 0;
+  std::size_t aliasCount_ = 0;
   std::vector<const TFootprintSource*> footprints_;
   std::unordered_set<std::string> footprintsTaken_;
   std::vector<std::pair<std::string, const char*>> modelFiles_;
@@ -321,6 +326,7 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
   }
   libraries_.TakeHold(target);
   componentCount_ = compilation.ComponentCount();
+  aliasCount_ = compilation.AliasCount();
   return true;
 }
 

@@ -19,11 +19,14 @@ class TPackageCompiler {
   bool Compile(const std::string& packagePath);
   // Components in the integrated library the last successful Compile wrote.
   std::size_t ComponentCount() const { return componentCount_; }
+  // Their aliases: further names of a component, each published as one.
+  std::size_t AliasCount() const { return aliasCount_; }
 
  private:
   host::IMessagesPanel& panel_;
   TLibraryManager& libraries_;
   std::size_t componentCount_ = 0;
+  std::size_t aliasCount_ = 0;
 };
 
 }  // namespace qh

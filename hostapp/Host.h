@@ -13,6 +13,7 @@ struct TCompileOutcome {
   std::string Package;
   bool Written = false;       // the integrated library was written
   std::size_t Components = 0;  // components it holds
+  std::size_t Aliases = 0;     // their aliases
 };
 
 class THost {

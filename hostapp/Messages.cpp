@@ -54,6 +54,8 @@ void TMessagesPanel::Print(const TMessage& m) {
     if (isatty(fileno(stderr))) RedrawProgressLine(m);
     return;
   }
+  // Notes (registering, freeing, stage times) run to many lines a workbook.
+  if (!important && !verbose_) return;
   FinishProgressLine();
   // Messages of the host's own (a compile's) name their object.
   if (!m.Source.empty() && m.Source != "QuorLibMaker")

@@ -38,8 +38,9 @@ class TMessagesPanel final : public host::Object<host::IMessagesPanel> {
                            std::string& text) override;
 
   const std::vector<TMessage>& Messages() const { return messages_; }
-  // Quiet: only warnings and errors. Verbose: every status line as a line
-  // of its own; otherwise they only redraw the progress line on a terminal.
+  // By default warnings and errors, and status lines only redraw the
+  // progress line on a terminal. Quiet: only warnings and errors. Verbose:
+  // notes too, and every status line as a line of its own.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
   void SetVerbose(bool verbose) { verbose_ = verbose; }
   void SetEcho(bool echo) { echo_ = echo; }

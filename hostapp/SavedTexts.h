@@ -32,6 +32,7 @@ struct TSavedItem {
   std::size_t End = 0;
   std::string Name;
   std::vector<TSavedLink> Links;  // components only
+  std::size_t Aliases = 0;        // components only
 };
 
 // The "format" of each library kind: what a save writes, what a read and

@@ -14,7 +14,7 @@ namespace {
 constexpr int eSchLibDocument = 0;
 
 TSavedItem SavedComponent(const TSchComponent& c, std::size_t begin, std::size_t end) {
-  TSavedItem item{begin, end, c.Name(), {}};
+  TSavedItem item{begin, end, c.Name(), {}, c.Aliases().size()};
   item.Links.reserve(c.Implementations().size());
   for (const auto& impl : c.Implementations()) {
     TSavedLink& link = item.Links.emplace_back(TSavedLink{impl->ModelType(), impl->ModelName(), {}});

@@ -52,8 +52,16 @@ std::string ModelLines(const TJson& implementations) {
   return out;
 }
 
+// The names a component is published under besides its own.
+std::string AliasLines(const TJson& component) {
+  std::string out;
+  for (const TJson& alias : component.value("aliases", TJson::array()))
+    if (alias.is_string()) out += "    alias " + alias.get<std::string>() + "\n";
+  return out;
+}
+
 std::string ComponentDetails(const TJson& component) {
-  return "  " + Text(component, "name") + "\n" + ParameterLines(component.value("parameters", TJson::array()), "    ") +
+  return "  " + Text(component, "name") + "\n" + AliasLines(component) + ParameterLines(component.value("parameters", TJson::array()), "    ") +
          PinLines(component.value("pins", TJson::array())) +
          ModelLines(component.value("implementations", TJson::array()));
 }

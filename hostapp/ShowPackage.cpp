@@ -38,11 +38,34 @@ std::string ModelLine(const TOrderedJson& model, const std::string& pointer) {
          (found ? resolved->get<std::string>() : std::string("(not resolved)")) + "\n";
 }
 
+// "  aliases: A, B" for a component published under further names.
+std::string AliasesText(const TOrderedJson& component) {
+  const auto aliases = component.find("aliases");
+  if (aliases == component.end() || !aliases->is_array() || aliases->empty()) return {};
+  std::string out;
+  for (const TOrderedJson& alias : *aliases)
+    if (alias.is_string()) out += (out.empty() ? "  aliases: " : ", ") + alias.get<std::string>();
+  return out;
+}
+
+std::size_t AliasCount(const TOrderedJson& components) {
+  std::size_t count = 0;
+  for (const TOrderedJson& component : components) {
+    const auto aliases = component.find("aliases");
+    if (aliases != component.end() && aliases->is_array()) count += aliases->size();
+  }
+  return count;
+}
+
 std::string ComponentsSummary(const TOrderedJson& components) {
-  std::string out = quor::Format("Components: %zu\n", components.size());
+  const std::size_t aliases = AliasCount(components);
+  std::string out = quor::Format("Components: %zu", components.size());
+  if (aliases) out += quor::Format(", aliases: %zu", aliases);
+  out += "\n";
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string pointer = "/components/" + std::to_string(i);
-    out += "  " + TextOf(components[i], "library", pointer) + " / " + TextOf(components[i], "name", pointer) + "\n";
+    out += "  " + TextOf(components[i], "library", pointer) + " / " + TextOf(components[i], "name", pointer) +
+           AliasesText(components[i]) + "\n";
     const TOrderedJson& models = ObjectsOf(components[i], "models", pointer);
     for (std::size_t m = 0; m < models.size(); ++m)
       out += ModelLine(models[m], pointer + "/models/" + std::to_string(m));

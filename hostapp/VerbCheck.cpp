@@ -17,10 +17,12 @@ const char* const cCheckHelp =
     "Loads each workbook (RECORDS is a .xls, .xlsx or .ods workbook or a folder of them),\n"
     "registers the sources of the component system DIR and builds and matches every\n"
     "component as a publish would, exporting nothing. Each finding is one line\n"
-    "\"FILE:ROW: ...\": rows skipped for their coloured name cell, where and why reading\n"
-    "stopped, non-empty rows after that, component names on several rows, and every\n"
-    "diagnostic with its component, the workbook columns it concerns and, for a name not\n"
-    "found, the closest known name.\n"
+    "\"FILE:ROW: CELL: ...\" (CELL, such as AL12, where it concerns cells): rows skipped\n"
+    "for their coloured name cell, where and why reading stopped, non-empty rows after\n"
+    "that, component names on several rows, and every diagnostic with its component, the\n"
+    "workbook columns it concerns and, for a name not found, the fix: a name that clears\n"
+    "it, or the library to move. A note says which footprint name a row uses when its\n"
+    "package code and \"PCB Name 1\" disagree.\n"
     "\n"
     "options:\n"
     "  --component-system DIR   the folder holding Schematic/, Footprint/, SIM Model/, PCB3D/\n"
@@ -89,13 +91,23 @@ std::string DiagnosticLine(const TJson& finding) {
   std::string line = finding["component"].get<std::string>() + ": " + text;
   if (!finding["columns"].empty()) line += " [" + Joined(finding["columns"], ", ") + "]";
   if (finding.contains("suggestion")) line += "; did you mean \"" + finding["suggestion"].get<std::string>() + "\"?";
+  if (finding.contains("fix")) line += "; fix: " + finding["fix"].get<std::string>();
   return line;
 }
 
-std::string FindingLine(const std::string& file, const TJson& finding) {
+// "FILE:ROW: " and the cells the finding concerns ("AL12: ").
+std::string Where(const std::string& file, const TJson& finding) {
   const int row = finding["row"];
-  const std::string where = file + (row > 0 ? ":" + std::to_string(row) : std::string()) + ": ";
+  std::string where = file + (row > 0 ? ":" + std::to_string(row) : std::string()) + ": ";
+  if (finding.contains("cells")) where += Joined(finding["cells"], ", ") + ": ";
+  return where;
+}
+
+std::string FindingLine(const std::string& file, const TJson& finding) {
+  std::string where = Where(file, finding);
   if (finding["type"] == "diagnostic") return where + DiagnosticLine(finding);
+  // A duplicate's text names its component already.
+  if (finding["type"] == "footprint") where += finding["component"].get<std::string>() + ": ";
   return where + Capitalized(finding["severity"].get<std::string>()) + ": " + finding["text"].get<std::string>();
 }
 

@@ -1,5 +1,6 @@
 // quorhost publish: test mode for a component system in the usual layout,
 // with every folder spelled out for the command.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
 #include "hostapp/KicadPublish.h"
+#include "hostapp/Messages.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
@@ -100,14 +102,23 @@ std::string MakeTarget(const std::string& path) {
   return {};
 }
 
+// A refused workbook and its findings as the error log gives them: the
+// line that locates a diagnostic (or the diagnostic line itself) after its
+// component's name, and every other line as it stands.
+struct TRefusal {
+  std::string Path;
+  std::vector<std::string> Findings;
+};
+
 // What a run did, read from its two logs and the host's compiles.
 struct TPublishSummary {
   std::vector<std::string> Published;  // workbook paths
-  std::vector<std::string> Refused;
+  std::vector<TRefusal> Refused;
   std::size_t BrokenComponents = 0;
   std::size_t Packages = 0;
   std::size_t IntLibs = 0;
   std::size_t Components = 0;
+  std::size_t Symbols = 0;
 };
 
 std::vector<std::string> LogLines(const std::string& path) {
@@ -117,15 +128,41 @@ std::vector<std::string> LogLines(const std::string& path) {
   return lines;
 }
 
+bool Indented(const std::string& line, std::size_t depth) {
+  return line.size() > depth && line.compare(0, depth, std::string(depth, ' ')) == 0 && line[depth] != ' ';
+}
+
+// One workbook's lines after its "Errors Occurred processing" line, up to
+// the empty line that ends them. A diagnostic line followed by its located
+// line counts once, by the located one.
+void ReadRefusedLines(const std::vector<std::string>& lines, std::size_t& i, TRefusal& refusal,
+                      TPublishSummary& summary) {
+  std::string component;
+  for (; i < lines.size() && !lines[i].empty(); ++i) {
+    const std::string& line = lines[i];
+    const bool locatedNext = i + 1 < lines.size() && Indented(lines[i + 1], 4);
+    if (Indented(line, 4) || Indented(line, 2)) {
+      if (Indented(line, 4) || !locatedNext) refusal.Findings.push_back(component + ": " + quor::Trim(line));
+    } else if (i + 1 < lines.size() && Indented(lines[i + 1], 2)) {
+      component = line;
+      ++summary.BrokenComponents;
+    } else {
+      refusal.Findings.push_back(line);
+    }
+  }
+}
+
 // The error log names each refused workbook, then each broken component
 // followed by its indented diagnostic lines.
 void ReadErrorLog(const std::string& path, TPublishSummary& summary) {
   static const std::string refused = "Errors Occurred processing ";
   const std::vector<std::string> lines = LogLines(path);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind(refused, 0) == 0) summary.Refused.push_back(lines[i].substr(refused.size()));
-    const bool indentedNext = i + 1 < lines.size() && lines[i + 1].rfind("  ", 0) == 0;
-    if (!lines[i].empty() && lines[i][0] != ' ' && indentedNext) ++summary.BrokenComponents;
+    if (lines[i].rfind(refused, 0) != 0) continue;
+    TRefusal refusal{lines[i].substr(refused.size()), {}};
+    ++i;
+    ReadRefusedLines(lines, i, refusal, summary);
+    summary.Refused.push_back(std::move(refusal));
   }
 }
 
@@ -139,7 +176,8 @@ TPublishSummary Summarize(const std::string& target) {
     ++summary.Packages;
     if (!compile.Written) continue;
     ++summary.IntLibs;
-    summary.Components += compile.Components;
+    summary.Components += compile.Components + compile.Aliases;
+    summary.Symbols += compile.Components;
   }
   return summary;
 }
@@ -148,17 +186,24 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A component is a published row; rows that share one symbol copy are its
+// aliases.
+std::string ComponentCount(const TPublishSummary& s) {
+  std::string count = Counted(s.Components, "component", "components");
+  if (s.Symbols != s.Components) count += " (" + Counted(s.Symbols, "symbol", "symbols") + ")";
+  return count;
+}
+
 std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
   std::string line = "Published " + std::to_string(s.Published.size()) + " of " +
                      Counted(s.Published.size() + s.Refused.size(), "workbook", "workbooks");
   if (!s.Refused.empty()) {
     line += " (refused:";
     for (std::size_t i = 0; i < s.Refused.size(); ++i)
-      line += (i ? ", " : " ") + quor::ExtractFileName(s.Refused[i]);
+      line += (i ? ", " : " ") + quor::ExtractFileName(s.Refused[i].Path);
     line += ")";
   }
-  return line + ": " + Counted(s.Components, "component", "components") + " in " +
-         Counted(s.Packages, "package", "packages") + ", " +
+  return line + ": " + ComponentCount(s) + " in " + Counted(s.Packages, "package", "packages") + ", " +
          Counted(s.IntLibs, "integrated library", "integrated libraries") + "; " +
          Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
@@ -183,6 +228,20 @@ std::string KicadLine(const TKicadPublishSummary& s, const std::string& target) 
   return line + "\n";
 }
 
+// A few findings of each refused workbook, so that the librarian need not
+// open the log for a typing slip.
+constexpr std::size_t cFindingsShown = 5;
+
+void PrintRefusals(const TPublishSummary& summary, const std::string& errorLog) {
+  for (const TRefusal& refusal : summary.Refused) {
+    std::fprintf(stderr, "Refused %s:\n", TerminalSafe(quor::ExtractFileName(refusal.Path)).c_str());
+    const std::size_t shown = std::min(refusal.Findings.size(), cFindingsShown);
+    for (std::size_t i = 0; i < shown; ++i) std::fprintf(stderr, "  %s\n", TerminalSafe(refusal.Findings[i]).c_str());
+    if (refusal.Findings.size() > shown)
+      std::fprintf(stderr, "  %zu more in %s\n", refusal.Findings.size() - shown, errorLog.c_str());
+  }
+}
+
 }  // namespace
 
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -205,6 +264,11 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
   if (publish.Kicad)
     std::fputs(KicadLine(PublishKicad(target, FolderPath(publish.Sources.ComponentSystem)), target).c_str(), stdout);
+}
+
+  const TPublishSummary summary = Summarize(target);
+  PrintRefusals(summary, target + "Error Log.txt");
+  std::fputs(SummaryLine(summary, target).c_str(), stdout);
   return errors ? cExitFindings : cExitOk;
 }
 

@@ -2,6 +2,7 @@
 // The verbs of the quorhost command line. Each returns its exit status
 // (hostapp/ExitStatus.h) and has a help text beside its options.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qh {
@@ -13,9 +14,12 @@ struct TGlobalOptions {
   bool Verbose = false;  // status lines too
 };
 
-// Raised for wrong usage; main prints the reason and the usage, exit 2.
+// Raised for wrong usage; main prints the reason and the usage (the verb's
+// when it is known), exit 2.
 struct EUsage {
+  explicit EUsage(std::string reason, std::string verb = {}) : Reason(std::move(reason)), Verb(std::move(verb)) {}
   std::string Reason;
+  std::string Verb;
 };
 
 int VerbRun(const TGlobalOptions& options, const std::vector<std::string>& args);

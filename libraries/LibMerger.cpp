@@ -321,15 +321,17 @@ void TLibrariesMerger::RegisterWorkingCopy(const std::string& name, const std::s
   registered.CloseDocument();
 }
 
-void TLibrariesMerger::CopyFootprintsByPackageCode(TPCBLibrary& source, TPCBLibrary& workingCopy) const {
+void TLibrariesMerger::CopyFootprintsByPackageCode(TPCBLibrary& source, TPCBLibrary& workingCopy) {
   if (!source.Lib() || !workingCopy.Lib()) return;
   for (const auto& footprint : LibraryFootprints(*source.Lib())) {
-    const TNameValueList::TLine* codes = recordSheet_->PackageCodes().Find(FootprintNameOf(*footprint));
+    const std::string sourceName = FootprintNameOf(*footprint);
+    const TNameValueList::TLine* codes = recordSheet_->PackageCodes().Find(sourceName);
     if (!codes) continue;
     for (const std::string& code : SplitCommaText(codes->Value)) {
       const host::Ref<host::IPCB_LibComponent> copy = CopyFootprint(footprint.Get(), workingCopy.Lib());
       if (!copy) continue;
       Check(copy->SetName(code), "Could not rename a footprint to " + code);
+      footprintSources_.emplace(code, sourceName);
       std::string description;
       host::TCoord height = 0;
       if (!recordSheet_->FindFootprintInfo(code, description, height)) continue;
@@ -477,6 +479,7 @@ void TLibrariesMerger::ReleaseAll() {
   FreeGroup(packages_, "Freeing LibPkg objects", [](const auto& e) { return e.second->Name(); });
   FreeGroup(registeredSimModels_, "Freeing Sim Model objects", [](const auto& e) { return e.second->FileName(); });
   registeredFootprints_.clear();
+  footprintSources_.clear();
   LogNote("Finished freeing Component objects");
 }
 

@@ -32,6 +32,8 @@ class TLibrariesMerger {
   using TPcb3dLibraries = std::map<std::string, std::unique_ptr<TPCB3DLibrary>, TNameLess>;
   using TComponents = std::vector<std::unique_ptr<TQuorComponent>>;
   using TPackages = std::multimap<std::string, std::unique_ptr<TLibraryPackage>, TNameLess>;
+  // Package code -> name of a source footprint copied under that code.
+  using TFootprintSources = std::multimap<std::string, std::string, TNameLess>;
 
   explicit TLibrariesMerger(TSpreadsheetFactory spreadsheet = HostSpreadsheetApplication);
   // Releases everything; failures of the progress messages are swallowed.
@@ -73,6 +75,9 @@ class TLibrariesMerger {
   const RegisteredSimModels& SimModels() const { return registeredSimModels_; }
   const TComponents& Components() const { return components_; }
   const TPackages& Packages() const { return packages_; }
+  // With package codes: which source footprints each registered code was
+  // copied from.
+  const TFootprintSources& FootprintSources() const { return footprintSources_; }
 
  private:
   void RegisterSchematicSources();
@@ -82,7 +87,7 @@ class TLibrariesMerger {
   void SetFpgaAliases(TSchematicSymbol& symbol) const;
   void RegisterFootprintSources();
   void RegisterWorkingCopy(const std::string& name, const std::string& sourcePath);
-  void CopyFootprintsByPackageCode(TPCBLibrary& source, TPCBLibrary& workingCopy) const;
+  void CopyFootprintsByPackageCode(TPCBLibrary& source, TPCBLibrary& workingCopy);
   void ApplyFootprintData(TPCBLibrary& workingCopy) const;
   void RegisterPcb3dSources();
   void RegisterSimModelSources();
@@ -110,6 +115,7 @@ class TLibrariesMerger {
   RegisteredSimModels registeredSimModels_;
   TComponents components_;
   TPackages packages_;
+  TFootprintSources footprintSources_;
 };
 
 // The folder root (with a trailing separator) and, depth first, every plain

@@ -304,11 +304,7 @@ class TRecordSheet::TReader {
     Check(workbook_->ReadRange(from, to, values_), [&] { return "Cannot read the cells " + from + ":" + to; });
   }
 
-  int Position(const TColumnRule& rule) const {
-    if (IsFpga() || rule.Header == cNoHeader) return rule.FpgaColumn;
-    const int header = sheet_.columnIndex_[static_cast<std::size_t>(rule.Header)];
-    return header == 0 ? 0 : header + rule.Offset;
-  }
+  int Position(const TColumnRule& rule) const { return sheet_.RuleColumn(rule); }
 
   std::string RuleText(const TColumnRule& rule, int column) const {
     return rule.DisplayedText ? DisplayedText(rule, column) : ValueText(column, row_);
@@ -372,6 +368,12 @@ void TRecordSheet::ClearRecords() { records_.clear(); }
 int TRecordSheet::ColumnIndex(int header) const {
   if (header < 0 || header >= static_cast<int>(columnIndex_.size())) return 0;
   return columnIndex_[static_cast<std::size_t>(header)];
+}
+
+int TRecordSheet::RuleColumn(const TColumnRule& rule) const {
+  if (RecordKind == cRecordKindFPGA || rule.Header == cNoHeader) return rule.FpgaColumn;
+  const int header = ColumnIndex(rule.Header);
+  return header == 0 ? 0 : header + rule.Offset;
 }
 
 void TRecordSheet::Start(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "host/Spreadsheet.h"
 #include "records/NameValueList.h"
 #include "records/Record.h"
+#include "records/RecordColumns.h"
 
 namespace quor {
 
@@ -85,6 +86,9 @@ class TRecordSheet {
   const TNameValueList& FootprintInfo() const { return footprintInfo_; }
   // Column (1 = A) of the header with that index in RecordHeaders(); 0 when absent.
   int ColumnIndex(int header) const;
+  // Column (1 = A) a field rule reads in the workbook loaded last (by the
+  // header row, or fixed in an FPGA workbook); 0 when its header is absent.
+  int RuleColumn(const TColumnRule& rule) const;
   const TReadReport& Report() const { return report_; }
 
   // Description and height (host units) of a footprint named by package

@@ -6,7 +6,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           libgsf-1-dev libzip-dev libdeflate-dev nlohmann-json3-dev rapidjson-dev libjemalloc-dev liburing-dev
           libfreexl-dev python3-xlrd
           qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
-          dpkg-dev file)
+          dpkg-dev file desktop-file-utils shared-mime-info)
 # KiCad's own library data (not the program, nor its large 3D models), for
 # the KiCad example and its test.
 data_packages=(kicad-symbols kicad-footprints)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds quorhost and the plug-in and publishes the bundled example component
-# system into ./published: the PCB workbooks of "Component Record/" there, the
-# FPGA workbook of "Component Record/FPGA/" into ./published/FPGA (every run
-# replaces the two logs of its own target).
+# Builds quorhost, the plug-in and the libraries that draw (not the tests or
+# benchmarks: scripts/test.sh builds those) and publishes the bundled example
+# component system into ./published: the PCB workbooks of "Component Record/"
+# there, the FPGA workbook of "Component Record/FPGA/" into ./published/FPGA
+# (every run replaces the two logs of its own target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh build
+bash scripts/build.sh build --target quorhost --target quorlibmaker --target quorlibmaker_forms \
+  --target quorhost_desktop
 system=examples/component-system
 records="$system/Component Record"
 status=0

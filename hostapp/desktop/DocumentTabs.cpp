@@ -215,6 +215,8 @@ struct TFileKind {
 constexpr TFileKind cFileKinds[] = {
     {".SchLib", SchLibTab}, {".PcbLib", PcbLibTab}, {".IntLib", IntLibTab},
     {".txt", TextTab},      {".log", TextTab},      {".csv", TextTab},
+    // A library package is a text of sections; shown as it stands.
+    {".LibPkg", TextTab},
 };
 
 }  // namespace
@@ -222,7 +224,7 @@ constexpr TFileKind cFileKinds[] = {
 TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
     : TDocumentTab(std::move(path), std::move(kind)), content_(std::move(content)) {
   list_ = new QListWidget;
-  for (const TJson& item : content_.Items) list_->addItem(TextAt(item, "name"));
+  for (std::size_t i = 0; i < content_.Items.size(); ++i) AddListEntries(static_cast<int>(i));
   details_ = new QTreeWidget;
   details_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
   details_->setUniformRowHeights(true);
@@ -253,17 +255,38 @@ QWidget* TLibraryTab::MakePreviews() {
   return previews;
 }
 
+// A component is listed under its name, then under each of its aliases,
+// which show the same component.
+void TLibraryTab::AddListEntries(int index) {
+  const TJson& item = content_.Items[static_cast<std::size_t>(index)];
+  const QString name = TextAt(item, "name");
+  auto add = [&](const QString& listed, const QString& text) {
+    auto* entry = new QListWidgetItem(text, list_);
+    entry->setData(cItemRole, index);
+    entry->setData(cNameRole, listed);
+  };
+  add(name, name);
+  for (const TJson& alias : ListAt(item, "aliases"))
+    if (alias.is_string()) {
+      const QString aliasName = QString::fromStdString(alias.get<std::string>());
+      add(aliasName, QStringLiteral("%1 (alias of %2)").arg(aliasName, name));
+    }
+}
+
 bool TLibraryTab::Select(const QString& name) {
-  const QList<QListWidgetItem*> found = list_->findItems(name, Qt::MatchFixedString);
-  if (found.isEmpty()) return false;
-  list_->setCurrentItem(found.front());
-  return true;
+  for (int row = 0; row < list_->count(); ++row) {
+    if (list_->item(row)->data(cNameRole).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
+    list_->setCurrentRow(row);
+    return true;
+  }
+  return false;
 }
 
 void TLibraryTab::ShowItem(int row) {
   details_->clear();
-  const bool valid = row >= 0 && static_cast<std::size_t>(row) < content_.Items.size();
-  const TJson item = valid ? content_.Items[static_cast<std::size_t>(row)] : TJson();
+  const int index = row >= 0 && row < list_->count() ? list_->item(row)->data(cItemRole).toInt() : -1;
+  const bool valid = index >= 0 && static_cast<std::size_t>(index) < content_.Items.size();
+  const TJson item = valid ? content_.Items[static_cast<std::size_t>(index)] : TJson();
   preview_->SetItem(item);
   if (footprintPreview_) footprintPreview_->SetItem(valid ? ResolvedFootprint(item, content_.Footprints) : TJson());
   if (!valid) return;
@@ -317,13 +340,13 @@ TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
       return nullptr;
     }
   }
-  error = path + QStringLiteral(": not a SchLib, PcbLib, IntLib or text file (.txt, .log, .csv)");
+  error = path + QStringLiteral(": not a SchLib, PcbLib, IntLib, LibPkg or text file (.txt, .log, .csv)");
   return nullptr;
 }
 
 QString OpenFileFilter() {
   return QStringLiteral(
-      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.kicad_sym *.kicad_mod *.txt *.log *.csv);;"
+      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.LibPkg *.kicad_sym *.kicad_mod *.txt *.log *.csv);;"
       "Schematic libraries (*.SchLib);;PCB libraries (*.PcbLib);;Integrated libraries (*.IntLib);;"
       "KiCad libraries (*.kicad_sym *.kicad_mod);;"
       "Text files (*.txt *.log *.csv);;All files (*)");

@@ -43,11 +43,16 @@ class TLibraryTab final : public TDocumentTab {
   // The resolved footprint of an integrated library's component; else nullptr.
   TPreviewWidget* FootprintPreview() const { return footprintPreview_; }
   QTreeWidget* Details() const { return details_; }
-  // Selects the item of that name; false when there is none.
+  // Selects the item of that name or alias; false when there is none.
   bool Select(const QString& name);
 
  private:
+  // What a list entry holds: the index of its item, and the name it lists.
+  static constexpr int cItemRole = Qt::UserRole;
+  static constexpr int cNameRole = Qt::UserRole + 1;
+
   QWidget* MakePreviews();
+  void AddListEntries(int index);
   void ShowItem(int row);
 
   TLibraryContent content_;

@@ -236,15 +236,19 @@ TEST_F(BatchTest, AWorkbookWithAWarningIsNotBuiltAndTheOthersAre) {
 
   const std::string time = R"(\(\d\d:\d\d:\d\d\) )";
   const std::vector<std::string> errors = FileLines(target + "/Error Log.txt");
-  ASSERT_EQ(errors.size(), 8u) << quortest::ReadFile(target + "/Error Log.txt");
+  ASSERT_EQ(errors.size(), 9u) << quortest::ReadFile(target + "/Error Log.txt");
   EXPECT_TRUE(std::regex_match(errors[0], std::regex("Errors Occurred processing " + time + system + "Records/A.xls")))
       << errors[0];
-  EXPECT_EQ(std::vector<std::string>(errors.begin() + 1, errors.begin() + 4),
-            (std::vector<std::string>{"LM1117MPX-3.3", "  Warning: Linear Regulators.SchLib", ""}));
-  EXPECT_EQ(errors[4], "Errors Occurred processing (00:00:00) " + system + "Records/Gone.xls");
-  EXPECT_EQ(errors[5], "ERROR: Could not find component record >> " + system + "Records/Gone.xls");
-  EXPECT_EQ(errors[6], "");
-  EXPECT_EQ(errors[7], "ERRORS OCCURRED DURING BATCH PUBLISH OPERATION");
+  // The warning's line as stored logs have it, then its cell and full text.
+  EXPECT_EQ(std::vector<std::string>(errors.begin() + 1, errors.begin() + 5),
+            (std::vector<std::string>{"LM1117MPX-3.3", "  Warning: Linear Regulators.SchLib",
+                                      "    AM6 (row 6): Warning: Symbol library Linear Regulators.SchLib does not "
+                                      "exist or was found in a subdirectory",
+                                      ""}));
+  EXPECT_EQ(errors[5], "Errors Occurred processing (00:00:00) " + system + "Records/Gone.xls");
+  EXPECT_EQ(errors[6], "ERROR: Could not find component record >> " + system + "Records/Gone.xls");
+  EXPECT_EQ(errors[7], "");
+  EXPECT_EQ(errors[8], "ERRORS OCCURRED DURING BATCH PUBLISH OPERATION");
   const std::vector<std::string> successes = FileLines(target + "/Success Log.txt");
   ASSERT_EQ(successes.size(), 1u);
   EXPECT_TRUE(std::regex_match(successes[0], std::regex(time + system + "Records/B.xls"))) << successes[0];

@@ -2,6 +2,8 @@
 // finding located by its sheet row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -171,6 +173,153 @@ TEST_F(CheckReportTest, CleanUnheadedAndUnreadableWorkbooks) {
   const TJson report = ReportJson(quor::CheckWorkbooks(options));
   EXPECT_TRUE(report["workbooks"][0].contains("error"));
   EXPECT_EQ(report["total"]["unreadable"], 1);
+}
+
+TEST_F(CheckReportTest, FindingsNameTheirCells) {
+  Row(5, "U1", "OPAMP", "SOIC8");
+  Row(6, "U9", "OPAMP", "SOIC8");
+  book_->SetFontColor(6, 1, 0xFF0000);
+  Row(7, "U2", "OPAMq", "SOIC8");
+  Row(8, "u1", "OPAMP", "SOIC8");
+  Row(9, "U3", "COMPARATOR", "SOIC9", "Sub/P.PcbLib");
+  const TJson workbook = Check()["workbooks"][0];
+  std::vector<std::string> cells;
+  for (const TJson& f : workbook["findings"])
+    cells.push_back(f["type"].get<std::string>() + " " + (f.contains("cells") ? f["cells"].dump() : "-"));
+  EXPECT_EQ(cells, (std::vector<std::string>{
+                       R"(duplicate ["A5","A8"])",
+                       R"(skipped ["A6"])",
+                       R"(diagnostic ["F7"])",
+                       R"(diagnostic ["I9"])",  // the library's cell, which the subject's path ends with
+                       R"(stop ["A10"])",
+                   }));
+}
+
+// Link diagnostics name their column by a label ("Datasheet", "URL Link2");
+// the columns right of "URL Link 1" are links 2 and 3.
+TEST_F(CheckReportTest, LinkFindingsNameTheCellOfTheirLabel) {
+  book_->SetText(2, 10, "Datasheet URL");
+  book_->SetText(2, 11, "URL Link 1");
+  book_->SetText(2, 14, "URL Doc Version Mismatch");
+  Row(5, "U1", "OPAMP", "SOIC8");
+  book_->SetText(5, 15, "Yes");  // links are read only where enabled
+  book_->SetText(5, 10, " ");
+  book_->SetText(5, 11, "Notes|http://example.com/notes");
+  book_->SetText(5, 12, "|http://example.com/errata");
+  std::vector<std::string> cells;
+  const TJson report = Check();
+  for (const TJson& f : report["workbooks"][0]["findings"])
+    if (f["type"] == "diagnostic") cells.push_back(f["subject"].get<std::string>() + " " + f["cells"].dump());
+  EXPECT_EQ(cells, (std::vector<std::string>{R"(Datasheet ["J5"])", R"(URL Link2 ["L5"])"})) << report.dump(1);
+}
+
+// Writes text into the cell named by its address ("F7").
+void SetCell(TMemoryBook& book, const std::string& cell, const std::string& text) {
+  std::size_t letters = 0;
+  int column = 0;
+  while (letters < cell.size() && std::isalpha(static_cast<unsigned char>(cell[letters])))
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(cell[letters++])) - 'A' + 1);
+  book.SetText(std::stoi(cell.substr(letters)), column, text);
+}
+
+// Diagnostics of a row as "kind subject".
+std::vector<std::string> RowDiagnostics(const TJson& workbook, int row) {
+  std::vector<std::string> found;
+  for (const TJson& f : workbook["findings"])
+    if (f["type"] == "diagnostic" && f["row"] == row)
+      found.push_back(std::to_string(f["kind"].get<int>()) + " " + f["subject"].get<std::string>());
+  return found;
+}
+
+TEST_F(CheckReportTest, EverySuggestionClearsItsFindingWhenApplied) {
+  quortest::WriteFile(root_ + "Schematic/B.SchLib",
+                      qh::DumpJson({{"format", "quorhost.SchLib"},
+                                    {"version", 1},
+                                    {"components", {{{"name", "OPAMP2"}}, {{"name", "TIMER"}}}}}));
+  struct Case {
+    const char* Symbol;
+    const char* SchLib;
+    const char* Footprint;
+    const char* PcbLib;
+    int Kind;
+    const char* Suggestion;
+  };
+  const Case cases[] = {
+      {"OPAMq", "A.SchLib", "SOIC8", "P.PcbLib", 1, "OPAMP"},
+      // OPAMP2 is nearer, but lies in B.SchLib: taking it would only move the finding.
+      {"OPAMQ2", "A.SchLib", "SOIC8", "P.PcbLib", 1, "OPAMP"},
+      {"OPAMP", "AA.SchLib", "SOIC8", "P.PcbLib", 4, "A.SchLib"},
+      // The symbol lies in B.SchLib: the nearer A.SchLib would not clear it.
+      {"TIMER", "C.SchLib", "SOIC8", "P.PcbLib", 4, "B.SchLib"},
+      {"OPAMP", "A.SchLib", "SOIC9", "P.PcbLib", 8, "SOIC8"},
+      {"OPAMP", "A.SchLib", "SOIC8", "PP.PcbLib", 12, "P.PcbLib"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Symbol + std::string(" ") + c.SchLib + " " + c.Footprint + " " + c.PcbLib);
+    Row(5, "U1", c.Symbol, c.Footprint, c.PcbLib);
+    book_->SetText(5, cSchLib, c.SchLib);
+    Row(6, "U2", "TIMER", "SOIC8");  // names B.SchLib, so that it is opened
+    book_->SetText(6, cSchLib, "B.SchLib");
+    const TJson before = Check()["workbooks"][0];
+    const auto finding = std::find_if(before["findings"].begin(), before["findings"].end(), [&](const TJson& f) {
+      return f["row"] == 5 && f.value("kind", -1) == c.Kind;
+    });
+    ASSERT_NE(finding, before["findings"].end()) << before.dump(1);
+    EXPECT_EQ(finding->value("suggestion", ""), c.Suggestion);
+    ASSERT_EQ((*finding)["cells"].size(), 1u);
+    SetCell(*book_, (*finding)["cells"][0], (*finding)["suggestion"]);
+    EXPECT_EQ(RowDiagnostics(Check()["workbooks"][0], 5), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CheckReportTest, ALibraryInASubFolderIsToBeMovedNotRenamed) {
+  fs::create_directories(root_ + "Schematic/Power");
+  fs::rename(root_ + "Schematic/A.SchLib", root_ + "Schematic/Power/A.SchLib");
+  Row(5, "U1", "OPAMP", "SOIC8");
+  const TJson before = Check()["workbooks"][0];
+  ASSERT_EQ(RowDiagnostics(before, 5), std::vector<std::string>{"4 A.SchLib"});
+  const TJson& finding = before["findings"][0];
+  EXPECT_FALSE(finding.contains("suggestion"));
+  EXPECT_EQ(finding["fix"],
+            "move Power/A.SchLib into the schematic folder, or copy the symbol OPAMP into a library there and name "
+            "that library here");
+  // Naming the sub-folder in the cell would only trade this warning for
+  // "found in a different library".
+  book_->SetText(5, cSchLib, "Power/A.SchLib");
+  EXPECT_EQ(RowDiagnostics(Check()["workbooks"][0], 5), std::vector<std::string>{"6 Power/A.SchLib"});
+  book_->SetText(5, cSchLib, "A.SchLib");
+  fs::rename(root_ + "Schematic/Power/A.SchLib", root_ + "Schematic/A.SchLib");
+  EXPECT_EQ(RowDiagnostics(Check()["workbooks"][0], 5), std::vector<std::string>{});
+}
+
+TEST_F(CheckReportTest, PackageCodesSayWhichFootprintARowUses) {
+  constexpr int cCode = 10;
+  book_->SetText(2, cCode, "MRF PKG Code 1");
+  Row(5, "U1", "OPAMP", "SOIC8");
+  book_->SetText(5, cCode, "D0008A");
+  Row(6, "U2", "OPAMP", "SOIC-8x");  // a slip: U2 still gets SOIC8, copied as D0008A for U1
+  book_->SetText(6, cCode, "D0008A");
+  Row(7, "U3", "OPAMP", "SOIC8");
+  book_->SetText(7, cCode, "D0009A");  // SOIC8 is copied under both codes: they agree
+  Row(8, "U4", "OPAMP", "SOT23");
+  book_->SetText(8, cCode, "DBV0005A");  // nothing is copied as DBV0005A
+  quor::TCheckOptions options;
+  options.Workbooks = {Workbook()};
+  options.UseMfrPkgCodes = true;
+  options.Spreadsheet = [this] { return host::Ref<host::ISpreadsheetApplication>(app_); };
+  const TJson report = ReportJson(quor::CheckWorkbooks(options));
+  std::vector<std::string> notes;
+  for (const TJson& f : report["workbooks"][0]["findings"])
+    if (f["type"] == "footprint")
+      notes.push_back(std::to_string(f["row"].get<int>()) + " " + f["severity"].get<std::string>() + " " +
+                      f["text"].get<std::string>() + " " + f["cells"].dump());
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "6 note footprint D0008A from column MRF PKG Code 1 (J6), copied from SOIC8; PCB Name 1 (H6) "
+                       "says SOIC-8x [\"J6\",\"H6\"]",
+                       "8 note footprint DBV0005A from column MRF PKG Code 1 (J8), which no PCB library provides; "
+                       "PCB Name 1 (H8) says SOT23 [\"J8\",\"H8\"]",
+                   }));
+  EXPECT_EQ(report["total"]["notes"], 3);  // and the row that stopped reading
 }
 
 TEST(ClosestName, OnlyNearNamesAreSuggested) {

@@ -66,6 +66,41 @@ TEST(Verbs, WrongUsageMissingInputsAndSuggestions) {
   }
 }
 
+// Wrong usage of a verb answers with that verb's usage, not every verb's.
+TEST(Verbs, WrongUsageShowsTheVerbsOwnUsage) {
+  for (const std::string args : {"check /nowhere.xls", "publish /nowhere.xls --component-system /x", "show",
+                                 "render", "run A B C"}) {
+    const TRun run = RunQuorhost(args);
+    EXPECT_EQ(run.Status, 2) << args;
+    const std::string verb = args.substr(0, args.find(' '));
+    EXPECT_NE(run.Err.find("\nusage: quorhost " + verb + " "), std::string::npos) << args << "\n" << run.Err;
+    EXPECT_NE(run.Err.find("(quorhost " + verb + " --help for more)"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("quorhost gui [FILE...]"), std::string::npos) << args << "\n" << run.Err;
+  }
+  // Before a verb is known, the general usage.
+  EXPECT_NE(RunQuorhost("--bogus").Err.find("quorhost gui [FILE...]"), std::string::npos);
+}
+
+TEST(Verbs, RunListsAndExplainsThePluginsCommands) {
+  const TRun list = RunQuorhost("run");
+  EXPECT_EQ(list.Status, 0) << list.Err;
+  for (const char* command : {"RunQuorLibMaker", "RunBatchMode", "RunTestMode", "RunCheckReport", "RunRecordsReport"})
+    EXPECT_NE(list.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command << "\n" << list.Out;
+
+  const TRun test = RunQuorhost("run RunTestMode --help");
+  EXPECT_EQ(test.Status, 0) << test.Err;
+  EXPECT_EQ(test.Out.rfind("usage: quorhost run RunTestMode ", 0), 0u) << test.Out;
+  for (const char* key : {"FileName=", "TargetDirectory=", "IsFPGARecord=", "UseMfrPkgCodes=", "SchLibSourcePath=",
+                          "PcbLibSourcePath=", "SimSourcePath=", "Pcb3dSourcePath="})
+    EXPECT_NE(test.Out.find(std::string("\n  ") + key), std::string::npos) << key << "\n" << test.Out;
+  EXPECT_NE(RunQuorhost("--help run RunRecordsReport").Out.find("WithComponents="), std::string::npos);
+  EXPECT_NE(RunQuorhost("run RunBatchMode -h").Out.find("no parameter text"), std::string::npos);
+
+  const TRun slip = RunQuorhost("run RunTestMod --help");
+  EXPECT_EQ(slip.Status, 2);
+  EXPECT_NE(slip.Err.find("unknown command RunTestMod; did you mean RunTestMode?"), std::string::npos) << slip.Err;
+}
+
 TEST(Verbs, PublishNamesATargetThatIsAFile) {
   const std::string system = CopyOfExample();
   const std::string file = quortest::MakeTempFolder("target") + "published";
@@ -83,13 +118,16 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
   const TRun text = RunQuorhost("check " + args + " --quiet");
   EXPECT_EQ(text.Status, 1) << text.Err;
   EXPECT_EQ(text.Err.find("Note:"), std::string::npos) << text.Err;
-  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: BZX84-C3V3: Error: The symbol ZENER was not "
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:5: AL5: BZX84-C3V3: Error: The symbol ZENER was not "
                           "found in the SCH libraries [Schematic Symbol]\n"),
             std::string::npos)
       << text.Out;
-  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: LM1117MPX-3.3: Warning: Symbol library "
+  // Naming the sub-folder would only trade the warning for "found in a
+  // different library": the library has to move.
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: AM6: LM1117MPX-3.3: Warning: Symbol library "
                           "Linear Regulators.SchLib does not exist or was found in a subdirectory [Schematic "
-                          "Library]; did you mean \"Power/Linear Regulators.SchLib\"?\n"),
+                          "Library]; fix: move Power/Linear Regulators.SchLib into the schematic folder, or copy "
+                          "the symbol LM1117 into a library there and name that library here\n"),
             std::string::npos)
       << text.Out;
   EXPECT_NE(text.Out.find("\nChecked 3 workbooks, 26 rows read: 2 components with diagnostics; 2 errors, 1 warning\n"),
@@ -105,6 +143,18 @@ TEST(Check, ExampleLinesJsonAndExitStatuses) {
     EXPECT_TRUE(first.contains(key)) << key;
   EXPECT_EQ(first["row"], 5);
   EXPECT_EQ(first["columns"], qh::TJson::array({"Schematic Symbol"}));
+  EXPECT_EQ(first["cells"], qh::TJson::array({"AL5"}));
+  // With package codes the row's footprint name is traced to its columns.
+  EXPECT_NE(text.Out.find("Obsolete Parts Component Record.xls:6: BE6, BA6: LM1117MPX-3.3: Note: footprint DCY0004A from column "
+                          "MRF PKG Code 1 (BE6), which no PCB library provides; PCB Name 1 (BA6) says SOT-223\n"),
+            std::string::npos)
+      << text.Out;
+
+  // The fix, done on disk, clears the warning.
+  fs::rename(system + "Schematic/Power/Linear Regulators.SchLib", system + "Schematic/Linear Regulators.SchLib");
+  const TRun moved = RunQuorhost("-q check " + args);
+  EXPECT_EQ(moved.Out.find("Linear Regulators.SchLib does not exist"), std::string::npos) << moved.Out;
+  fs::rename(system + "Schematic/Linear Regulators.SchLib", system + "Schematic/Power/Linear Regulators.SchLib");
 
   const TRun clean = RunQuorhost("-q check " + Quoted(system + "Component Record/ICs Component Record.xls") +
                                  " --component-system " + Quoted(system));
@@ -153,9 +203,20 @@ TEST(Records, PrintWhereverStandardOutputGoes) {
 TEST(Publish, EndsWithASummaryOfTheRun) {
   const std::string system = CopyOfExample();
   const std::string target = quortest::MakeTempFolder("published");
-  const TRun run = RunQuorhost("-q publish " + Quoted(system + "Component Record/") + " --component-system " +
+  const TRun run = RunQuorhost("publish " + Quoted(system + "Component Record/") + " --component-system " +
                                Quoted(system) + " --target " + Quoted(target));
   EXPECT_EQ(run.Status, 1) << run.Err;
+  // Quiet by default: no notes, but the refused workbook's findings.
+  EXPECT_EQ(run.Err.find("Note:"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("Refused Obsolete Parts Component Record.xls:\n  BZX84-C3V3: AL5 (row 5): Error: The symbol "
+                         "ZENER was not found in the SCH libraries\n  LM1117MPX-3.3: BE6 (row 6): Error: The "
+                         "footprint DCY0004A was not found in the PCB libraries\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(RunQuorhost("-v publish " + Quoted(system + "Component Record/ICs Component Record.xls") +
+                        " --component-system " + Quoted(system) + " --target " + Quoted(target))
+                .Err.find("Note: "),
+            std::string::npos);
   // The two published workbooks hold 14 and 10 rows.
   EXPECT_NE(run.Out.find("\nPublished 2 of 3 workbooks (refused: Obsolete Parts Component Record.xls): 24 components "
                          "in 12 packages, 12 integrated libraries; 2 components with diagnostics; logs in " +
@@ -176,6 +237,27 @@ TEST(Show, DetailsAnd3dLibraries) {
   EXPECT_EQ(model.Status, 0) << model.Err;
   EXPECT_EQ(model.Out.rfind("ICs.PCB3DLib: 3D model library, ", 0), 0u) << model.Out;
   EXPECT_EQ(RunQuorhost("show /nowhere.PCB3DLib").Status, 3);
+}
+
+TEST(Show, ListsAliasesWithTheirComponent) {
+  const std::string folder = quortest::MakeTempFolder("aliases");
+  quortest::WriteFile(folder + "P.IntLib",
+                      qh::DumpJson({{"format", "quorhost.IntLib"},
+                                    {"version", 1},
+                                    {"package", "P.LibPkg"},
+                                    {"components",
+                                     {{{"library", "P.SchLib"}, {"name", "LM358DR"}, {"aliases", {"LM358D", "LM358DT"}},
+                                       {"models", qh::TJson::array()}},
+                                      {{"library", "P.SchLib"}, {"name", "NE555"}, {"models", qh::TJson::array()}}}},
+                                    {"footprints", qh::TJson::array()},
+                                    {"files", qh::TJson::array()}}));
+  const TRun summary = RunQuorhost("show " + Quoted(folder + "P.IntLib"));
+  EXPECT_EQ(summary.Status, 0) << summary.Err;
+  EXPECT_NE(summary.Out.find("Components: 2, aliases: 2\n  P.SchLib / LM358DR  aliases: LM358D, LM358DT\n"),
+            std::string::npos)
+      << summary.Out;
+  const TRun details = RunQuorhost("show --details " + Quoted(folder + "P.IntLib"));
+  EXPECT_NE(details.Out.find("  LM358DR\n    alias LM358D\n    alias LM358DT\n"), std::string::npos) << details.Out;
 }
 
 }  // namespace

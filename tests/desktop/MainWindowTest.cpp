@@ -111,7 +111,7 @@ TEST_F(desktopWindow, LibraryTabsFollowTheSelectedItem) {
 TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   const std::string path = quortest::MakeTempFolder("intlib") + "TI AMP.IntLib";
   quortest::WriteFile(path, R"({"format": "quorhost.IntLib", "version": 1, "package": "TI AMP.LibPkg",
-    "components": [{"library": "TI AMP.SchLib", "name": "LM358", "pins": [],
+    "components": [{"library": "TI AMP.SchLib", "name": "LM358", "aliases": ["LM358A"], "pins": [],
       "models": [{"modelType": "PCBLIB", "modelName": "soic-8", "resolved": "Pcb/TI AMP.PcbLib"},
                  {"modelType": "SIM", "modelName": "LM358", "resolved": null}]},
       {"library": "TI AMP.SchLib", "name": "LMV321", "models": []}],
@@ -129,6 +129,16 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
 
   ClickItem(tab->ItemList(), "LMV321");  // no PCB model: no footprint
   EXPECT_TRUE(tab->FootprintPreview()->Item().is_null());
+
+  // An alias is listed below its component and shows that component.
+  ASSERT_EQ(tab->ItemList()->count(), 3);
+  EXPECT_EQ(tab->ItemList()->item(1)->text(), "LM358A (alias of LM358)");
+  ClickItem(tab->ItemList(), "LM358A (alias of LM358)");
+  EXPECT_EQ(tab->Preview()->Item().value("name", ""), "LM358");
+  EXPECT_EQ(tab->FootprintPreview()->Item().value("name", ""), "SOIC-8");
+  ASSERT_TRUE(tab->Select("LMV321"));
+  ASSERT_TRUE(tab->Select("lm358a"));
+  EXPECT_EQ(tab->ItemList()->currentRow(), 1);
 }
 
 TEST_F(desktopWindow, UnreadableFilesAreNamedInAMessageBox) {

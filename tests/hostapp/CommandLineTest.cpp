@@ -15,7 +15,7 @@ TEST(CommandLine, ExitStatuses) {
       {"run RunTestMode \"\"", 0, ""},
       {"", 2, "missing verb"},
       {"frobnicate", 2, "unknown verb frobnicate"},
-      {"run", 2, "run needs a COMMAND"},
+      {"run", 0, ""},  // lists the plug-in's commands
       {"--plugin", 2, "--plugin needs a PATH"},
       {"--plugin /nowhere/lib.so run X", 3, "cannot load plug-in"},
   };

@@ -195,6 +195,30 @@ TEST_F(CompileTest, SavedLibrariesCompileAsTheirParsedFiles) {
   EXPECT_EQ(IntLib()["components"][2]["models"][0]["resolved"], "Sim/D1N4148.mdl");
 }
 
+// A component's aliases are components of the library too: the publish
+// summary counts them, whether the library text was saved by this process
+// or is parsed.
+TEST_F(CompileTest, CountsComponentsAndTheirAliases) {
+  WriteModelFiles();
+  Json shared = Component("LM358DR", {Link("PCBLIB", "SOT23")});
+  shared["aliases"] = {"LM358D", "LM358DT"};
+  WriteSchLib("A.SchLib", {shared, Component("NE555", {Link("PCBLIB", "SOIC8")})});
+  WritePackage({"A.SchLib"});
+  for (const bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved" : "parsed");
+    if (saved) {
+      host::Ref<host::IServerDocument> document;
+      ASSERT_EQ(qh::TheHost().Client().OpenDocument("SchLib", folder_ + "A.SchLib", document), host::S_Ok);
+      ASSERT_EQ(document->Save(), host::S_Ok);
+      document->Close();
+    }
+    qh::TPackageCompiler compiler(Panel(), qh::TheHost().LibraryManager());
+    ASSERT_TRUE(compiler.Compile(package_));
+    EXPECT_EQ(compiler.ComponentCount(), 2u);
+    EXPECT_EQ(compiler.AliasCount(), 2u);
+  }
+}
+
 TEST_F(CompileTest, SavedLibraryChangedSinceIsParsed) {
   WriteModelFiles();
   WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23")})});
