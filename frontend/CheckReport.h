@@ -22,8 +22,9 @@ struct TCheckOptions {
   TSpreadsheetFactory Spreadsheet = HostSpreadsheetApplication;
 };
 
-// One finding, located by its sheet row. Type: "header", "skipped", "stop",
-// "trailing", "duplicate", "diagnostic", "exception"; severity: "note",
+// One finding, located by its sheet row (0: none). Type: "header",
+// "skipped", "stop", "trailing", "duplicate", "diagnostic", "exception",
+// "message" (an error or warning the engine printed); severity: "note",
 // "warning", "error". A diagnostic also has its component, kind, name,
 // subject, columns and, when a near name exists, a suggestion; a duplicate
 // its component; duplicates and trailing rows their rows.
