@@ -273,8 +273,8 @@ void TJsonWriter::Flush() {
   out_.Cut(0);
 }
 
-TJsonFile::TJsonFile(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "wb")), writer_(file_) {
+TJsonFile::TJsonFile(const std::string& path, EIllFormedUtf8 illFormed)
+    : path_(path), file_(std::fopen(path.c_str(), "wb")), writer_({.File = file_, .IllFormed = illFormed}) {
   if (!file_) throw std::runtime_error("Cannot create file \"" + path + "\": " + std::strerror(errno));
 }
 

@@ -180,7 +180,7 @@ class TJsonWriter {
 // The file for WriteJsonFile, closed by its destructor.
 class TJsonFile {
  public:
-  explicit TJsonFile(const std::string& path);
+  explicit TJsonFile(const std::string& path, EIllFormedUtf8 illFormed = EIllFormedUtf8::Raise);
   ~TJsonFile();
   TJsonFile(const TJsonFile&) = delete;
   TJsonFile& operator=(const TJsonFile&) = delete;
@@ -197,8 +197,8 @@ class TJsonFile {
 // Opens path for writing and gives its writer to write, then finishes the
 // file; raises with the file's name when it cannot be created or written.
 template <class Write>
-void WriteJsonFile(const std::string& path, Write write) {
-  TJsonFile file(path);
+void WriteJsonFile(const std::string& path, Write write, EIllFormedUtf8 illFormed = EIllFormedUtf8::Raise) {
+  TJsonFile file(path, illFormed);
   write(file.Writer());
   file.Close();
 }

@@ -15,6 +15,7 @@
 #include "libraries/LibMerger.h"
 #include "records/CellText.h"
 #include "records/QuorImplementations.h"
+#include "shell/MessageLogger.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
 #include "common/Text.h"
@@ -103,6 +104,7 @@ class TWorkbookCheck {
   }
 
   TCheckedWorkbook Run() {
+    const TLoggedTrouble logged;
     TCheckedWorkbook checked;
     checked.File = ExtractFileName(path_);
     checked.Path = path_;
@@ -118,6 +120,7 @@ class TWorkbookCheck {
     AddDuplicates(sheet);
     AddDiagnostics();
     if (merger_->UsePackageRefCodes()) AddFootprintNameNotes();
+    AddLoggedTrouble(sheet, logged);
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const TFinding& a, const TFinding& b) { return a.Row < b.Row; });
     checked.Findings = std::move(findings_);
@@ -279,6 +282,19 @@ class TWorkbookCheck {
       if (rule.Header == index && rule.Offset == 0 && sheet.RuleColumn(rule) > 0)
         return CellReference(sheet.RuleColumn(rule), row);
     return {};
+  }
+
+  // Errors and warnings the engine printed while loading and building (an
+  // invalid height, a pin not found) count like every other finding; the
+  // duplicate names it warns of are findings of their own already.
+  void AddLoggedTrouble(const TRecordSheet& sheet, const TLoggedTrouble& logged) {
+    std::vector<std::string> reported;
+    for (const TDuplicateName& duplicate : sheet.Report().DuplicateNames)
+      reported.push_back(sheet.WorkbookName() + ": " + duplicate.Text);
+    for (const TLoggedMessage& message : logged.Messages()) {
+      if (std::find(reported.begin(), reported.end(), message.Text) != reported.end()) continue;
+      findings_.push_back(Finding(0, "message", message.Class == "Error" ? "error" : "warning", message.Text));
+    }
   }
 
   TFinding DiagnosticFinding(const TWarning& diagnostic, const char* severity) {
@@ -529,7 +545,9 @@ void RunCheckReport(const TParameterList& parameters) {
   if (parameters.FindValue("FileName", fileName) && !fileName.empty()) options.Workbooks = TestWorkbooks(fileName);
   UseSourceFolders(parameters);
   const TCheckReport report = CheckWorkbooks(options);
-  WriteJsonFile(reportFile, [&](TJsonWriter& writer) { WriteCheckJson(report, writer); });
+  // Paths are bytes: one that is not UTF-8 is reported with U+FFFD in
+  // place of each bad sequence rather than losing the whole report.
+  WriteJsonFile(reportFile, [&](TJsonWriter& writer) { WriteCheckJson(report, writer); }, EIllFormedUtf8::Replace);
 }
 
 }  // namespace quor

@@ -22,9 +22,10 @@ struct TCheckOptions {
   TSpreadsheetFactory Spreadsheet = HostSpreadsheetApplication;
 };
 
-// One finding, located by its sheet row and, where it concerns cells, by
-// their addresses ("AL12"). Type: "header", "skipped", "stop",
-// "trailing", "duplicate", "diagnostic", "exception"; severity: "note",
+// One finding, located by its sheet row (0: none) and, where it concerns
+// cells, by their addresses ("AL12"). Type: "header", "skipped", "stop",
+// "trailing", "duplicate", "diagnostic", "exception", "message" (an error
+// or warning the engine printed); severity: "note",
 // "warning", "error". A diagnostic also has its component, kind, name,
 // subject, columns and, when one clears it, a suggestion or a fix; a duplicate
 // its component; duplicates and trailing rows their rows.

@@ -238,7 +238,8 @@ void RunRecordsReport(const TParameterList& parameters) {
   // been read.
   std::optional<TJsonFile> file;
   sheet.Stream(fileName, {[&] {
-                            file.emplace(reportFile);
+                            // A path that is not UTF-8 is written with U+FFFD in place of each bad sequence.
+                            file.emplace(reportFile, EIllFormedUtf8::Replace);
                             WriteHead(file->Writer(), sheet);
                           },
                           [&](const TRecord& record) { WriteRecord(file->Writer(), record, withComponents); }});

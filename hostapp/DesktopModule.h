@@ -19,7 +19,8 @@ struct TRenderRequest {
   std::string Output;  // .png or .svg
   int Width = 0;       // picture size in pixels; 0: the default size
   int Height = 0;
-  const TJson* Library = nullptr;  // the parsed library file
+  int Page = 0;                    // the page of a sheet; 0: none was asked for
+  const TJson* Library = nullptr;  // the library as its reader read it
 };
 
 // The desktop library's services. The library owns the object; it lives,
@@ -57,7 +58,7 @@ class IDesktopModule {
 
 // The library's one entry point (C linkage): its module, or nullptr when the
 // library was built for another version of this interface.
-inline constexpr int cDesktopInterfaceVersion = 1;
+inline constexpr int cDesktopInterfaceVersion = 2;
 inline constexpr const char* cDesktopEntryPoint = "QuorHostDesktop_Module";
 inline constexpr const char* cDesktopLibrary = "libquorhost_desktop.so";
 using QuorHostDesktop_Module_Fn = IDesktopModule* (*)(int interfaceVersion);

@@ -22,4 +22,11 @@ std::string ConfigFolder() {
   return quor::JoinPath(home.empty() ? "/" : home, ".config/quorhost/");
 }
 
+std::string TemporaryFolder() {
+  const std::string dir = Env("TMPDIR");
+  return quor::IncludeTrailingPathDelimiter(dir.empty() ? "/tmp" : dir);
+}
+
+std::error_code MakeTemporaryFolder() { return quor::CreateFolders(TemporaryFolder()); }
+
 }  // namespace qh

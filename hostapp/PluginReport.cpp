@@ -7,40 +7,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "hostapp/ExitStatus.h"
 #include "common/Files.h"
+#include "hostapp/ReportFile.h"
 #include "common/Text.h"
 
 namespace qh {
 
 namespace {
-
-// A fresh empty file in the temporary folder, removed with this object.
-class TReportFile {
- public:
-  TReportFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = quor::IncludeTrailingPathDelimiter(tmp && *tmp ? tmp : "/tmp") + "quorhost-report-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return;
-    close(fd);
-    path_ = pattern;
-  }
-  ~TReportFile() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove(path_, error);
-  }
-  TReportFile(const TReportFile&) = delete;
-  TReportFile& operator=(const TReportFile&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A file opened for reading, closed with this object.
 class TReadFd {
@@ -102,7 +78,7 @@ int Unusable(const std::string& command, const char* problem) {
 int LaunchIntoFile(const TGlobalOptions& options, const std::string& command, const std::string& parameters,
                    const TReportFile& file) {
   if (file.Path().empty()) {
-    std::fputs("quorhost: cannot create a temporary file for the report\n", stderr);
+    std::fprintf(stderr, "quorhost: cannot create a temporary file for the report in %s\n", file.Problem().c_str());
     return cExitFailure;
   }
   return LaunchPluginCommand(options, command, parameters + "|ReportFile=" + file.Path());

@@ -8,12 +8,14 @@
 #include "hostapp/DesktopModule.h"
 #include "common/Files.h"
 #include "hostapp/KicadLibraries.h"
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchLibDocument.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
 
 const char* const cRenderHelp =
-    "usage: quorhost render FILE [NAME] -o OUT [--size WxH]\n"
+    "usage: quorhost render FILE [NAME] -o OUT [--size WxH] [--page N]\n"
     "\n"
     "Draws a symbol or footprint of FILE (.SchLib, .PcbLib or .IntLib, or a KiCad\n"
     ".kicad_sym, .kicad_mod or .pretty folder) as a PNG or SVG picture with the\n"
@@ -23,10 +25,13 @@ const char* const cRenderHelp =
     "options:\n"
     "  -o, --output OUT   the picture to write; its extension .png or .svg chooses the format\n"
     "  --size WxH         picture size in pixels (one item: 800x600; a sheet: 300x260 a cell)\n"
+    "  --page N           page N of the sheet; a sheet shows at most 100 items a page, and a\n"
+    "                     library with more than 100 needs --page\n"
     "  -h, --help         this text\n"
     "\n"
-    "exit status: 0 written, 2 wrong usage, 3 an unknown NAME, an unreadable library or a\n"
-    "picture that cannot be written.\n"
+    "exit status: 0 written, 2 wrong usage (also a sheet of more than one page without\n"
+    "--page), 3 an unknown NAME, an unreadable or invalid library, or a picture that cannot\n"
+    "be written or may be incomplete.\n"
     "\n"
     "example:\n"
     "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.png --size 640x480\n";
@@ -48,12 +53,20 @@ void ParseSize(const std::string& text, TRenderOptions& options) {
   options.Height = height;
 }
 
+void ParsePage(const std::string& text, TRenderOptions& options) {
+  int page = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d%c", &page, &tail) != 1 || page < 1)
+    throw EUsage{"--page needs a page number from 1, not " + text};
+  options.Page = page;
+}
+
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   TRenderOptions options;
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "-o" || arg == "--output" || arg == "--size";
+    const bool takesValue = arg == "-o" || arg == "--output" || arg == "--size" || arg == "--page";
     if (takesValue && i + 1 >= args.size()) throw EUsage{arg + " needs a value"};
     if (arg == "-h" || arg == "--help") {
       options.Help = true;
@@ -61,6 +74,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.Output = args[++i];
     } else if (arg == "--size") {
       ParseSize(args[++i], options);
+    } else if (arg == "--page") {
+      ParsePage(args[++i], options);
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw EUsage{"render: unknown option " + arg};
     } else {
@@ -71,6 +86,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   if (positional.empty() || positional.size() > 2) throw EUsage{"render needs FILE and at most one NAME"};
   options.File = positional[0];
   if (positional.size() == 2) options.Name = positional[1];
+  if (!options.Name.empty() && options.Page > 0) throw EUsage{"--page draws a page of a sheet; it takes no NAME"};
   if (options.Output.empty()) throw EUsage{"render needs -o OUT"};
   const std::string ext = quor::ExtractFileExt(options.Output);
   if (!quor::SameText(ext, ".png") && !quor::SameText(ext, ".svg"))
@@ -78,10 +94,47 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-const char* FormatOf(const std::string& extension, const std::string& path) {
-  if (quor::SameText(extension, ".SchLib")) return "quorhost.SchLib";
-  if (quor::SameText(extension, ".PcbLib")) return "quorhost.PcbLib";
-  if (quor::SameText(extension, ".IntLib")) return "quorhost.IntLib";
+// The drawing is what the document readers read, the same ones show and
+// the open documents use: a field they refuse is refused here with the
+// file, the line and the field named, and what they take is drawn.
+template <class Doc>
+TJson ReadDocument(const std::string& path, const std::string& text) {
+  return Doc::Load(path, text)->ToJson();
+}
+
+template <class Item>
+TJson ReadItems(const TJsonReader& root, const char* key) {
+  TJson items = TJson::array();
+  for (std::size_t i = 0, count = root.ArraySize(key); i < count; ++i)
+    items.push_back(Item::FromJson(root.Element(key, i))->ToJson());
+  return items;
+}
+
+// An integrated library's components and footprints, each read as its
+// library's reader reads it.
+TJson ReadIntegratedLibrary(const std::string&, const std::string& text) {
+  return ReadLibraryDocument(text, "quorhost.IntLib", [](const TJsonReader& root) {
+    return TJson{{"components", ReadItems<TSchComponent>(root, "components")},
+                 {"footprints", ReadItems<TPcbLibComponent>(root, "footprints")}};
+  });
+}
+
+using TDrawingReader = TJson (*)(const std::string&, const std::string&);
+
+struct TDrawingKind {
+  const char* Extension;
+  TDrawingReader Read;
+};
+
+constexpr TDrawingKind cDrawingKinds[] = {{".SchLib", &ReadDocument<TSchLibDocument>},
+                                          {".PcbLib", &ReadDocument<TPcbLibDocument>},
+                                          {".IntLib", &ReadIntegratedLibrary}};
+
+// ext: the host kind the file reads as (a KiCad library's after its
+// conversion).
+TDrawingReader ReaderFor(const std::string& ext, const std::string& path) {
+  for (const TDrawingKind& kind : cDrawingKinds)
+    if (quor::SameText(ext, kind.Extension)) return kind.Read;
   throw EUsage{"render reads .SchLib, .PcbLib, .IntLib and KiCad libraries (.kicad_sym, .kicad_mod, .pretty), not " +
                path};
 }
@@ -99,7 +152,7 @@ bool ReadLibrary(const std::string& path, THostLibraryText& library) {
     }
   }
   library.Extension = quor::ExtractFileExt(path);
-  FormatOf(library.Extension, path);
+  ReaderFor(library.Extension, path);
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error) && quor::ReadFileText(path, library.Text)) return true;
   std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
@@ -114,18 +167,20 @@ int VerbRender(const TGlobalOptions&, const std::vector<std::string>& args) {
     std::fputs(cRenderHelp, stdout);
     return 0;
   }
-  THostLibraryText library;
-  if (!ReadLibrary(options.File, library)) return 3;
-  TJsonText parsed;
+  THostLibraryText source;
+  if (!ReadLibrary(options.File, source)) return 3;
+  const TDrawingReader read = ReaderFor(source.Extension, options.File);
+  TJson library;
   try {
-    parsed = ParseLibraryJson(library.Text, FormatOf(library.Extension, options.File));
-  } catch (const EJsonFormat& e) {
+    library = read(options.File, source.Text);
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", options.File.c_str(), e.what());
     return 3;
   }
+  source = THostLibraryText();
   if (!EnsureDrawingApplication()) return 3;
   TRenderRequest request = options;
-  request.Library = &parsed.Root;
+  request.Library = &library;
   return DesktopModule()->Render(request);
 }
 

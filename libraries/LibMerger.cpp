@@ -355,7 +355,10 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
 
 void TLibrariesMerger::RegisterPcb3dSources() {
   const TNameSet names =
-      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.Pcb3dLibraryFile); });
+      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
+        // A record without a 3D library names none: nothing to say of it.
+        if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
+      });
   int index = 0;
   for (const std::string& name : names) {
     ++index;

@@ -209,8 +209,20 @@ void SaveLog(LogState& s) {
 
 }  // namespace
 
+namespace {
+TLoggedTrouble* gTrouble = nullptr;
+}  // namespace
+
+TLoggedTrouble::TLoggedTrouble() { gTrouble = this; }
+TLoggedTrouble::~TLoggedTrouble() { gTrouble = nullptr; }
+
+void TLoggedTrouble::Keep(const std::string& messageClass, const std::string& text) {
+  if (messageClass == "Error" || messageClass == "Warning") messages_.push_back({messageClass, text});
+}
+
 void LogMessage(const std::string& messageClass, const std::string& source, const std::string& text,
                 TLogOptions options) {
+  if (gTrouble) gTrouble->Keep(messageClass, text);
   if (options.PostToPanel) {
     auto panel = HostMessages();
     if (panel)

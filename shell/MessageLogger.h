@@ -23,6 +23,27 @@ void LogStatus(const std::string& text);  // carries the progress flag
 void LogWarning(const std::string& text);
 void LogError(const std::string& text);
 
+// An error or warning as it was logged.
+struct TLoggedMessage {
+  std::string Class;
+  std::string Text;
+};
+
+// Keeps the errors and warnings logged while it lives, for reports that
+// count them. One at a time.
+class TLoggedTrouble {
+ public:
+  TLoggedTrouble();
+  ~TLoggedTrouble();
+  TLoggedTrouble(const TLoggedTrouble&) = delete;
+  TLoggedTrouble& operator=(const TLoggedTrouble&) = delete;
+  const std::vector<TLoggedMessage>& Messages() const { return messages_; }
+  void Keep(const std::string& messageClass, const std::string& text);
+
+ private:
+  std::vector<TLoggedMessage> messages_;
+};
+
 void ClearMessages();
 void SetLogFile(const std::string& path);
 

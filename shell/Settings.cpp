@@ -103,7 +103,8 @@ void Write(host::IOptionsWriter& writer, const char* key, const std::string& val
 void EnsureScratchFolder() {
   const std::string folder = Settings().TempPcbLibFolder;
   if (folder.empty()) throw std::runtime_error("No scratch folder is set");
-  CreateFolders(SystemTempFolder());
+  if (const std::error_code error = CreateFolders(SystemTempFolder()))
+    throw std::runtime_error("Could not create the temporary folder " + SystemTempFolder() + ": " + error.message());
   MakePrivateFolder(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)));
   MakePrivateFolder(folder);
 }

@@ -6,8 +6,27 @@
 #include "hostapp/Ini.h"
 #include "hostapp/Json.h"
 #include "hostapp/JsonDom.h"
+#include "hostapp/PcbLibDocument.h"
+#include "hostapp/SchLibDocument.h"
 
 namespace qh {
+
+namespace {
+
+// The library readers that show, render and the open documents share: a
+// document they refuse is an EJsonFormat, never anything else.
+void ReadAsLibraries(const std::string& text) {
+  try {
+    (void)TSchLibDocument::Load("fuzz.SchLib", text)->ToJson();
+  } catch (const EJsonFormat&) {
+  }
+  try {
+    (void)TPcbLibDocument::Load("fuzz.PcbLib", text)->ToJson();
+  } catch (const EJsonFormat&) {
+  }
+}
+
+}  // namespace
 
 bool FuzzOneDocument(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -16,6 +35,7 @@ bool FuzzOneDocument(const std::uint8_t* data, std::size_t size) {
   ini.Parse(text, &problem);
   TIniFile again;
   again.Parse(ini.Text());
+  ReadAsLibraries(text);
   TDom dom;
   const bool quick = ParseDom(text, dom);
   try {

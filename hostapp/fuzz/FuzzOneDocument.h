@@ -1,8 +1,8 @@
 #pragma once
 // One fuzz input through the host's document readers: the JSON parser with
 // its line bookkeeping and writer, checked against the quick reader and the
-// library's own dump, and the INI reader. Shared by the fuzzer
-// and the test that replays its corpus.
+// library's own dump, the schematic and PCB library readers, and the INI
+// reader. Shared by the fuzzer and the test that replays its corpus.
 #include <cstddef>
 #include <cstdint>
 

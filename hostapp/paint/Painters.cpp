@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "hostapp/paint/OutlineHits.h"
 
 namespace qh {
 
@@ -274,34 +275,23 @@ QPointF PinDirection(const TJson& pin) {
   }
 }
 
-// Whether point lies on the outline of one of the component's rectangles.
-bool OnBoxEdge(const QPointF& point, const TJson& component) {
-  constexpr double tolerance = 0.5;
-  for (const TJson& graphic : List(component, "graphics")) {
-    if (Str(graphic, "kind") != "rectangle") continue;
-    const QRectF box = RectangleOf(graphic);
-    const QRectF outer = box.adjusted(-tolerance, -tolerance, tolerance, tolerance);
-    const QRectF inner = box.adjusted(tolerance, tolerance, -tolerance, -tolerance);
-    if (outer.contains(point) && !inner.contains(point)) return true;
-  }
-  return false;
-}
-
 // A pin's name shows when the pin says so; else when it meets a box body:
 // symbols drawn from lines (op-amps, gates, diodes) say with their
 // graphics what each pin is, as EDA libraries draw them. A name that only
 // repeats the designator says nothing.
-bool ShowsName(const TJson& pin, const QPointF& body, const TJson& component) {
+bool ShowsName(const TJson& pin, bool meetsBox) {
   if (Member(pin, "showName").is_boolean()) return Flag(pin, "showName", true);
-  return OnBoxEdge(body, component) && Str(pin, "name") != Str(pin, "designator");
+  return meetsBox && Str(pin, "name") != Str(pin, "designator");
 }
 
 // A pin runs from its body end (x, y) outward by its length; the outer end
 // is the electrical one, marked with a small open circle. Its name sits
 // inside the body, its designator above the pin line (left of it when the
 // pin is vertical); vertical pins' texts read upward.
-void AddPin(TScene& scene, const TJson& pin, const TJson& component) {
-  const QPointF body(Num(pin, "x"), Num(pin, "y"));
+QPointF PinBody(const TJson& pin) { return QPointF(Num(pin, "x"), Num(pin, "y")); }
+
+void AddPin(TScene& scene, const TJson& pin, bool meetsBox) {
+  const QPointF body = PinBody(pin);
   const QPointF direction = PinDirection(pin);
   const QPointF end = body + direction * Num(pin, "length");
   const bool vertical = direction.x() == 0;
@@ -314,7 +304,7 @@ void AddPin(TScene& scene, const TJson& pin, const TJson& component) {
   mark.addEllipse(end, cEndMarkRadius, cEndMarkRadius);
   scene.Add(TShape{mark, QColor::fromRgb(cSymbolPinColour), cPinWidth / 3, {}});
 
-  if (ShowsName(pin, body, component)) {
+  if (ShowsName(pin, meetsBox)) {
     const Qt::Alignment align = direction.x() + direction.y() > 0 ? Qt::AlignRight : Qt::AlignLeft;
     scene.Add(TLabel{QText(Str(pin, "name")), body - direction * cPinNameGap, cPinTextHeight,
                      align | Qt::AlignVCenter, angle, cPinName});
@@ -349,10 +339,23 @@ void AddComponentTexts(TScene& scene, const TJson& component) {
   }
 }
 
+// Whether each pin's body end meets the outline of one of the rectangles.
+std::vector<bool> PinsMeetingBoxes(const TJson& component) {
+  constexpr double tolerance = 0.5;
+  std::vector<QRectF> boxes;
+  for (const TJson& graphic : List(component, "graphics"))
+    if (Str(graphic, "kind") == "rectangle") boxes.push_back(RectangleOf(graphic));
+  std::vector<QPointF> bodies;
+  for (const TJson& pin : List(component, "pins")) bodies.push_back(PinBody(pin));
+  return PointsOnOutlines(boxes, bodies, tolerance);
+}
+
 TScene SymbolScene(const TJson& component) {
   TScene scene;
   for (const TJson& graphic : List(component, "graphics")) AddGraphic(scene, graphic);
-  for (const TJson& pin : List(component, "pins")) AddPin(scene, pin, component);
+  const std::vector<bool> meetsBox = PinsMeetingBoxes(component);
+  const TJson& pins = List(component, "pins");
+  for (std::size_t i = 0; i < pins.size(); ++i) AddPin(scene, pins[i], meetsBox[i]);
   AddComponentTexts(scene, component);
   return scene;
 }
@@ -533,23 +536,39 @@ QColor PcbLayerColour(const std::string& layer) {
   return QColor(128, 128, 128);
 }
 
+namespace {
+
+// The transforms of a scene that is built once for both fitting and painting.
+QTransform SymbolFit(const TScene& scene, const QRectF& target, const TPaintOptions& options) {
+  return FitInto(scene.Bounds(), Inset(target, options.Margin), cSymbolMaxScale);
+}
+
+QTransform FootprintFit(const TScene& scene, const QRectF& target, const TJson& footprint,
+                        const TPaintOptions& options) {
+  return FitInto(scene.Bounds(), FootprintArea(target, footprint, options), cFootprintMaxScale);
+}
+
+}  // namespace
+
 QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options) {
-  return FitInto(SymbolScene(component).Bounds(), Inset(target, options.Margin), cSymbolMaxScale);
+  return SymbolFit(SymbolScene(component), target, options);
 }
 
 QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
-  return FitInto(FootprintScene(footprint).Bounds(), FootprintArea(target, footprint, options), cFootprintMaxScale);
+  return FootprintFit(FootprintScene(footprint), target, footprint, options);
 }
 
 void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component, const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cSymbolBackground));
-  SymbolScene(component).Paint(painter, SymbolTransform(target, component, options));
+  const TScene scene = SymbolScene(component);
+  scene.Paint(painter, SymbolFit(scene, target, options));
 }
 
 void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
                     const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cFootprintBackground));
-  FootprintScene(footprint).Paint(painter, FootprintTransform(target, footprint, options));
+  const TScene scene = FootprintScene(footprint);
+  scene.Paint(painter, FootprintFit(scene, target, footprint, options));
   PaintHeightLabel(painter, target, footprint, options);
 }
 

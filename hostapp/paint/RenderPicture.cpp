@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "common/Text.h"
 #include "hostapp/paint/Painters.h"
+#include "hostapp/paint/QtTroubleWatch.h"
 
 namespace qh {
 
@@ -57,6 +60,10 @@ void PaintItem(QPainter& painter, const QRectF& target, const TItem& item) {
 constexpr QSize cItemSize(800, 600);
 constexpr QSize cCellSize(300, 260);
 constexpr double cHeaderHeight = 34;
+// A sheet picture shows at most this many items (25 rows of 4 cells,
+// 1200 x 6500 pixels by default); larger libraries are drawn a page at a
+// time, so that no library makes a picture without bound.
+constexpr std::size_t cItemsPerPage = 100;
 
 int SheetColumns(std::size_t count) {
   return std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))), 1, 4);
@@ -86,7 +93,7 @@ void PaintCell(QPainter& painter, const QRectF& cell, const TItem& item) {
   painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-void PaintSheet(QPainter& painter, const QSize& size, const std::vector<TItem>& items) {
+void PaintSheet(QPainter& painter, const QSize& size, std::span<const TItem> items) {
   const int columns = SheetColumns(items.size());
   const int rows = static_cast<int>((items.size() + columns - 1) / columns);
   painter.fillRect(QRectF(QPointF(), size), QColor(210, 214, 220));
@@ -103,19 +110,41 @@ QSize SheetSize(std::size_t count) {
   return QSize(columns * cCellSize.width(), rows * cCellSize.height());
 }
 
+// The items of the page asked for; a library of more than one page needs
+// one to be asked for. Empty (after saying why) when the request cannot be
+// met.
+std::optional<std::span<const TItem>> PageOf(const TRenderRequest& options, const std::vector<TItem>& items) {
+  const std::size_t pages = (items.size() + cItemsPerPage - 1) / cItemsPerPage;
+  if (options.Page == 0 && pages > 1) {
+    std::fprintf(stderr,
+                 "quorhost: %s holds %zu symbols and footprints, more than the %zu one picture shows; "
+                 "--page N (1 to %zu) draws one page of them\n",
+                 options.File.c_str(), items.size(), cItemsPerPage, pages);
+    return std::nullopt;
+  }
+  const std::size_t page = options.Page == 0 ? 1 : static_cast<std::size_t>(options.Page);
+  if (page > pages) {
+    std::fprintf(stderr, "quorhost: --page %zu: %s has %zu page%s of at most %zu symbols and footprints\n", page,
+                 options.File.c_str(), pages, pages == 1 ? "" : "s", cItemsPerPage);
+    return std::nullopt;
+  }
+  const std::size_t first = (page - 1) * cItemsPerPage;
+  return std::span<const TItem>(items).subspan(first, std::min(cItemsPerPage, items.size() - first));
+}
+
 // ---------------------------------------------------------------- output
 
 using TPaint = std::function<void(QPainter&)>;
 
 bool WritePng(const std::string& path, const QSize& size, const TPaint& paint) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return false;
   image.fill(Qt::white);
   QPainter painter(&image);
   paint(painter);
   painter.end();
   return image.save(QString::fromStdString(path), "PNG");
 }
-
 bool WriteSvg(const std::string& path, const QSize& size, const std::string& title, const TPaint& paint) {
   QSvgGenerator svg;
   svg.setFileName(QString::fromStdString(path));
@@ -135,41 +164,57 @@ bool WritePicture(const TRenderRequest& options, const QSize& size, const std::s
   return WritePng(options.Output, size, paint);
 }
 
+// Writes the picture and says what went wrong; returns the exit status. A
+// picture Qt could not draw whole is removed.
+int WriteOrSay(const TRenderRequest& options, const QSize& size, const std::string& title, const TPaint& paint) {
+  const TQtTroubleWatch watch;
+  if (!WritePicture(options, size, title, paint)) {
+    std::fprintf(stderr, "quorhost: %s: cannot be written\n", options.Output.c_str());
+    return 3;
+  }
+  if (!watch.Troubled()) return 0;
+  std::error_code error;
+  std::filesystem::remove(options.Output, error);
+  std::fprintf(stderr, "quorhost: %s: not written, the picture may be incomplete: %s\n", options.Output.c_str(),
+               qPrintable(watch.First()));
+  return 3;
+}
+
 std::optional<QSize> RequestedSize(const TRenderRequest& request) {
   if (request.Width <= 0 || request.Height <= 0) return std::nullopt;
   return QSize(request.Width, request.Height);
 }
 
-int Render(const TRenderRequest& options, const std::vector<TItem>& items) {
-  const std::string title = quor::ExtractFileName(options.File);
-  bool written = false;
-  if (!options.Name.empty()) {
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [&](const TItem& item) { return quor::SameText(item.Name, options.Name); });
-    if (found == items.end()) {
-      std::fprintf(stderr, "quorhost: %s has no symbol or footprint named %s\n", options.File.c_str(),
-                   options.Name.c_str());
-      return 3;
-    }
-    const QSize size = RequestedSize(options).value_or(cItemSize);
-    written = WritePicture(options, size, found->Name, [&](QPainter& painter) {
-      PaintItem(painter, QRectF(QPointF(), size), *found);
-    });
-  } else {
-    if (items.empty()) {
-      std::fprintf(stderr, "quorhost: %s holds no symbols or footprints\n", options.File.c_str());
-      return 3;
-    }
-    const QSize size = RequestedSize(options).value_or(SheetSize(items.size()));
-    written = WritePicture(options, size, title, [&](QPainter& painter) { PaintSheet(painter, size, items); });
+int RenderItem(const TRenderRequest& options, const std::vector<TItem>& items) {
+  const auto found = std::find_if(items.begin(), items.end(),
+                                  [&](const TItem& item) { return quor::SameText(item.Name, options.Name); });
+  if (found == items.end()) {
+    std::fprintf(stderr, "quorhost: %s has no symbol or footprint named %s\n", options.File.c_str(),
+                 options.Name.c_str());
+    return 3;
   }
-  if (written) return 0;
-  std::fprintf(stderr, "quorhost: %s: cannot be written\n", options.Output.c_str());
-  return 3;
+  const QSize size = RequestedSize(options).value_or(cItemSize);
+  return WriteOrSay(options, size, found->Name,
+                    [&](QPainter& painter) { PaintItem(painter, QRectF(QPointF(), size), *found); });
+}
+
+int RenderSheet(const TRenderRequest& options, const std::vector<TItem>& items) {
+  if (items.empty()) {
+    std::fprintf(stderr, "quorhost: %s holds no symbols or footprints\n", options.File.c_str());
+    return 3;
+  }
+  const std::optional<std::span<const TItem>> page = PageOf(options, items);
+  if (!page) return 2;
+  const QSize size = RequestedSize(options).value_or(SheetSize(page->size()));
+  return WriteOrSay(options, size, quor::ExtractFileName(options.File),
+                    [&](QPainter& painter) { PaintSheet(painter, size, *page); });
 }
 
 }  // namespace
 
-int RenderPicture(const TRenderRequest& request) { return Render(request, ItemsOf(*request.Library)); }
+int RenderPicture(const TRenderRequest& request) {
+  const std::vector<TItem> items = ItemsOf(*request.Library);
+  return request.Name.empty() ? RenderSheet(request, items) : RenderItem(request, items);
+}
 
 }  // namespace qh

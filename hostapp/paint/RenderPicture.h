@@ -5,8 +5,10 @@
 namespace qh {
 
 // Writes the picture request asks for; messages on standard error. Returns
-// the exit status (0 written, 3 an unknown name, nothing to draw, or a
-// picture that cannot be written). Needs the drawing application.
+// the exit status (0 written, 2 a sheet of several pages without a page or
+// a page it does not have, 3 an unknown name, nothing to draw, or a picture
+// that cannot be written or that Qt could not draw whole). Needs the
+// drawing application.
 int RenderPicture(const TRenderRequest& request);
 
 }  // namespace qh

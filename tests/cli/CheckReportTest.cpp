@@ -322,6 +322,25 @@ TEST_F(CheckReportTest, PackageCodesSayWhichFootprintARowUses) {
   EXPECT_EQ(report["total"]["notes"], 3);  // and the row that stopped reading
 }
 
+// What the engine prints as an error or warning while checking is a
+// finding like the others and counts in the total; the duplicate name it
+// warns of is counted once.
+TEST_F(CheckReportTest, ErrorsTheEnginePrintsAreCounted) {
+  constexpr int cHeight = 10;
+  book_->SetText(2, cHeight, "Max Height (mm)");
+  Row(5, "U1", "OPAMP", "SOIC8");
+  book_->SetText(5, cHeight, "n/a");
+  Row(6, "U2", "OPAMP", "SOIC8");
+  Row(7, "u2", "OPAMP", "SOIC8");
+  const TJson report = Check();
+  const TJson& workbook = report["workbooks"][0];
+  EXPECT_EQ(Lines(workbook), (std::vector<std::string>{"0 message error", "6 duplicate error U2", "8 stop note"}));
+  EXPECT_EQ(workbook["findings"][0]["text"],
+            "Invalid height \"n/a\" found for footprint \"SOIC8\" in source data, using \"0\" instead");
+  EXPECT_EQ(report["total"]["errors"], 2);
+  EXPECT_EQ(report["total"]["warnings"], 0);
+}
+
 TEST(ClosestName, OnlyNearNamesAreSuggested) {
   const std::vector<std::string> names = {"SOIC8", "SOT23", "QFN32"};
   EXPECT_EQ(quor::ClosestName("soic-8", names), "SOIC8");
