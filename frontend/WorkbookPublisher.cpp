@@ -10,6 +10,7 @@
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
+#include "shell/Cancellation.h"
 #include "shell/MessageLogger.h"
 
 namespace quor {
@@ -66,7 +67,11 @@ std::string FormatElapsed(TStageClock::duration elapsed) {
 void TWorkbookPublisher::Run(const std::vector<TWorkbookToPublish>& workbooks) {
   std::exception_ptr failure;
   try {
-    for (const TWorkbookToPublish& workbook : workbooks) Publish(workbook);
+    const int count = static_cast<int>(workbooks.size());
+    for (int i = 0; i < count; ++i) {
+      if (options_.WorkbookStarted) options_.WorkbookStarted(i, count, workbooks[i].Name);
+      Publish(workbooks[i]);
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -81,7 +86,12 @@ void TWorkbookPublisher::Publish(const TWorkbookToPublish& workbook) {
     errors.push_back("ERROR: Could not find component record >> " + workbook.Path);
   } else {
     try {
+      // A stop asked for between two workbooks still names the next one.
+      TCancellation::StopHere();
       MergeAndBuild(workbook, errors, elapsed);
+    } catch (const ECancelled& e) {
+      AddOutcome(workbook.Path, {e.what()}, elapsed);
+      throw;
     } catch (const std::exception& e) {
       // The run stops here; the error log still names the workbook, so that
       // an unreadable workbook is never taken for a successful run.
@@ -135,6 +145,8 @@ void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name
     // Warnings are written too, so a workbook with any diagnostic is not built.
     for (const auto& component : merger.Components()) component->WriteDiagnosticLines(errors);
     NoteTime("Total Merge time  = ", TStageClock::now() - start);
+  } catch (const ECancelled&) {
+    throw;
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred merging " + name + "(" + e.what() + ")");
   }
@@ -146,6 +158,8 @@ void TWorkbookPublisher::Build(TLibrariesMerger& merger, const std::string& name
     const TStageClock::time_point start = TStageClock::now();
     merger.ExportPackages(options_.TargetFolder, &errors);
     NoteTime("Total Build time  = ", TStageClock::now() - start);
+  } catch (const ECancelled&) {
+    throw;
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred building " + name + "(" + e.what() + ")");
   }

@@ -10,6 +10,7 @@
 #include "hostapp/ComponentSystem.h"
 #include "hostapp/ExitStatus.h"
 #include "hostapp/Host.h"
+#include "hostapp/StopSignal.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
@@ -32,7 +33,8 @@ const char* const cPublishHelp =
     "\n"
     "exit status: 0 every workbook published, 1 \"Error Log.txt\" was written, 2 wrong usage or\n"
     "a folder missing from the component system, 3 RECORDS missing, a target that cannot be\n"
-    "made, or the command failed (a workbook cannot be read).\n"
+    "made, or the command failed (a workbook cannot be read), 130 or 143 stopped by SIGINT or\n"
+    "SIGTERM (at a package boundary, with the logs written).\n"
     "\n"
     "example:\n"
     "  quorhost publish \"cs/Component Record/\" --component-system cs/ --target published/\n";
@@ -154,6 +156,13 @@ std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
          Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
 
+// What was published before the stop, and the status of the signal.
+int Stopped(int signal, const std::string& target) {
+  std::fprintf(stderr, "quorhost: stopped by signal %d; what was written is whole\n", signal);
+  std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
+  return StopExitStatus(signal);
+}
+
 }  // namespace
 
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -165,8 +174,11 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   if (!CheckComponentSystem(FolderPath(publish.Sources.ComponentSystem))) return cExitUsage;
   const std::string target = MakeTarget(publish.Target);
   if (target.empty()) return cExitFailure;
+  // A signal stops the run between two packages; a second one ends it at once.
+  CatchStopSignals();
   const int status = LaunchPluginCommand(
       options, "RunTestMode", SourceParameterText(publish.Sources) + "|TargetDirectory=" + target);
+  if (const int signal = StopSignal()) return Stopped(signal, target);
   if (status != cExitOk) return status;
   std::error_code error;
   const bool errors = fs::exists(target + "Error Log.txt", error);
