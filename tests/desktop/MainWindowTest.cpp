@@ -174,7 +174,7 @@ TEST_F(desktopWindow, MessagePanelListsFiltersAndCopiesMessages) {
   dock->ClassFilter()->setCurrentIndex(errorIndex);
   EXPECT_EQ(dock->CopyRows(), "Error\tQuorLibMaker\tLM358: footprint SOT99 not found\n");
   Post("Warning", "later");
-  EXPECT_TRUE(list->topLevelItem(4)->isHidden());
+  EXPECT_TRUE(dock->List()->topLevelItem(4)->isHidden());
   dock->SetClassFilter("");
   EXPECT_EQ(dock->CopyRows().count('\n'), 5);
   list->topLevelItem(2)->setSelected(true);
