@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QShowEvent>
+#include <QStyle>
 #include <QThread>
 
 #include <algorithm>
@@ -38,7 +40,7 @@ constexpr const char* cUndefined = "Undefined";
 constexpr const char* cNotRequired = "Not Required";
 // Component columns of the list.
 enum EColumn { cNameColumn, cLibRefColumn, cSchLibColumn, cFootprintColumn, cPcbLibColumn, cPcb3dModelColumn,
-               cPcb3dLibColumn, cSimModelColumn };
+               cPcb3dLibColumn, cSimModelColumn, cRowColumn };
 constexpr int cColumnWidths[] = {125, 110, 120, 75, 125, 80, 85};
 constexpr int cMaxNameColumnWidth = 320;
 // What a list item carries: its component, a diagnostics item its diagnostic.
@@ -149,6 +151,35 @@ QTableWidgetItem* NewCell(const std::string& text) {
   return item;
 }
 
+// The sheet row sorts as a number.
+QTableWidgetItem* NewRowCell(int sheetRow) {
+  auto* item = new QTableWidgetItem;
+  item->setData(Qt::DisplayRole, sheetRow);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+// How a row with diagnostics stands out: its colour, and an icon by its name.
+struct TRowLook {
+  QColor Colour;
+  QStyle::StandardPixmap Icon;
+};
+
+const TRowLook* RowLook(const TQuorComponent& component) {
+  static const TRowLook error{QColor(190, 0, 0), QStyle::SP_MessageBoxCritical};
+  static const TRowLook warning{QColor(160, 90, 0), QStyle::SP_MessageBoxWarning};
+  if (!component.Errors().empty()) return &error;
+  if (!component.Warnings().empty()) return &warning;
+  return nullptr;
+}
+
+void MarkRow(QTableWidget& list, int row, const TQuorComponent& component) {
+  const TRowLook* look = RowLook(component);
+  if (!look) return;
+  list.item(row, cNameColumn)->setIcon(QApplication::style()->standardIcon(look->Icon));
+  for (int column = 0; column < list.columnCount(); ++column) list.item(row, column)->setForeground(look->Colour);
+}
+
 QTableWidgetItem* NewComponentCell(TQuorComponent& component) {
   QTableWidgetItem* item = NewCell(component.Name());
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -235,6 +266,10 @@ void TLibraryMakerForm::CreateControls() {
     list->setColumnWidth(column, cColumnWidths[column]);
   list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
   list->setTextElideMode(Qt::ElideMiddle);
+  // A click on a column's title sorts by it (again: the other way round);
+  // a refill lists in the engine's order.
+  list->horizontalHeader()->setSortIndicatorShown(false);
+  connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
   // The selection stays visible while another control has the focus.
   QPalette palette = list->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -545,6 +580,7 @@ void TLibraryMakerForm::FillComponentList() {
   {
     const QSignalBlocker blocker(list);
     list->setUpdatesEnabled(false);
+    list->horizontalHeader()->setSortIndicatorShown(false);
     list->setRowCount(0);
     // The rows are made at once: inserting them one by one costs the
     // header and the view a pass over every row before.
@@ -563,6 +599,8 @@ void TLibraryMakerForm::FillComponentList() {
       list->setItem(row, cPcb3dModelColumn, NewCell(texts.Pcb3dModel));
       list->setItem(row, cPcb3dLibColumn, NewCell(texts.Pcb3dLibrary));
       list->setItem(row, cSimModelColumn, NewCell(texts.SimModel));
+      list->setItem(row, cRowColumn, NewRowCell(component->Record().SheetRow));
+      MarkRow(*list, row, *component);
     }
     list->setUpdatesEnabled(true);
   }
@@ -583,6 +621,17 @@ void TLibraryMakerForm::FitNameColumn() {
   list->resizeColumnToContents(cNameColumn);
   const int fitted = list->columnWidth(cNameColumn);
   list->setColumnWidth(cNameColumn, std::clamp(fitted, cColumnWidths[cNameColumn], cMaxNameColumnWidth));
+}
+
+void TLibraryMakerForm::SortBy(int column) {
+  QTableWidget* list = ui_->Components_ListView;
+  QHeaderView* header = list->horizontalHeader();
+  const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+  const Qt::SortOrder order =
+      again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  list->sortItems(column, order);
+  header->setSortIndicator(column, order);
+  header->setSortIndicatorShown(true);
 }
 
 void TLibraryMakerForm::ClearComponentList() {

@@ -111,6 +111,7 @@ class TLibraryMakerForm : public host::TServerDialog {
   // The component list.
   void ClearComponentList();
   void FitNameColumn();
+  void SortBy(int column);
   void UpdateCountLabel();
   void SetAllChecks(bool checked);
   void ItemClicked(int row);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,6 +80,11 @@ class LibraryMakerTest : public testing::Test {
   static int RowOf(TLibraryMakerForm& form, const std::string& name) {
     for (int row = 0; row < List(form).rowCount(); ++row)
       if (List(form).item(row, 0)->text().toStdString() == name) return row;
+    return -1;
+  }
+  static int SheetRowOf(TLibraryMakerForm& form, const std::string& name) {
+    for (const auto& component : form.Merger().Components())
+      if (component->Name() == name) return component->Record().SheetRow;
     return -1;
   }
   static TTexts ListedNames(TLibraryMakerForm& form) {
@@ -240,7 +246,7 @@ TEST_F(LibraryMakerTest, FreshInstallationOpensWithEmptyEditsAndTheInitialContro
   for (int column = 0; column < List(*form).columnCount(); ++column)
     headers.push_back(List(*form).horizontalHeaderItem(column)->text().toStdString());
   EXPECT_EQ(headers, (TTexts{"Component Name", "Library Reference", "Sch Library", "Footprint", "Pcb Library",
-                             "Pcb3d Model", "Pcb3d Library", "Sim Model"}));
+                             "Pcb3d Model", "Pcb3d Library", "Sim Model", "Row"}));
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "AutoView_Memo").toPlainText(), "value");
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "ComponentParameters_Memo").toPlainText(), "set position");
   EXPECT_EQ(Label(*form, "Count_Label"), "Total : 0, Filtered: 0");
@@ -370,6 +376,7 @@ TEST_F(LibraryMakerTest, ColumnsTellUndefinedSourcesFromOnesNotRequired) {
     ASSERT_GE(row, 0) << c.Component;
     TTexts expected = c.Columns;
     expected.insert(expected.begin(), c.Component);
+    expected.push_back(std::to_string(SheetRowOf(*form, c.Component)));
     EXPECT_EQ(Row(*form, row), expected);
   }
 }
@@ -386,7 +393,7 @@ TEST_F(LibraryMakerTest, FilterRefillsTheListAndCheckMarksSurviveIt) {
   for (const std::string& name : all)
     if (std::find(broken.begin(), broken.end(), name) == broken.end()) clean.push_back(name);
   ASSERT_EQ(clean.size() + broken.size(), all.size());
-  EXPECT_EQ(Row(*form, RowOf(*form, "LM358DR")).back(), "Undefined");
+  EXPECT_EQ(Row(*form, RowOf(*form, "LM358DR"))[7], "Undefined");  // Sim Model
 
   List(*form).item(RowOf(*form, "LM358DR"), 0)->setCheckState(Qt::Checked);
   List(*form).item(RowOf(*form, clean[0]), 0)->setCheckState(Qt::Checked);
@@ -733,6 +740,37 @@ TEST_F(LibraryMakerTest, CancelDuringTheBuildStopsBetweenPackagesAndEveryWritten
   Button(*form, "Build_Button").click();
   EXPECT_EQ(form->windowTitle(), "Done");
   EXPECT_EQ(PackagesIn(target_).size(), PackagesIn(published).size());
+}
+
+TEST_F(LibraryMakerTest, BrokenRowsStandOutAndColumnsSortByTheirValues) {
+  const auto form = Open(Workbook(cObsolete));
+  form->Refresh();
+  // Both components are broken: an error marks the row in red with an icon.
+  for (int row = 0; row < List(*form).rowCount(); ++row) {
+    EXPECT_FALSE(List(*form).item(row, 0)->icon().isNull()) << row;
+    EXPECT_EQ(List(*form).item(row, 3)->foreground().color(), QColor(190, 0, 0)) << row;
+  }
+  const auto sheetRows = [&] {
+    std::vector<int> rows;
+    for (int row = 0; row < List(*form).rowCount(); ++row) rows.push_back(List(*form).item(row, 8)->text().toInt());
+    return rows;
+  };
+  auto* header = List(*form).horizontalHeader();
+  header->sectionClicked(8);
+  std::vector<int> ascending = sheetRows();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+  header->sectionClicked(8);
+  std::vector<int> descending = sheetRows();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+  EXPECT_NE(ascending, descending);
+  // Sorted rows still carry their components.
+  Click(*form, "LM1117MPX-3.3");
+  EXPECT_EQ(Diagnostics(*form).size(), 2u);
+
+  // A clean row has neither.
+  const auto clean = Open(Workbook(cIcs));
+  clean->Refresh();
+  EXPECT_TRUE(List(*clean).item(0, 0)->icon().isNull());
 }
 
 }  // namespace
