@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QShowEvent>
+#include <QStyle>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 #include "common/Files.h"
@@ -18,6 +22,7 @@
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
 #include "records/SimModel.h"
+#include "shell/Cancellation.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/ServerModule.h"
@@ -31,12 +36,14 @@ namespace {
 using TClock = std::chrono::system_clock;
 
 constexpr const char* cCaption = "Library builder";
+constexpr const char* cCaptionPrefix = "Library builder - ";
 constexpr const char* cUndefined = "Undefined";
 constexpr const char* cNotRequired = "Not Required";
 // Component columns of the list.
 enum EColumn { cNameColumn, cLibRefColumn, cSchLibColumn, cFootprintColumn, cPcbLibColumn, cPcb3dModelColumn,
-               cPcb3dLibColumn, cSimModelColumn };
+               cPcb3dLibColumn, cSimModelColumn, cRowColumn };
 constexpr int cColumnWidths[] = {125, 110, 120, 75, 125, 80, 85};
+constexpr int cMaxNameColumnWidth = 320;
 // What a list item carries: its component, a diagnostics item its diagnostic.
 constexpr int cObjectRole = Qt::UserRole;
 
@@ -113,10 +120,65 @@ TComponentRow RowTexts(const TQuorComponent& component) {
   return row;
 }
 
+// The note a preview panel shows in place of a drawing.
+QLabel* NewPreviewNote(QWidget& panel, const char* name) {
+  auto* note = new QLabel(&panel);
+  note->setObjectName(QString::fromLatin1(name));
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  note->setMargin(8);
+  note->hide();
+  panel.layout()->addWidget(note);
+  return note;
+}
+
+std::string MissingSymbolText(const TQuorComponent& component) {
+  const std::string name = component.Record().GetSchematicSymbol();
+  if (name.empty()) return "No symbol is named for " + component.Name();
+  return "Symbol " + name + " not found in the schematic libraries";
+}
+
+std::string MissingFootprintText(const TQuorComponent& component) {
+  const TComponentImplementation* link = component.FootprintLink();
+  if (!link) return "No footprint required";
+  return "Footprint " + link->ModelName + " not found in the PCB libraries";
+}
+
 QTableWidgetItem* NewCell(const std::string& text) {
   auto* item = new QTableWidgetItem(QString::fromStdString(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  // A value cut off in its column is read whole in the tool tip.
+  item->setToolTip(item->text());
   return item;
+}
+
+// The sheet row sorts as a number.
+QTableWidgetItem* NewRowCell(int sheetRow) {
+  auto* item = new QTableWidgetItem;
+  item->setData(Qt::DisplayRole, sheetRow);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+// How a row with diagnostics stands out: its colour, and an icon by its name.
+struct TRowLook {
+  QColor Colour;
+  QStyle::StandardPixmap Icon;
+};
+
+const TRowLook* RowLook(const TQuorComponent& component) {
+  static const TRowLook error{QColor(190, 0, 0), QStyle::SP_MessageBoxCritical};
+  static const TRowLook warning{QColor(160, 90, 0), QStyle::SP_MessageBoxWarning};
+  if (!component.Errors().empty()) return &error;
+  if (!component.Warnings().empty()) return &warning;
+  return nullptr;
+}
+
+void MarkRow(QTableWidget& list, int row, const TQuorComponent& component) {
+  const TRowLook* look = RowLook(component);
+  if (!look) return;
+  list.item(row, cNameColumn)->setIcon(QApplication::style()->standardIcon(look->Icon));
+  for (int column = 0; column < list.columnCount(); ++column) list.item(row, column)->setForeground(look->Colour);
 }
 
 QTableWidgetItem* NewComponentCell(TQuorComponent& component) {
@@ -204,6 +266,11 @@ void TLibraryMakerForm::CreateControls() {
   for (int column = 0; column < static_cast<int>(std::size(cColumnWidths)); ++column)
     list->setColumnWidth(column, cColumnWidths[column]);
   list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+  list->setTextElideMode(Qt::ElideMiddle);
+  // A click on a column's title sorts by it (again: the other way round);
+  // a refill lists in the engine's order.
+  list->horizontalHeader()->setSortIndicatorShown(false);
+  connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
   // The selection stays visible while another control has the focus.
   QPalette palette = list->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -219,6 +286,8 @@ void TLibraryMakerForm::CreateControls() {
     panel->setPalette(paper);
   }
   ui_->Components_Splitter->setStretchFactor(0, 1);
+  symbolNote_ = NewPreviewNote(*ui_->Symbol_Panel, "SymbolNote_Label");
+  footprintNote_ = NewPreviewNote(*ui_->Footprint_Panel, "FootprintNote_Label");
   workbookFilter_ = "Record Workbooks (*.xls *.xlsx *.ods)";
 }
 
@@ -329,19 +398,45 @@ void TLibraryMakerForm::Guarded(Handler handler) {
   }
 }
 
-void TLibraryMakerForm::RefreshAndBuildClicked() {
+template <class StageBody>
+void TLibraryMakerForm::RunStage(StageBody stage) {
+  TCancellation::Clear();
   const TStageRun run(*this);
-  RefreshAndBuild();
+  try {
+    stage();
+  } catch (const ECancelled& e) {
+    LogWarning(e.what());
+    EndStage(e.what());
+  } catch (const std::exception& e) {
+    EndStage((stage_ == cBuilding ? "Build failed: " : "Refresh failed: ") + std::string(e.what()));
+    throw;
+  }
+}
+
+// The stage left off; what it listed can be looked at (and built) again.
+void TLibraryMakerForm::EndStage(const std::string& outcome) {
+  if (stage_ == cBuilding) stage_ = cRefreshed;
+  setWindowTitle(QString::fromStdString(cCaptionPrefix + outcome));
+  const int row = ui_->Components_ListView->currentRow();
+  if (row >= 0) ItemClicked(row);
+}
+
+void TLibraryMakerForm::reject() {
+  if (!stageRunning_) return host::TServerDialog::reject();
+  TCancellation::Request();
+  setWindowTitle(QString::fromStdString(std::string(cCaptionPrefix) + "Cancelling..."));
+}
+
+void TLibraryMakerForm::RefreshAndBuildClicked() {
+  RunStage([this] { RefreshAndBuild(); });
 }
 
 void TLibraryMakerForm::RefreshComponentsClicked() {
-  const TStageRun run(*this);
-  Refresh();
+  RunStage([this] { Refresh(); });
 }
 
 void TLibraryMakerForm::BuildClicked() {
-  const TStageRun run(*this);
-  Build();
+  RunStage([this] { Build(); });
 }
 
 void TLibraryMakerForm::FilterClicked() {
@@ -486,12 +581,17 @@ void TLibraryMakerForm::FillComponentList() {
   {
     const QSignalBlocker blocker(list);
     list->setUpdatesEnabled(false);
+    list->horizontalHeader()->setSortIndicatorShown(false);
     list->setRowCount(0);
-    for (const auto& component : merger_->Components()) {
-      if (!Passes(filter_, *component)) continue;
+    // The rows are made at once: inserting them one by one costs the
+    // header and the view a pass over every row before.
+    std::vector<TQuorComponent*> listed;
+    for (const auto& component : merger_->Components())
+      if (Passes(filter_, *component)) listed.push_back(component.get());
+    list->setRowCount(static_cast<int>(listed.size()));
+    for (int row = 0; row < static_cast<int>(listed.size()); ++row) {
+      TQuorComponent* component = listed[static_cast<std::size_t>(row)];
       const TComponentRow texts = RowTexts(*component);
-      const int row = list->rowCount();
-      list->insertRow(row);
       list->setItem(row, cNameColumn, NewComponentCell(*component));
       list->setItem(row, cLibRefColumn, NewCell(texts.LibraryReference));
       list->setItem(row, cSchLibColumn, NewCell(texts.SchLibrary));
@@ -500,9 +600,12 @@ void TLibraryMakerForm::FillComponentList() {
       list->setItem(row, cPcb3dModelColumn, NewCell(texts.Pcb3dModel));
       list->setItem(row, cPcb3dLibColumn, NewCell(texts.Pcb3dLibrary));
       list->setItem(row, cSimModelColumn, NewCell(texts.SimModel));
+      list->setItem(row, cRowColumn, NewRowCell(component->Record().SheetRow));
+      MarkRow(*list, row, *component);
     }
     list->setUpdatesEnabled(true);
   }
+  FitNameColumn();
   UpdateCountLabel();
   if (list->rowCount() > 0) {
     list->setCurrentCell(0, cNameColumn);
@@ -512,9 +615,30 @@ void TLibraryMakerForm::FillComponentList() {
   list->setFocus();
 }
 
+// Names are read whole: the column takes the widest name, up to a bound
+// beyond which names are cut in the middle and shown whole as tool tips.
+void TLibraryMakerForm::FitNameColumn() {
+  QTableWidget* list = ui_->Components_ListView;
+  list->resizeColumnToContents(cNameColumn);
+  const int fitted = list->columnWidth(cNameColumn);
+  list->setColumnWidth(cNameColumn, std::clamp(fitted, cColumnWidths[cNameColumn], cMaxNameColumnWidth));
+}
+
+void TLibraryMakerForm::SortBy(int column) {
+  QTableWidget* list = ui_->Components_ListView;
+  QHeaderView* header = list->horizontalHeader();
+  const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+  const Qt::SortOrder order =
+      again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  list->sortItems(column, order);
+  header->setSortIndicator(column, order);
+  header->setSortIndicatorShown(true);
+}
+
 void TLibraryMakerForm::ClearComponentList() {
   ui_->Components_ListView->setRowCount(0);
   ui_->Diagnostics_ListBox->clear();
+  ClearPreviews();
 }
 
 void TLibraryMakerForm::UpdateCountLabel() {
@@ -545,16 +669,38 @@ void TLibraryMakerForm::ItemClicked(int row) {
   TQuorComponent* component = closing_ ? nullptr : ItemComponent(row);
   if (!component) return;
   ShowDiagnostics(*component);
-  if (component->Symbol()) {
-    ShowSymbol(component->Symbol());
-  } else {
-    ui_->Symbol_Panel->update();
-  }
-  if (component->Footprint()) {
-    ShowFootprint(component->Footprint());
-  } else {
-    ui_->Footprint_Panel->update();
-  }
+  if (stage_ == cBuilding) return;
+  ShowSymbolOf(*component);
+  ShowFootprintOf(*component);
+}
+
+void TLibraryMakerForm::ShowSymbolOf(const TQuorComponent& component) {
+  if (!component.Symbol()) return ShowPreviewNote(*symbolNote_, symbolPreview_, MissingSymbolText(component));
+  ShowSymbol(component.Symbol());
+  ShowPreviewDrawing(*symbolNote_, symbolPreview_);
+}
+
+void TLibraryMakerForm::ShowFootprintOf(const TQuorComponent& component) {
+  if (!component.Footprint())
+    return ShowPreviewNote(*footprintNote_, footprintPreview_, MissingFootprintText(component));
+  ShowFootprint(component.Footprint());
+  ShowPreviewDrawing(*footprintNote_, footprintPreview_);
+}
+
+void TLibraryMakerForm::ShowPreviewNote(QLabel& note, QWidget* preview, const std::string& text) {
+  if (preview) preview->hide();
+  note.setText(QString::fromStdString(text));
+  note.show();
+}
+
+void TLibraryMakerForm::ShowPreviewDrawing(QLabel& note, QWidget* preview) {
+  note.hide();
+  if (preview) preview->show();
+}
+
+void TLibraryMakerForm::ClearPreviews() {
+  ShowPreviewNote(*symbolNote_, symbolPreview_, std::string());
+  ShowPreviewNote(*footprintNote_, footprintPreview_, std::string());
 }
 
 void TLibraryMakerForm::ShowDiagnostics(const TQuorComponent& component) {

@@ -12,6 +12,7 @@
 #include "host/Forms.h"
 #include "host/ServerDialog.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidgetItem;
@@ -65,6 +66,11 @@ class TLibraryMakerForm : public host::TServerDialog {
   const ComponentFilter& Filter() const { return filter_; }
   TLibrariesMerger& Merger() { return *merger_; }
 
+ public slots:
+  // Cancel, Escape and closing the window: while a stage runs they ask it
+  // to stop at its next record or package, and the dialog stays.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +88,11 @@ class TLibraryMakerForm : public host::TServerDialog {
   // Click handlers: an exception ends the click with the error box.
   template <class Handler>
   void Guarded(Handler handler);
+  // Runs a stage: a stop it was asked for ends it quietly, a failure is
+  // named in the caption and raised on; either way the dialog works again.
+  template <class StageBody>
+  void RunStage(StageBody stage);
+  void EndStage(const std::string& outcome);
   void RefreshAndBuildClicked();
   void RefreshComponentsClicked();
   void BuildClicked();
@@ -99,14 +110,23 @@ class TLibraryMakerForm : public host::TServerDialog {
 
   // The component list.
   void ClearComponentList();
+  void FitNameColumn();
+  void SortBy(int column);
   void UpdateCountLabel();
   void SetAllChecks(bool checked);
   void ItemClicked(int row);
   void ItemChanged(QTableWidgetItem* item);
   TQuorComponent* ItemComponent(int row) const;
   void ShowDiagnostics(const TQuorComponent& component);
+  void ShowSymbolOf(const TQuorComponent& component);
+  void ShowFootprintOf(const TQuorComponent& component);
   void ShowSymbol(const TSchematicSymbol* symbol);
   void ShowFootprint(TPcbFootprint* footprint);
+  // A preview shows its drawing, or only a note why there is none (an empty
+  // note for an empty list): never the drawing of another component.
+  static void ShowPreviewNote(QLabel& note, QWidget* preview, const std::string& text);
+  static void ShowPreviewDrawing(QLabel& note, QWidget* preview);
+  void ClearPreviews();
   void DrawFootprint(const TPcbFootprint& footprint, const std::string& libraryPath);
 
   // Stage buttons: enabled by the dialog's state, and never while a stage runs.
@@ -120,6 +140,8 @@ class TLibraryMakerForm : public host::TServerDialog {
   std::string targetFolder_;
   std::unique_ptr<TLibrariesMerger> merger_;
   ComponentFilter filter_;
+  QLabel* symbolNote_ = nullptr;  // child of the symbol panel
+  QLabel* footprintNote_ = nullptr;  // child of the footprint panel
   host::TExternalFormComponent* symbolPreview_ = nullptr;  // child of the symbol panel
   host::Ref<host::IComponentPainterView> symbolPainter_;
   host::TExternalFormComponent* footprintPreview_ = nullptr;  // child of the footprint panel

@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include "frontend/BatchProgressForm.h"
 #include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/WorkbookPublisher.h"
+#include "shell/Cancellation.h"
 #include "shell/HostServices.h"
+#include "shell/MessageLogger.h"
 #include "shell/ServerModule.h"
 
 namespace quor {
@@ -69,12 +72,23 @@ void TBatchLibraryMaker::PublishWorkbooks() const {
   options.LogWritten = ShowLog;
   std::vector<TWorkbookToPublish> workbooks;
   for (const std::string& name : workbooks_) workbooks.push_back({folders_.RecordDirectory + name, name});
+  TCancellation::Clear();
+  TBatchProgressForm progress(static_cast<QWidget*>(OwnerWindowHandle()));
+  options.WorkbookStarted = [&progress](int index, int count, const std::string& name) {
+    progress.ShowWorkbook(index, count, name);
+  };
+  progress.show();
   TWorkbookPublisher(std::move(options)).Run(workbooks);
 }
 
 void RunBatchMode() {
   TBatchLibraryMaker batch;
-  batch.Run();
+  try {
+    batch.Run();
+  } catch (const ECancelled& e) {
+    // The logs name what was stopped; a stop asked for is no failure.
+    LogWarning(e.what());
+  }
 }
 
 }  // namespace quor

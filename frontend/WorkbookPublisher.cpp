@@ -9,6 +9,7 @@
 #include "components/DiagnosticCells.h"
 #include "components/QuorComponent.h"
 #include "libraries/LibMerger.h"
+#include "shell/Cancellation.h"
 #include "shell/MessageLogger.h"
 
 namespace quor {
@@ -60,7 +61,11 @@ std::string FormatElapsed(TStageClock::duration elapsed) {
 void TWorkbookPublisher::Run(const std::vector<TWorkbookToPublish>& workbooks) {
   std::exception_ptr failure;
   try {
-    for (const TWorkbookToPublish& workbook : workbooks) Publish(workbook);
+    const int count = static_cast<int>(workbooks.size());
+    for (int i = 0; i < count; ++i) {
+      if (options_.WorkbookStarted) options_.WorkbookStarted(i, count, workbooks[i].Name);
+      Publish(workbooks[i]);
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -75,7 +80,12 @@ void TWorkbookPublisher::Publish(const TWorkbookToPublish& workbook) {
     errors.push_back("ERROR: Could not find component record >> " + workbook.Path);
   } else {
     try {
+      // A stop asked for between two workbooks still names the next one.
+      TCancellation::StopHere();
       MergeAndBuild(workbook, errors, elapsed);
+    } catch (const ECancelled& e) {
+      AddOutcome(workbook.Path, {e.what()}, elapsed);
+      throw;
     } catch (const std::exception& e) {
       // The run stops here; the error log still names the workbook, so that
       // an unreadable workbook is never taken for a successful run.
@@ -131,6 +141,8 @@ void TWorkbookPublisher::Merge(TLibrariesMerger& merger, const std::string& name
     for (const auto& component : merger.Components())
       WriteLocatedDiagnosticLines(*component, merger.RecordSheet(), errors);
     NoteTime("Total Merge time  = ", TStageClock::now() - start);
+  } catch (const ECancelled&) {
+    throw;
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred merging " + name + "(" + e.what() + ")");
   }
@@ -144,6 +156,8 @@ void TWorkbookPublisher::Build(TLibrariesMerger& merger, const std::string& name
     NoteTime("Total Build time  = ", TStageClock::now() - start);
   } catch (const EWriteError&) {
     throw;  // a file of the target that could not be written stops the run
+  } catch (const ECancelled&) {
+    throw;
   } catch (const std::exception& e) {
     errors.push_back("Exception occurred building " + name + "(" + e.what() + ")");
   }

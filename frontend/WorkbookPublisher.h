@@ -34,6 +34,8 @@ struct TPublishOptions {
   // Last line of the error log, and of the success log when nothing failed.
   std::string ErrorsClosingLine;
   std::string SuccessClosingLine;
+  // Called before each workbook: its index (from 0), the count and its name.
+  std::function<void(int index, int count, const std::string& name)> WorkbookStarted;
   // Called with each log file once it is written.
   std::function<void(const std::string& path)> LogWritten;
   // The spreadsheet application that reads the workbooks.

@@ -42,6 +42,9 @@ using QuorHost_RequireWindows_Fn = host::HResult (*)();
 // Whether a machine-wide registry key ("\Software\...") exists; the key is
 // only looked at, never created.
 using QuorHost_MachineKeyExists_Fn = host::HResult (*)(const char* key, bool* exists);
+// Whether the host was told to stop (an interrupt or terminate signal): a
+// running command stops at its next record, package or workbook.
+using QuorHost_StopRequested_Fn = host::HResult (*)(bool* requested);
 // The PCB editor module's painter: a new footprint painter form.
 using QuorHost_PcbCreatePainter_Fn = host::HResult (*)(host::IExternalForm** painter);
 // The PCB editor module: draws the footprint named footprintName of the PCB
@@ -61,6 +64,7 @@ constexpr const char* SetErrorInfo = "QuorHost_SetErrorInfo";
 constexpr const char* CreateSpreadsheetApplication = "QuorHost_CreateSpreadsheetApplication";
 constexpr const char* RequireWindows = "QuorHost_RequireWindows";
 constexpr const char* MachineKeyExists = "QuorHost_MachineKeyExists";
+constexpr const char* StopRequested = "QuorHost_StopRequested";
 constexpr const char* PcbCreatePainter = "QuorHost_PcbCreatePainter";
 constexpr const char* PcbExportToPainter = "QuorHost_PcbExportToPainter";
 }  // namespace host::exports

@@ -8,6 +8,7 @@
 #include "hostapp/Desktop.h"
 #include "hostapp/DesktopModule.h"
 #include "hostapp/Host.h"
+#include "hostapp/StopSignal.h"
 
 #define QUORHOST_EXPORT extern "C" __attribute__((visibility("default"), used))
 
@@ -50,6 +51,12 @@ QUORHOST_EXPORT host::HResult QuorHost_RequireWindows() {
 QUORHOST_EXPORT host::HResult QuorHost_MachineKeyExists(const char* key, bool* exists) {
   if (!key || !exists) return host::E_Fail;
   *exists = qh::MachineKeyExists(key);
+  return host::S_Ok;
+}
+
+QUORHOST_EXPORT host::HResult QuorHost_StopRequested(bool* requested) {
+  if (!requested) return host::E_Fail;
+  *requested = qh::StopSignal() != 0;
   return host::S_Ok;
 }
 

@@ -15,6 +15,7 @@
 #include "hostapp/Host.h"
 #include "hostapp/KicadPublish.h"
 #include "hostapp/Messages.h"
+#include "hostapp/StopSignal.h"
 #include "hostapp/Verbs.h"
 
 namespace qh {
@@ -40,7 +41,8 @@ const char* const cPublishHelp =
     "\n"
     "exit status: 0 every workbook published, 1 \"Error Log.txt\" was written, 2 wrong usage or\n"
     "a folder missing from the component system, 3 RECORDS missing, a target that cannot be\n"
-    "made, or the command failed (a workbook cannot be read).\n"
+    "made, or the command failed (a workbook cannot be read), 130 or 143 stopped by SIGINT or\n"
+    "SIGTERM (at a package boundary, with the logs written).\n"
     "\n"
     "example:\n"
     "  quorhost publish \"cs/Component Record/\" --component-system cs/ --target published/\n";
@@ -242,6 +244,13 @@ void PrintRefusals(const TPublishSummary& summary, const std::string& errorLog) 
   }
 }
 
+// What was published before the stop, and the status of the signal.
+int Stopped(int signal, const std::string& target) {
+  std::fprintf(stderr, "quorhost: stopped by signal %d; what was written is whole\n", signal);
+  std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
+  return StopExitStatus(signal);
+}
+
 }  // namespace
 
 int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& args) {
@@ -253,17 +262,23 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   if (!CheckComponentSystem(FolderPath(publish.Sources.ComponentSystem))) return cExitUsage;
   const std::string target = MakeTarget(publish.Target);
   if (target.empty()) return cExitFailure;
+  // A signal stops the run between two packages; a second one ends it at once.
+  CatchStopSignals();
   const int status = LaunchPluginCommand(
       options, "RunTestMode", SourceParameterText(publish.Sources) + "|TargetDirectory=" + target);
+  if (const int signal = StopSignal()) return Stopped(signal, target);
   if (status != cExitOk) return status;
   std::error_code error;
   const bool errors = fs::exists(target + "Error Log.txt", error);
   std::printf("Output: %s\n", target.c_str());
   if (errors) std::printf("Errors: %sError Log.txt\n", target.c_str());
   if (fs::exists(target + "Success Log.txt", error)) std::printf("Published: %sSuccess Log.txt\n", target.c_str());
-  std::fputs(SummaryLine(Summarize(target), target).c_str(), stdout);
+  const TPublishSummary summary = Summarize(target);
+  PrintRefusals(summary, target + "Error Log.txt");
+  std::fputs(SummaryLine(summary, target).c_str(), stdout);
   if (publish.Kicad)
     std::fputs(KicadLine(PublishKicad(target, FolderPath(publish.Sources.ComponentSystem)), target).c_str(), stdout);
+  return errors ? cExitFindings : cExitOk;
 }
 
   const TPublishSummary summary = Summarize(target);

@@ -14,6 +14,7 @@
 #include "common/Text.h"
 #include "records/QuorImplementations.h"
 #include "records/Record.h"
+#include "shell/Cancellation.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"
@@ -212,6 +213,7 @@ void TLibrariesMerger::RegisterSchematicSources() {
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
+    TCancellation::StopHere();
     ++index;
     const std::string file = NormalizePathDelims(name);
     const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
@@ -279,6 +281,7 @@ void TLibrariesMerger::RegisterFootprintSources() {
   });
   int index = 0;
   for (const std::string& name : names) {
+    TCancellation::StopHere();
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !IsRegularFile(sourcePath) ||
@@ -361,6 +364,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
       });
   int index = 0;
   for (const std::string& name : names) {
+    TCancellation::StopHere();
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path)) {
@@ -380,6 +384,7 @@ void TLibrariesMerger::RegisterSimModelSources() {
   });
   int index = 0;
   for (const std::string& location : locations) {
+    TCancellation::StopHere();
     LogStatus(Processing(++index, locations.size(), location));
     auto file = std::make_unique<TSimModelFile>(location);
     file->SetSourcePath(Settings().SimModelSourceFolder + file->RelativeFolder() + file->FileName());
@@ -400,6 +405,7 @@ bool TLibrariesMerger::BuildComponents() {
   TPreparedCopies prepared;
   const int count = static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
+    TCancellation::StopHere();
     const TRecord& record = *records[i].second;
     PrepareWorkingCopies(record, prepared);
     LogStatus(Format("Merging Libraries: Component %d of %d (%s)", i + 1, count, record.ComponentName.c_str()));
@@ -466,6 +472,10 @@ void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vect
   const int count = static_cast<int>(packages_.size());
   int index = 0;
   for (auto& [name, package] : packages_) {
+    // A package is written whole or not at all: the stop comes between two.
+    if (TCancellation::Requested())
+      throw ECancelled(index ? Format("Cancelled after %d of %d packages; nothing more was written", index, count)
+                             : std::string(cCancelledText));
     LogNote(Format("Exporting files for LibPkg %d of %d \"%s.LibPkg\"", ++index, count, package->Name().c_str()));
     const TPackageExportOptions options{
         .OpenPackage = openPackages_, .Compile = compilePackages_, .ReleaseCopies = releaseExportedCopies_};

@@ -255,14 +255,14 @@ void ClearMessages() {
 }
 
 void SetLogFile(const std::string& path) {
-  LogState& s = State();
-  if (path != s.path) {
-    s.Close();
-    s.path = path;
-  }
+  // The folder comes first: a log path that cannot be written must not be
+  // kept, or every later message (and so every later run) would fail on it.
   const std::string folder = ExtractFilePath(path);
-  if (folder.empty()) return;
-  if (CreateFolders(folder)) throw std::runtime_error("Cannot create folder " + Quoted(folder));
+  if (!folder.empty() && CreateFolders(folder)) throw std::runtime_error("Cannot create folder " + Quoted(folder));
+  LogState& s = State();
+  if (path == s.path) return;
+  s.Close();
+  s.path = path;
 }
 
 const std::string& LogFilePath() { return State().path; }

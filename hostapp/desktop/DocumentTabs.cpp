@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -69,7 +70,20 @@ QTreeWidgetItem* Section(QTreeWidget* tree, const QString& title, int count = -1
 }
 
 QTreeWidgetItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& value) {
-  return new QTreeWidgetItem(parent, {name, value});
+  auto* row = new QTreeWidgetItem(parent, {name, value});
+  // A value cut off by its column is read whole in the tool tip.
+  row->setToolTip(1, value);
+  return row;
+}
+
+bool Holds(const QString& value, const QString& text) { return value.contains(text, Qt::CaseInsensitive); }
+
+// Whether an item's name, description or one of its parameters holds text.
+bool ItemMatches(const TJson& item, const QString& text) {
+  if (Holds(TextAt(item, "name"), text) || Holds(TextAt(item, "description"), text)) return true;
+  for (const TJson& parameter : ListAt(item, "parameters"))
+    if (Holds(TextAt(parameter, "name"), text) || Holds(TextAt(parameter, "text"), text)) return true;
+  return false;
 }
 
 void AddParameters(QTreeWidgetItem* parent, const TJson& owner) {
@@ -230,7 +244,7 @@ TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
   details_->setUniformRowHeights(true);
 
   QSplitter* splitter = Splitter(Qt::Horizontal);
-  splitter->addWidget(list_);
+  splitter->addWidget(MakeItemPanel());
   splitter->addWidget(MakePreviews());
   splitter->addWidget(details_);
   splitter->setStretchFactor(0, 0);
@@ -243,6 +257,32 @@ TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
 
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { ShowItem(row); });
   if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+QWidget* TLibraryTab::MakeItemPanel() {
+  search_ = new QLineEdit;
+  search_->setObjectName(QStringLiteral("Search_Edit"));
+  search_->setPlaceholderText(QStringLiteral("Search"));
+  search_->setToolTip(QStringLiteral("Shows the items whose name, description or a parameter holds the text"));
+  search_->setClearButtonEnabled(true);
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { Search(text); });
+  auto* panel = new QWidget;
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(search_);
+  column->addWidget(list_);
+  return panel;
+}
+
+void TLibraryTab::Search(const QString& text) {
+  const QString wanted = text.trimmed();
+  for (int row = 0; row < list_->count(); ++row)
+    list_->item(row)->setHidden(!wanted.isEmpty() && !ItemMatches(content_.Items[static_cast<std::size_t>(row)], wanted));
+  // The first item shown is shown when the selected one went.
+  if (list_->currentItem() && !list_->currentItem()->isHidden()) return;
+  for (int row = 0; row < list_->count(); ++row)
+    if (!list_->item(row)->isHidden()) return list_->setCurrentRow(row);
 }
 
 QWidget* TLibraryTab::MakePreviews() {

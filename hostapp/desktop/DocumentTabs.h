@@ -8,6 +8,7 @@
 #include "hostapp/Json.h"
 #include "hostapp/desktop/PreviewWidget.h"
 
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QTreeWidget;
@@ -39,6 +40,9 @@ class TLibraryTab final : public TDocumentTab {
   TLibraryTab(QString path, QString kind, TLibraryContent content);
 
   QListWidget* ItemList() const { return list_; }
+  // Shows only the items whose name, description or a parameter holds its
+  // text (letter case ignored).
+  QLineEdit* SearchEdit() const { return search_; }
   TPreviewWidget* Preview() const { return preview_; }
   // The resolved footprint of an integrated library's component; else nullptr.
   TPreviewWidget* FootprintPreview() const { return footprintPreview_; }
@@ -53,10 +57,13 @@ class TLibraryTab final : public TDocumentTab {
 
   QWidget* MakePreviews();
   void AddListEntries(int index);
+  QWidget* MakeItemPanel();
   void ShowItem(int row);
+  void Search(const QString& text);
 
   TLibraryContent content_;
   QListWidget* list_ = nullptr;
+  QLineEdit* search_ = nullptr;
   TPreviewWidget* preview_ = nullptr;
   TPreviewWidget* footprintPreview_ = nullptr;
   QTreeWidget* details_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "common/Text.h"
 
 namespace qh {
@@ -21,6 +23,10 @@ namespace {
 
 enum EColumn { cClassColumn, cSourceColumn, cTextColumn };
 constexpr int cProgressSteps = 1000;
+// How long posted messages may wait before they are shown.
+constexpr int cFlushMilliseconds = 100;
+// Rows dropped at once when the list is full: dropping is one model change.
+constexpr int cDropRows = 10000;
 
 // How a message class stands out in the list.
 struct TClassLook {
@@ -82,8 +88,22 @@ TMessageDock::TMessageDock(TMessagesPanel& panel, QWidget* parent)
   layout->addWidget(list_);
   setWidget(body);
 
+  flushTimer_.setSingleShot(true);
+  flushTimer_.setInterval(cFlushMilliseconds);
+  connect(&flushTimer_, &QTimer::timeout, this, [this] { Flush(); });
   for (const TMessage& message : panel.Messages()) Add(message);
+  Flush();
   panel.SetObserver({[this](const TMessage& message) { Add(message); }, [this] { Clear(); }});
+}
+
+QTreeWidget* TMessageDock::List() {
+  Flush();
+  return list_;
+}
+
+QProgressBar* TMessageDock::Progress() {
+  Flush();
+  return progress_;
 }
 
 TMessageDock::~TMessageDock() { panel_->SetObserver({}); }
@@ -113,16 +133,39 @@ QWidget* TMessageDock::MakeHeader() {
 }
 
 void TMessageDock::Add(const TMessage& message) {
-  const QString messageClass = QString::fromStdString(message.Class);
-  OfferClass(messageClass);
-  QTreeWidgetItem* row = MakeRow(message);
-  list_->addTopLevelItem(row);
-  row->setHidden(!Shows(messageClass));
-  if (!row->isHidden()) list_->scrollToItem(row);
-  if (message.Progress) FollowProgress(message);
+  pending_.push_back(message);
+  if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void TMessageDock::Flush() {
+  flushTimer_.stop();
+  if (pending_.empty()) return;
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(pending_.size()));
+  const TMessage* progress = nullptr;
+  for (const TMessage& message : pending_) {
+    OfferClass(QString::fromStdString(message.Class));
+    rows.append(MakeRow(message));
+    if (message.Progress) progress = &message;
+  }
+  list_->addTopLevelItems(rows);
+  for (QTreeWidgetItem* row : rows)
+    if (!Shows(row->text(cClassColumn))) row->setHidden(true);
+  if (progress) FollowProgress(*progress);
+  pending_.clear();
+  DropOldestRows();
+  list_->scrollToBottom();
+}
+
+void TMessageDock::DropOldestRows() {
+  const int count = list_->topLevelItemCount();
+  if (count <= cMaxRows) return;
+  list_->model()->removeRows(0, std::min(count, count - cMaxRows + cDropRows));
 }
 
 void TMessageDock::Clear() {
+  flushTimer_.stop();
+  pending_.clear();
   list_->clear();
   progress_->setValue(0);
   progress_->setFormat(QString());
@@ -140,6 +183,7 @@ void TMessageDock::OfferClass(const QString& messageClass) {
 }
 
 void TMessageDock::SetClassFilter(const QString& messageClass) {
+  Flush();
   if (messageClass.isEmpty()) return filter_->setCurrentIndex(0);
   OfferClass(messageClass);
   filter_->setCurrentIndex(filter_->findData(messageClass, Qt::UserRole, Qt::MatchFixedString));
@@ -158,6 +202,7 @@ void TMessageDock::ApplyFilter() {
 }
 
 QString TMessageDock::CopyRows() {
+  Flush();
   const bool selectedOnly = !list_->selectedItems().isEmpty();
   QString text;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {

@@ -8,11 +8,21 @@ namespace qh {
 
 TPreviewWidget::TPreviewWidget(EPreviewKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   setMinimumSize(160, 120);
+  PrepareZoomableView(*this);
 }
 
 void TPreviewWidget::SetItem(TJson item) {
   item_ = std::move(item);
+  zoom_.Fit();
   update();
+}
+
+bool TPreviewWidget::event(QEvent* event) {
+  if (zoom_.Handle(*event, *this)) {
+    update();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void TPreviewWidget::paintEvent(QPaintEvent*) {
@@ -24,10 +34,12 @@ void TPreviewWidget::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nothing selected"));
     return;
   }
+  painter.fillRect(rect(), palette().base());
+  const QRectF area = zoom_.Apply(QRectF(rect()));
   if (kind_ == EPreviewKind::Symbol)
-    PaintSymbol(painter, QRectF(rect()), item_);
+    PaintSymbol(painter, area, item_);
   else
-    PaintFootprint(painter, QRectF(rect()), item_);
+    PaintFootprint(painter, area, item_);
 }
 
 }  // namespace qh

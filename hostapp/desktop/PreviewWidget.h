@@ -1,8 +1,10 @@
 #pragma once
-// A symbol or footprint drawn by the host's painters, fitted to the widget.
+// A symbol or footprint drawn by the host's painters, fitted to the widget;
+// the wheel zooms, dragging moves, F fits again.
 #include <QWidget>
 
 #include "hostapp/Json.h"
+#include "hostapp/paint/ViewZoom.h"
 
 namespace qh {
 
@@ -16,14 +18,17 @@ class TPreviewWidget final : public QWidget {
   void SetItem(TJson item);
   const TJson& Item() const { return item_; }
   EPreviewKind Kind() const { return kind_; }
+  const TViewZoom& Zoom() const { return zoom_; }
   QSize sizeHint() const override { return {360, 320}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   EPreviewKind kind_;
   TJson item_;
+  TViewZoom zoom_;
 };
 
 }  // namespace qh

@@ -13,6 +13,7 @@
 #include "hostapp/SchObjects.h"
 #include "hostapp/desktop/Application.h"
 #include "hostapp/paint/Painters.h"
+#include "hostapp/paint/ViewZoom.h"
 
 namespace qh {
 
@@ -26,24 +27,32 @@ class TPainterWidget final : public QWidget {
  public:
   TPainterWidget(TPaintFunction paint, QRgb background) : paint_(paint), background_(background) {
     setMinimumSize(120, 90);
+    PrepareZoomableView(*this);
   }
 
-  void Show(TJson item) { item_ = std::move(item); }
+  void Show(TJson item) {
+    item_ = std::move(item);
+    zoom_.Fit();
+  }
   void Clear() { item_ = nullptr; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (item_.is_null())
-      painter.fillRect(rect(), QColor::fromRgb(background_));
-    else
-      paint_(painter, QRectF(rect()), item_, TPaintOptions{});
+    painter.fillRect(rect(), QColor::fromRgb(background_));
+    if (!item_.is_null()) paint_(painter, zoom_.Apply(QRectF(rect())), item_, TPaintOptions{});
+  }
+  bool event(QEvent* event) override {
+    if (!zoom_.Handle(*event, *this)) return QWidget::event(event);
+    update();
+    return true;
   }
 
  private:
   TPaintFunction paint_;
   QRgb background_;
   TJson item_;
+  TViewZoom zoom_;
 };
 
 // A host form owning its widget. The container that embeds the widget

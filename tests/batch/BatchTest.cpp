@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -313,6 +315,54 @@ TEST_F(BatchTest, CancelWritesNothingAndAnEmptyTargetFails) {
     EXPECT_NE(std::string(e.what()).find("Cannot create folder"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(PanelTexts("Note").empty());
+}
+
+TEST_F(BatchTest, CancelStopsTheRunBetweenTwoPackagesAndTheLogsSaySo) {
+  const std::string system = ExampleWithRecords();
+  const std::string target = quortest::MakeTempFolder("published");
+  std::string shownWhileRunning;
+  // Cancel on the progress window once the clean workbook exports its first package.
+  auto* poll = new QTimer;
+  poll->setInterval(0);
+  QObject::connect(poll, &QTimer::timeout, [&shownWhileRunning, poll] {
+    const std::vector<std::string> notes = PanelTexts("Note");
+    const bool exporting = std::any_of(notes.begin(), notes.end(), [](const std::string& text) {
+      return text.rfind("Exporting files for LibPkg 1 of", 0) == 0;
+    });
+    if (!exporting) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() != "BatchProgressForm" || !window->isVisible()) continue;
+      shownWhileRunning = Widget<QLabel>(*window, "Progress_Label").text().toStdString();
+      Click(*window, "Cancel_Button");
+    }
+    poll->stop();
+    poll->deleteLater();
+  });
+  poll->start();
+  EXPECT_NO_THROW(RunBatch(Choose({system, system + "Records/", target}, {"A.xls", "B.xls"})));
+  EXPECT_EQ(shownWhileRunning, "Publishing workbook 2 of 2: B.xls");
+  for (QWidget* window : QApplication::topLevelWidgets())
+    EXPECT_FALSE(window->objectName() == "BatchProgressForm" && window->isVisible());
+
+  const std::vector<std::string> errors = FileLines(target + "Error Log.txt");
+  ASSERT_EQ(errors.size(), 8u) << quortest::ReadFile(target + "Error Log.txt");
+  EXPECT_TRUE(std::regex_match(errors[4], std::regex(R"(Errors Occurred processing \(\d\d:\d\d:\d\d\) )" + system +
+                                                     "Records/B.xls")))
+      << errors[4];
+  EXPECT_TRUE(std::regex_match(errors[5], std::regex("Cancelled after 1 of [0-9]+ packages; nothing more was written")))
+      << errors[5];
+  EXPECT_EQ(errors[7], "ERRORS OCCURRED DURING BATCH PUBLISH OPERATION");
+  EXPECT_FALSE(fs::exists(target + "Success Log.txt"));
+  // Exactly one package was written, with its integrated library.
+  std::vector<std::string> intLibs;
+  for (const auto& entry : fs::recursive_directory_iterator(target))
+    if (entry.path().extension() == ".IntLib") intLibs.push_back(entry.path().filename().string());
+  EXPECT_EQ(intLibs.size(), 1u);
+  // A stop asked for is no error to confirm.
+  for (const TBox& box : boxes_) EXPECT_EQ(box.Text.find("Cancelled"), std::string::npos) << box.Text;
+  const std::vector<std::string> warnings = PanelTexts("Warning");
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                          [](const std::string& text) { return text.rfind("Cancelled after 1 of", 0) == 0; }));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The built quorhost: help and exit statuses of every verb, and check run
 // on copies of the example component system.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hostapp/Json.h"
 #include "tests/support/TestSupport.h"
@@ -223,6 +228,64 @@ TEST(Publish, EndsWithASummaryOfTheRun) {
                          target + "\n"),
             std::string::npos)
       << run.Out;
+}
+
+// Runs quorhost with args, sends signal once its standard error holds a
+// line starting with trigger, and gives the exit status (-1 when the signal
+// ended it) and what it printed on standard error.
+TRun RunAndSignal(const std::vector<std::string>& args, const std::string& trigger, int signal) {
+  int pipes[2];
+  if (pipe(pipes) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipes[1], STDERR_FILENO);
+    freopen("/dev/null", "w", stdout);
+    close(pipes[0]);
+    close(pipes[1]);
+    std::vector<char*> argv{const_cast<char*>("quorhost")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::string path = quortest::QuorhostPath();
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipes[1]);
+  TRun run;
+  bool sent = false;
+  std::FILE* err = fdopen(pipes[0], "r");
+  char line[4096];
+  while (std::fgets(line, sizeof line, err)) {
+    run.Err += line;
+    if (!sent && std::string(line).rfind(trigger, 0) == 0) sent = kill(child, signal) == 0;
+  }
+  std::fclose(err);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(Publish, AnInterruptOrTerminateSignalStopsBetweenPackagesWithTheLogsWritten) {
+  const std::string system = CopyOfExample();
+  const struct {
+    int Signal;
+    int Status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& c : cases) {
+    const std::string target = quortest::MakeTempFolder("published");
+    const TRun run = RunAndSignal({"publish", system + "Component Record/", "--component-system", system, "--target",
+                                   target},
+                                  "Note: Exporting files for LibPkg 1 of", c.Signal);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_NE(run.Err.find("Error: Cancelled after 1 of "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("Exporting files for LibPkg 2 of"), std::string::npos) << run.Err;
+    const std::string errors = quortest::ReadFile(target + "Error Log.txt");
+    EXPECT_NE(errors.find("\nCancelled after 1 of "), std::string::npos) << errors;
+    // The one package begun is whole: its integrated library was compiled.
+    int intLibs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(target)) intLibs += entry.path().extension() == ".IntLib";
+    EXPECT_EQ(intLibs, 1) << c.Signal;
+  }
 }
 
 TEST(Show, DetailsAnd3dLibraries) {

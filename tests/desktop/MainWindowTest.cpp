@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,6 +76,27 @@ void ClickItem(QListWidget* list, const QString& name) {
   ASSERT_NE(item, nullptr) << name.toStdString();
   list->scrollToItem(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+TEST_F(desktopWindow, TheSearchBoxShowsTheItemsWhoseNameDescriptionOrParametersHoldTheText) {
+  auto window = MakeWindow();
+  auto* symbols = dynamic_cast<qh::TLibraryTab*>(window->OpenFile(Example("Schematic/Analog.SchLib")));
+  ASSERT_NE(symbols, nullptr);
+  const auto shown = [symbols] {
+    QStringList names;
+    for (int row = 0; row < symbols->ItemList()->count(); ++row)
+      if (!symbols->ItemList()->item(row)->isHidden()) names << symbols->ItemList()->item(row)->text();
+    return names.join(' ').toStdString();
+  };
+  const std::string all = shown();
+  QTest::keyClicks(symbols->SearchEdit(), "ne5");
+  EXPECT_EQ(shown(), "NE555");
+  // The selection follows to an item shown.
+  EXPECT_EQ(symbols->Preview()->Item().value("name", ""), "NE555");
+  symbols->SearchEdit()->setText("no such text anywhere");
+  EXPECT_EQ(shown(), "");
+  symbols->SearchEdit()->clear();
+  EXPECT_EQ(shown(), all);
 }
 
 TEST_F(desktopWindow, LibraryTabsFollowTheSelectedItem) {
@@ -184,7 +206,7 @@ TEST_F(desktopWindow, MessagePanelListsFiltersAndCopiesMessages) {
   dock->ClassFilter()->setCurrentIndex(errorIndex);
   EXPECT_EQ(dock->CopyRows(), "Error\tQuorLibMaker\tLM358: footprint SOT99 not found\n");
   Post("Warning", "later");
-  EXPECT_TRUE(list->topLevelItem(4)->isHidden());
+  EXPECT_TRUE(dock->List()->topLevelItem(4)->isHidden());
   dock->SetClassFilter("");
   EXPECT_EQ(dock->CopyRows().count('\n'), 5);
   list->topLevelItem(2)->setSelected(true);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,11 +25,15 @@
 #include "common/Text.h"
 #include "components/QuorComponent.h"
 #include "frontend/FiltersDialog.h"
+#include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/LibraryMaker.h"
+#include "frontend/LibraryMaker_Batch.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
+#include "host/ExternalFormComponent.h"
 #include "hostapp/Host.h"
 #include "libraries/LibMerger.h"
 #include "libraries/PCBLibrary.h"
+#include "shell/Cancellation.h"
 #include "shell/Settings.h"
 #include "tests/frontend/FrontendSupport.h"
 #include "tests/support/TestSupport.h"
@@ -74,6 +80,11 @@ class LibraryMakerTest : public testing::Test {
   static int RowOf(TLibraryMakerForm& form, const std::string& name) {
     for (int row = 0; row < List(form).rowCount(); ++row)
       if (List(form).item(row, 0)->text().toStdString() == name) return row;
+    return -1;
+  }
+  static int SheetRowOf(TLibraryMakerForm& form, const std::string& name) {
+    for (const auto& component : form.Merger().Components())
+      if (component->Name() == name) return component->Record().SheetRow;
     return -1;
   }
   static TTexts ListedNames(TLibraryMakerForm& form) {
@@ -130,6 +141,50 @@ class LibraryMakerTest : public testing::Test {
       ASSERT_NE(dialog, nullptr);
       handler(*dialog);
     });
+  }
+
+  // Calls act once, in the middle of the running stage, as soon as the
+  // message panel holds a message starting with prefix.
+  template <class Act>
+  static void WhenLogged(const std::string& prefix, Act act) {
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, prefix, act] {
+      for (const qh::TMessage& m : qh::TheHost().Workspace().Messages().Messages()) {
+        if (m.Text.rfind(prefix, 0) != 0) continue;
+        timer->stop();
+        timer->deleteLater();
+        act();
+        return;
+      }
+    });
+    timer->start();
+  }
+  // What a preview panel shows: its note, or "<drawing>" when its painter shows.
+  static std::string Preview(TLibraryMakerForm& form, const char* panel, const char* note) {
+    const auto& label = Child<QLabel>(form, note);
+    const auto* drawing = Child<QWidget>(form, panel).findChild<host::TExternalFormComponent*>();
+    if (!label.isHidden()) {
+      EXPECT_TRUE(!drawing || drawing->isHidden()) << "a note beside a drawing in " << panel;
+      return label.text().toStdString();
+    }
+    EXPECT_TRUE(drawing && !drawing->isHidden()) << "neither note nor drawing in " << panel;
+    return "<drawing>";
+  }
+  static TTexts Previews(TLibraryMakerForm& form) {
+    return {Preview(form, "Symbol_Panel", "SymbolNote_Label"), Preview(form, "Footprint_Panel", "FootprintNote_Label")};
+  }
+  static void Click(TLibraryMakerForm& form, const std::string& component) {
+    const int row = RowOf(form, component);
+    ASSERT_GE(row, 0) << component;
+    List(form).setCurrentCell(row, 0);
+    List(form).cellClicked(row, 0);
+  }
+  static TTexts PackagesIn(const std::string& folder) {
+    TTexts packages;
+    for (const std::string& file : Tree(folder))
+      if (quor::EndsWithText(file, ".LibPkg")) packages.push_back(file);
+    return packages;
   }
 
   quorfront::THostSession session_{quortest::MakeTempFolder("config")};
@@ -191,7 +246,7 @@ TEST_F(LibraryMakerTest, FreshInstallationOpensWithEmptyEditsAndTheInitialContro
   for (int column = 0; column < List(*form).columnCount(); ++column)
     headers.push_back(List(*form).horizontalHeaderItem(column)->text().toStdString());
   EXPECT_EQ(headers, (TTexts{"Component Name", "Library Reference", "Sch Library", "Footprint", "Pcb Library",
-                             "Pcb3d Model", "Pcb3d Library", "Sim Model"}));
+                             "Pcb3d Model", "Pcb3d Library", "Sim Model", "Row"}));
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "AutoView_Memo").toPlainText(), "value");
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "ComponentParameters_Memo").toPlainText(), "set position");
   EXPECT_EQ(Label(*form, "Count_Label"), "Total : 0, Filtered: 0");
@@ -321,6 +376,7 @@ TEST_F(LibraryMakerTest, ColumnsTellUndefinedSourcesFromOnesNotRequired) {
     ASSERT_GE(row, 0) << c.Component;
     TTexts expected = c.Columns;
     expected.insert(expected.begin(), c.Component);
+    expected.push_back(std::to_string(SheetRowOf(*form, c.Component)));
     EXPECT_EQ(Row(*form, row), expected);
   }
 }
@@ -337,7 +393,7 @@ TEST_F(LibraryMakerTest, FilterRefillsTheListAndCheckMarksSurviveIt) {
   for (const std::string& name : all)
     if (std::find(broken.begin(), broken.end(), name) == broken.end()) clean.push_back(name);
   ASSERT_EQ(clean.size() + broken.size(), all.size());
-  EXPECT_EQ(Row(*form, RowOf(*form, "LM358DR")).back(), "Undefined");
+  EXPECT_EQ(Row(*form, RowOf(*form, "LM358DR"))[7], "Undefined");  // Sim Model
 
   List(*form).item(RowOf(*form, "LM358DR"), 0)->setCheckState(Qt::Checked);
   List(*form).item(RowOf(*form, clean[0]), 0)->setCheckState(Qt::Checked);
@@ -419,7 +475,8 @@ TEST_F(LibraryMakerTest, AFailingLoadEndsTheClickWithTheErrorBox) {
   EXPECT_EQ(session_.Boxes()[0].Caption, "Error");
   EXPECT_EQ(session_.Boxes()[0].Icon, 2);
   EXPECT_FALSE(session_.Boxes()[0].Text.empty());
-  EXPECT_EQ(form->windowTitle(), "Library builder - Refreshing components list...");
+  // The caption says what failed.
+  EXPECT_EQ(form->windowTitle().toStdString(), "Library builder - Refresh failed: " + session_.Boxes()[0].Text);
   EXPECT_EQ(form->Stage(), TLibraryMakerForm::cRefreshed);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Button(*form, "Build_Button").isEnabled());
@@ -501,6 +558,219 @@ TEST_F(LibraryMakerTest, TheCommandShowsTheDialogModallyAndDestroysIt) {
   EXPECT_EQ(tab, "General");
   EXPECT_TRUE(Logged("Note", "Finished publishing \"\", cleaning up memory..."));
   for (QWidget* window : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TLibraryMakerForm*>(window), nullptr);
+}
+
+// ---- previews, failed stages, cancel ----
+
+TEST_F(LibraryMakerTest, PreviewsFollowTheSelectionAndSayWhyThereIsNoDrawing) {
+  const auto form = Open(Workbook(cObsolete));
+  form->Refresh();
+  const struct {
+    const char* Component;
+    TTexts Previews;
+  } cases[] = {
+      {"BZX84-C3V3", {"Symbol ZENER not found in the schematic libraries", "<drawing>"}},
+      {"LM1117MPX-3.3", {"<drawing>", "Footprint DCY0004A not found in the PCB libraries"}},
+      // Back again: never the drawing of the component before.
+      {"BZX84-C3V3", {"Symbol ZENER not found in the schematic libraries", "<drawing>"}},
+  };
+  for (const auto& c : cases) {
+    Click(*form, c.Component);
+    EXPECT_EQ(Previews(*form), c.Previews) << c.Component;
+  }
+
+  // A component that needs no footprint says so.
+  Child<QCheckBox>(*form, "FpgaRecord_CheckBox").setChecked(true);
+  Edit(*form, "Workbook_Edit").setText(QString::fromStdString(Workbook("FPGA/Lattice iCE40 Component Record.xls")));
+  form->Refresh();
+  Click(*form, "ICE40UP5K-SG48I");
+  EXPECT_EQ(Previews(*form), (TTexts{"<drawing>", "No footprint required"}));
+
+  // A workbook that cannot be found empties the list and both previews.
+  Edit(*form, "Workbook_Edit").setText(QString::fromStdString(Workbook("Missing.xls")));
+  form->Refresh();
+  EXPECT_EQ(Previews(*form), (TTexts{"", ""}));
+}
+
+TEST_F(LibraryMakerTest, AFailedBuildLeavesTheBuildingStageAndTheNextRefreshWorks) {
+  const auto form = Open(Workbook(cIcs));
+  Button(*form, "RefreshComponents_Button").click();
+  ASSERT_TRUE(form->MergeResult());
+  // A file where the first package's folder goes makes the export fail.
+  const std::string blocker = target_ + "TI";
+  quortest::WriteFile(blocker, "in the way");
+  Button(*form, "Build_Button").click();
+  ASSERT_EQ(session_.Boxes().size(), 1u);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Library builder - Build failed: " + session_.Boxes()[0].Text);
+  EXPECT_EQ(form->Stage(), TLibraryMakerForm::cRefreshed);
+  EXPECT_NE(form->result(), QDialog::Accepted);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  for (const char* name : {"RefreshAndBuild_Button", "Build_Button", "Properties_Button", "Filter_Button"})
+    EXPECT_TRUE(Button(*form, name).isEnabled()) << name;
+  // The previews draw again.
+  Click(*form, "LM358DR");
+  EXPECT_EQ(Previews(*form), (TTexts{"<drawing>", "<drawing>"}));
+
+  fs::remove(blocker);
+  session_.ClearBoxes();
+  Button(*form, "RefreshAndBuild_Button").click();
+  EXPECT_TRUE(session_.Boxes().empty());
+  EXPECT_EQ(form->windowTitle(), "Done");
+  EXPECT_FALSE(PackagesIn(target_).empty());
+}
+
+TEST_F(LibraryMakerTest, ATargetThatCannotBeMadeDoesNotSpoilLaterRefreshesNorBatchRuns) {
+  quortest::WriteFile(root_ + "afile", "a file, not a folder");
+  auto form = Open(Workbook(cIcs));
+  Edit(*form, "Target_Edit").setText(QString::fromStdString(root_ + "afile/sub"));
+  Button(*form, "RefreshAndBuild_Button").click();
+  ASSERT_EQ(session_.Boxes().size(), 1u);
+  EXPECT_NE(session_.Boxes()[0].Text.find("Cannot create folder"), std::string::npos) << session_.Boxes()[0].Text;
+
+  // Corrected, the next run works and logs where it should.
+  session_.ClearBoxes();
+  Edit(*form, "Target_Edit").setText(QString::fromStdString(target_));
+  Button(*form, "RefreshAndBuild_Button").click();
+  ASSERT_TRUE(session_.Boxes().empty()) << session_.Boxes()[0].Text;
+  EXPECT_EQ(form->windowTitle(), "Done");
+  EXPECT_TRUE(quortest::FileExists(target_ + quor::ChangeFileExt(cIcs, ".log")));
+
+  // The same when a batch run follows the failed refresh (once the dialog
+  // closed, as batch mode cannot start while it shows).
+  form.reset();
+  auto again = Open(Workbook(cIcs));
+  Edit(*again, "Target_Edit").setText(QString::fromStdString(root_ + "afile/sub"));
+  Button(*again, "RefreshAndBuild_Button").click();
+  ASSERT_EQ(session_.Boxes().size(), 1u);
+  again.reset();
+  session_.ClearBoxes();
+  const std::string batchTarget = root_ + "Batch/";
+  WhenModal<quor::TLibMakerSettingsForm>([&](quor::TLibMakerSettingsForm& settings) {
+    Child<QLineEdit>(settings, "componentSystemEdit").setText(QString::fromStdString(system_));
+    Child<QLineEdit>(settings, "recordDirectoryEdit").setText(QString::fromStdString(system_ + "Component Record/"));
+    Child<QLineEdit>(settings, "targetDirectoryEdit").setText(QString::fromStdString(batchTarget));
+    Child<QPushButton>(settings, "refreshButton").click();
+    for (QListWidgetItem* item : Child<QListWidget>(settings, "availableList").findItems(cIcs, Qt::MatchExactly))
+      item->setSelected(true);
+    Child<QPushButton>(settings, "addButton").click();
+    Child<QPushButton>(settings, "okButton").click();
+  });
+  EXPECT_NO_THROW(quor::RunBatchMode());
+  EXPECT_TRUE(quortest::FileExists(batchTarget + "Success Log.txt"));
+  EXPECT_FALSE(quortest::FileExists(batchTarget + "Error Log.txt")) << quortest::ReadFile(batchTarget + "Error Log.txt");
+  for (const auto& box : session_.Boxes()) EXPECT_EQ(box.Text.find("Cannot"), std::string::npos) << box.Text;
+}
+
+TEST_F(LibraryMakerTest, CancelEscapeAndClosingStopARefreshAndTheDialogStaysUsable) {
+  const struct {
+    const char* Way;
+    std::function<void(TLibraryMakerForm&)> Cancel;
+  } ways[] = {
+      {"Cancel", [](TLibraryMakerForm& form) { Button(form, "Cancel_Button").click(); }},
+      {"Escape", [](TLibraryMakerForm& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+      {"close", [](TLibraryMakerForm& form) { form.close(); }},
+  };
+  for (const auto& way : ways) {
+    qh::TheHost().Workspace().Messages().ClearMessages();
+    const auto form = Open(Workbook(cIcs));
+    form->show();
+    WhenLogged("Merging Libraries: Component 2 of", [&] { way.Cancel(*form); });
+    Button(*form, "RefreshAndBuild_Button").click();
+    EXPECT_TRUE(session_.Boxes().empty()) << way.Way;
+    EXPECT_TRUE(form->isVisible()) << way.Way;
+    EXPECT_EQ(form->windowTitle(), "Library builder - Cancelled; nothing more was written") << way.Way;
+    EXPECT_TRUE(Logged("Warning", "Cancelled; nothing more was written")) << way.Way;
+    EXPECT_FALSE(Logged("Note", "Merging Libraries: Component 4 of 10")) << way.Way;
+    EXPECT_TRUE(PackagesIn(target_).empty()) << way.Way;
+    EXPECT_FALSE(Button(*form, "Build_Button").isEnabled()) << way.Way;
+    EXPECT_TRUE(Button(*form, "RefreshAndBuild_Button").isEnabled()) << way.Way;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << way.Way;
+
+    // Nothing runs now: Cancel closes the dialog.
+    Button(*form, "Cancel_Button").click();
+    EXPECT_FALSE(form->isVisible()) << way.Way;
+    EXPECT_EQ(form->result(), QDialog::Rejected) << way.Way;
+  }
+}
+
+TEST_F(LibraryMakerTest, CancelDuringTheBuildStopsBetweenPackagesAndEveryWrittenPackageIsWhole) {
+  const std::string published = root_ + "ByCommand/";
+  ASSERT_EQ(quortest::RunQuorhost("--quiet publish '" + Workbook(cIcs) + "' --component-system '" + system_ +
+                                  "' --target '" + published + "'")
+                .Status,
+            0);
+  const auto form = Open(Workbook(cIcs));
+  form->show();
+  Child<QCheckBox>(*form, "CompilePackages_CheckBox").setChecked(true);
+  WhenLogged("Exporting files for LibPkg 1 of", [&] { Button(*form, "Cancel_Button").click(); });
+  Button(*form, "RefreshAndBuild_Button").click();
+  EXPECT_TRUE(session_.Boxes().empty());
+  EXPECT_TRUE(form->isVisible());
+  const std::regex cancelled("Library builder - Cancelled after 1 of ([0-9]+) packages; nothing more was written");
+  std::smatch match;
+  const std::string title = form->windowTitle().toStdString();
+  ASSERT_TRUE(std::regex_match(title, match, cancelled)) << title;
+  EXPECT_GT(std::stoi(match[1].str()), 1);
+  EXPECT_EQ(form->Stage(), TLibraryMakerForm::cRefreshed);
+  EXPECT_TRUE(Button(*form, "Build_Button").isEnabled());
+
+  // One package, written whole: every file the full run writes for it, as
+  // the full run writes it, and nothing else.
+  ASSERT_EQ(PackagesIn(target_).size(), 1u);
+  // MFR/PCB/Source/NAME/NAME.LibPkg, its libraries below it, MFR/NAME.IntLib.
+  const fs::path packageFile = PackagesIn(target_)[0];
+  const std::string sources = packageFile.parent_path().string() + "/";
+  const std::string intLib =
+      packageFile.parent_path().parent_path().parent_path().parent_path().string() + "/" +
+      packageFile.stem().string() + ".IntLib";
+  TTexts expected;
+  for (const std::string& file : Tree(published))
+    if (file.rfind(sources, 0) == 0 || file == intLib) expected.push_back(file);
+  ASSERT_TRUE(std::find(expected.begin(), expected.end(), intLib) != expected.end()) << intLib;
+  TTexts written;
+  for (const std::string& file : Tree(target_))
+    if (!quor::EndsWithText(file, ".log")) written.push_back(file);
+  EXPECT_EQ(written, expected);
+  for (const std::string& file : written)
+    EXPECT_EQ(quor::ReplaceAll(quortest::ReadFile(target_ + file), target_, "<TARGET>/"),
+              quor::ReplaceAll(quortest::ReadFile(published + file), published, "<TARGET>/"))
+        << file;
+
+  // A second build writes the rest.
+  Button(*form, "Build_Button").click();
+  EXPECT_EQ(form->windowTitle(), "Done");
+  EXPECT_EQ(PackagesIn(target_).size(), PackagesIn(published).size());
+}
+
+TEST_F(LibraryMakerTest, BrokenRowsStandOutAndColumnsSortByTheirValues) {
+  const auto form = Open(Workbook(cObsolete));
+  form->Refresh();
+  // Both components are broken: an error marks the row in red with an icon.
+  for (int row = 0; row < List(*form).rowCount(); ++row) {
+    EXPECT_FALSE(List(*form).item(row, 0)->icon().isNull()) << row;
+    EXPECT_EQ(List(*form).item(row, 3)->foreground().color(), QColor(190, 0, 0)) << row;
+  }
+  const auto sheetRows = [&] {
+    std::vector<int> rows;
+    for (int row = 0; row < List(*form).rowCount(); ++row) rows.push_back(List(*form).item(row, 8)->text().toInt());
+    return rows;
+  };
+  auto* header = List(*form).horizontalHeader();
+  header->sectionClicked(8);
+  std::vector<int> ascending = sheetRows();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+  header->sectionClicked(8);
+  std::vector<int> descending = sheetRows();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+  EXPECT_NE(ascending, descending);
+  // Sorted rows still carry their components.
+  Click(*form, "LM1117MPX-3.3");
+  EXPECT_EQ(Diagnostics(*form).size(), 2u);
+
+  // A clean row has neither.
+  const auto clean = Open(Workbook(cIcs));
+  clean->Refresh();
+  EXPECT_TRUE(List(*clean).item(0, 0)->icon().isNull());
 }
 
 }  // namespace

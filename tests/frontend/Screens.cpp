@@ -22,7 +22,8 @@ namespace {
 
 void Save(QWidget& widget, const std::string& folder, const char* name) {
   widget.show();
-  QApplication::processEvents();
+  // Nested layouts settle over a few rounds of events.
+  for (int round = 0; round < 5; ++round) QApplication::processEvents();
   const std::string path = folder + "/" + name;
   widget.grab().save(QString::fromStdString(path));
   std::printf("wrote %s\n", path.c_str());

@@ -72,9 +72,15 @@ TEST_F(MessageLogTest, SetLogFileCreatesFolderButWritesOnlyWithNextMessage) {
   EXPECT_TRUE(quortest::FileExists(path));
 }
 
-TEST_F(MessageLogTest, SetLogFileRaisesWhenFolderCannotBeCreated) {
+TEST_F(MessageLogTest, SetLogFileRaisesWhenFolderCannotBeCreatedAndKeepsTheLogItHad) {
   quortest::WriteFile(folder_ + "plain", "not a folder");
+  const std::string good = folder_ + "Book.log";
+  SetLogFile(good);
+  LogNote("before");
   EXPECT_THROW(SetLogFile(folder_ + "plain/sub/Book.log"), std::exception);
+  EXPECT_EQ(LogFilePath(), good);
+  EXPECT_NO_THROW(LogNote("after"));
+  EXPECT_NE(quortest::ReadFile(good).find("\"after\""), std::string::npos);
 }
 
 TEST_F(MessageLogTest, UnwritableFileRaisesAfterPanelAndKeepsLineForNextSave) {
