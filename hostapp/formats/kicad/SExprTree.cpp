@@ -1,0 +1,195 @@
+#include "hostapp/formats/kicad/SExprTree.h"
+
+#include <algorithm>
+
+namespace qh::kicad {
+
+namespace {
+
+// A list that short and at most this deep stays on one line.
+constexpr std::size_t cInlineWidth = 60;
+constexpr std::uint32_t cInlineDepth = 3;
+
+bool NeedsEscape(char c) { return c == '"' || c == '\\' || c == '\n'; }
+
+std::size_t QuotedSize(std::string_view text) {
+  return text.size() + 2 + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), NeedsEscape));
+}
+
+void AppendQuoted(std::string_view text, std::string& out) {
+  out += '"';
+  for (const char c : text) {
+    if (!NeedsEscape(c)) {
+      out += c;
+      continue;
+    }
+    out += '\\';
+    out += c == '\n' ? 'n' : c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+TSRef& TSRef::Add(TSRef item) {
+  tree_->Append(index_, item.Index());
+  return *this;
+}
+
+TSRef& TSRef::Atom(std::string_view text) { return Add(tree_->Atom(text)); }
+
+TSRef& TSRef::Quoted(std::string_view text) { return Add(tree_->Quoted(text)); }
+
+std::uint32_t TSExprTree::NewAtom(ENodeKind kind, std::string_view text) {
+  TNode node;
+  node.Kind = kind;
+  node.TextBegin = texts_.size();
+  node.TextSize = static_cast<std::uint32_t>(text.size());
+  texts_ += text;
+  nodes_.push_back(node);
+  return static_cast<std::uint32_t>(nodes_.size() - 1);
+}
+
+TSRef TSExprTree::List(std::string_view head) {
+  nodes_.push_back(TNode{});
+  TSRef list{*this, static_cast<std::uint32_t>(nodes_.size() - 1)};
+  return list.Atom(head);
+}
+
+void TSExprTree::Append(std::uint32_t list, std::uint32_t item) {
+  TNode& node = nodes_[list];
+  if (node.Last == cNoNode) node.First = item;
+  else nodes_[node.Last].Next = item;
+  node.Last = item;
+}
+
+TSRef TSExprTree::Copy(const TSOut& tree) {
+  if (tree.Kind != ENodeKind::List) return {*this, NewAtom(tree.Kind, tree.Text)};
+  nodes_.push_back(TNode{});
+  const auto list = static_cast<std::uint32_t>(nodes_.size() - 1);
+  for (const TSOut& item : tree.Items) Append(list, Copy(item).Index());
+  return {*this, list};
+}
+
+TSOut TSExprTree::ToOut(std::uint32_t node) const {
+  const TNode& n = nodes_[node];
+  if (n.Kind != ENodeKind::List) return {n.Kind, std::string(TextOf(n)), {}};
+  TSOut out;
+  for (std::uint32_t at = n.First; at != cNoNode; at = nodes_[at].Next) out.Items.push_back(ToOut(at));
+  return out;
+}
+
+std::string_view TSExprTree::AtomAt(std::uint32_t node) const {
+  return node != cNoNode && nodes_[node].Kind != ENodeKind::List ? TextOf(nodes_[node]) : std::string_view();
+}
+
+std::uint32_t TSExprTree::FindNamed(std::uint32_t list, std::string_view head, std::string_view name) const {
+  for (std::uint32_t at = nodes_[list].First; at != cNoNode; at = nodes_[at].Next) {
+    const TNode& item = nodes_[at];
+    if (item.Kind == ENodeKind::List && item.First != cNoNode && AtomAt(item.First) == head &&
+        nodes_[item.First].Next != cNoNode && AtomAt(nodes_[item.First].Next) == name)
+      return at;
+  }
+  return cNoNode;
+}
+
+// Measures every node below the root once, then writes it: a list that
+// holds lists opens a new line for each of them, indented two spaces
+// deeper, and closes on a line of its own; a short list of atoms stays on
+// its parent's line.
+class TSExprTree::TPrinter {
+ public:
+  explicit TPrinter(const TSExprTree& tree) : tree_(tree), measures_(tree.nodes_.size()) {}
+
+  std::string Run(std::uint32_t root) {
+    Measure(root);
+    std::string out;
+    out.reserve(measures_[root].Flat + measures_[root].Flat / 2 + 1);
+    Write(root, 0, out);
+    out += '\n';
+    return out;
+  }
+
+ private:
+  const TNode& NodeAt(std::uint32_t index) const { return tree_.nodes_[index]; }
+
+  void Measure(std::uint32_t index) {
+    const TNode& node = NodeAt(index);
+    TMeasure& measure = measures_[index];
+    if (node.Kind != ENodeKind::List) {
+      const std::string_view text = tree_.TextOf(node);
+      measure.Flat = node.Kind == ENodeKind::Quoted ? QuotedSize(text) : text.size();
+      return;
+    }
+    measure.Flat = 2;
+    std::uint32_t deepest = 0;
+    for (std::uint32_t at = node.First; at != cNoNode; at = NodeAt(at).Next) {
+      Measure(at);
+      if (at != node.First) ++measure.Flat;
+      measure.Flat += measures_[at].Flat;
+      deepest = std::max(deepest, measures_[at].Depth);
+    }
+    measure.Depth = deepest + 1;
+  }
+
+  bool StaysInline(std::uint32_t index) const {
+    const TMeasure& measure = measures_[index];
+    if (measure.Depth > cInlineDepth) return false;
+    return measure.Flat <= cInlineWidth || measure.Depth == 1;
+  }
+
+  void Atom(const TNode& node, std::string& out) const {
+    if (node.Kind == ENodeKind::Quoted) return AppendQuoted(tree_.TextOf(node), out);
+    out += tree_.TextOf(node);
+  }
+
+  void Inline(std::uint32_t index, std::string& out) const {
+    const TNode& node = NodeAt(index);
+    if (node.Kind != ENodeKind::List) return Atom(node, out);
+    out += '(';
+    for (std::uint32_t at = node.First; at != cNoNode; at = NodeAt(at).Next) {
+      if (at != node.First) out += ' ';
+      Inline(at, out);
+    }
+    out += ')';
+  }
+
+  void Write(std::uint32_t index, std::size_t indent, std::string& out) const {
+    const TNode& node = NodeAt(index);
+    if (node.Kind != ENodeKind::List || StaysInline(index)) return Inline(index, out);
+    out += '(';
+    std::uint32_t at = node.First;
+    // The head and the atoms before the first list share the opening line.
+    for (; at != cNoNode && NodeAt(at).Kind != ENodeKind::List; at = NodeAt(at).Next) {
+      if (at != node.First) out += ' ';
+      Atom(NodeAt(at), out);
+    }
+    for (; at != cNoNode; at = NodeAt(at).Next) {
+      out += '\n';
+      out.append(indent + 2, ' ');
+      Write(at, indent + 2, out);
+    }
+    out += '\n';
+    out.append(indent, ' ');
+    out += ')';
+  }
+
+  const TSExprTree& tree_;
+  std::vector<TMeasure> measures_;
+};
+
+std::string TSExprTree::Text(std::uint32_t root) const { return TPrinter(*this).Run(root); }
+
+std::string WriteSExpr(const TSOut& tree) {
+  TSExprTree copy;
+  return copy.Text(copy.Copy(tree).Index());
+}
+
+std::string QuoteAtom(std::string_view text) {
+  std::string out;
+  out.reserve(QuotedSize(text));
+  AppendQuoted(text, out);
+  return out;
+}
+
+}  // namespace qh::kicad
