@@ -93,25 +93,25 @@ std::uint32_t TSExprTree::FindNamed(std::uint32_t list, std::string_view head, s
   return cNoNode;
 }
 
-// Measures every node below the root once, then writes it: a list that
-// holds lists opens a new line for each of them, indented two spaces
-// deeper, and closes on a line of its own; a short list of atoms stays on
-// its parent's line.
+// Measures every node below the root once, sizes the text, then writes
+// it: a list that holds lists opens a new line for each of them, indented
+// two spaces deeper, and closes on a line of its own; a short list of atoms
+// stays on its parent's line.
 class TSExprTree::TPrinter {
  public:
   explicit TPrinter(const TSExprTree& tree) : tree_(tree), measures_(tree.nodes_.size()) {}
 
   std::string Run(std::uint32_t root) {
     Measure(root);
-    std::string out;
-    out.reserve(measures_[root].Flat + measures_[root].Flat / 2 + 1);
-    Write(root, 0, out);
-    out += '\n';
+    std::string out(Size(root, 0) + 1, '\n');
+    at_ = out.data();
+    Write(root, 0);
     return out;
   }
 
  private:
   const TNode& NodeAt(std::uint32_t index) const { return tree_.nodes_[index]; }
+  bool IsList(std::uint32_t index) const { return NodeAt(index).Kind == ENodeKind::List; }
 
   void Measure(std::uint32_t index) {
     const TNode& node = NodeAt(index);
@@ -138,44 +138,65 @@ class TSExprTree::TPrinter {
     return measure.Flat <= cInlineWidth || measure.Depth == 1;
   }
 
-  void Atom(const TNode& node, std::string& out) const {
-    if (node.Kind == ENodeKind::Quoted) return AppendQuoted(tree_.TextOf(node), out);
-    out += tree_.TextOf(node);
+  // The size of what Write writes.
+  std::size_t Size(std::uint32_t index, std::size_t indent) const {
+    if (!IsList(index) || StaysInline(index)) return measures_[index].Flat;
+    std::size_t size = 1;
+    std::uint32_t at = NodeAt(index).First;
+    for (; at != cNoNode && !IsList(at); at = NodeAt(at).Next) size += measures_[at].Flat + (at != NodeAt(index).First);
+    for (; at != cNoNode; at = NodeAt(at).Next) size += 1 + indent + 2 + Size(at, indent + 2);
+    return size + 1 + indent + 1;
   }
 
-  void Inline(std::uint32_t index, std::string& out) const {
-    const TNode& node = NodeAt(index);
-    if (node.Kind != ENodeKind::List) return Atom(node, out);
-    out += '(';
-    for (std::uint32_t at = node.First; at != cNoNode; at = NodeAt(at).Next) {
-      if (at != node.First) out += ' ';
-      Inline(at, out);
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+  void Indent(std::size_t indent) { at_ = std::fill_n(at_, indent, ' '); }
+
+  void Atom(const TNode& node) {
+    const std::string_view text = tree_.TextOf(node);
+    if (node.Kind != ENodeKind::Quoted) return Put(text);
+    Put('"');
+    for (const char c : text) {
+      if (NeedsEscape(c)) Put('\\');
+      Put(c == '\n' ? 'n' : c);
     }
-    out += ')';
+    Put('"');
   }
 
-  void Write(std::uint32_t index, std::size_t indent, std::string& out) const {
+  void Inline(std::uint32_t index) {
     const TNode& node = NodeAt(index);
-    if (node.Kind != ENodeKind::List || StaysInline(index)) return Inline(index, out);
-    out += '(';
+    if (node.Kind != ENodeKind::List) return Atom(node);
+    Put('(');
+    for (std::uint32_t at = node.First; at != cNoNode; at = NodeAt(at).Next) {
+      if (at != node.First) Put(' ');
+      Inline(at);
+    }
+    Put(')');
+  }
+
+  void Write(std::uint32_t index, std::size_t indent) {
+    if (!IsList(index) || StaysInline(index)) return Inline(index);
+    const TNode& node = NodeAt(index);
+    Put('(');
     std::uint32_t at = node.First;
     // The head and the atoms before the first list share the opening line.
-    for (; at != cNoNode && NodeAt(at).Kind != ENodeKind::List; at = NodeAt(at).Next) {
-      if (at != node.First) out += ' ';
-      Atom(NodeAt(at), out);
+    for (; at != cNoNode && !IsList(at); at = NodeAt(at).Next) {
+      if (at != node.First) Put(' ');
+      Atom(NodeAt(at));
     }
     for (; at != cNoNode; at = NodeAt(at).Next) {
-      out += '\n';
-      out.append(indent + 2, ' ');
-      Write(at, indent + 2, out);
+      Put('\n');
+      Indent(indent + 2);
+      Write(at, indent + 2);
     }
-    out += '\n';
-    out.append(indent, ' ');
-    out += ')';
+    Put('\n');
+    Indent(indent);
+    Put(')');
   }
 
   const TSExprTree& tree_;
   std::vector<TMeasure> measures_;
+  char* at_ = nullptr;
 };
 
 std::string TSExprTree::Text(std::uint32_t root) const { return TPrinter(*this).Run(root); }
