@@ -74,6 +74,10 @@ TSRef TSExprTree::Copy(const TSOut& tree) {
 TSOut TSExprTree::ToOut(std::uint32_t node) const {
   const TNode& n = nodes_[node];
   if (n.Kind != ENodeKind::List) return {n.Kind, std::string(TextOf(n)), {}};
+  if (n.FrozenDepth != 0) {
+    const TSExpr line = TSExpr::Parse(TextOf(n), "repeated list");
+    return CopyTree(line, line.Roots().front());
+  }
   TSOut out;
   for (std::uint32_t at = n.First; at != cNoNode; at = nodes_[at].Next) out.Items.push_back(ToOut(at));
   return out;
@@ -109,6 +113,17 @@ class TSExprTree::TPrinter {
     return out;
   }
 
+  // The list's line; false when it does not stay on one line.
+  bool Line(std::uint32_t list, std::string& line, std::uint32_t& depth) {
+    Measure(list);
+    if (!StaysInline(list)) return false;
+    line.assign(measures_[list].Flat, ' ');
+    at_ = line.data();
+    Inline(list);
+    depth = measures_[list].Depth;
+    return true;
+  }
+
  private:
   const TNode& NodeAt(std::uint32_t index) const { return tree_.nodes_[index]; }
   bool IsList(std::uint32_t index) const { return NodeAt(index).Kind == ENodeKind::List; }
@@ -116,9 +131,10 @@ class TSExprTree::TPrinter {
   void Measure(std::uint32_t index) {
     const TNode& node = NodeAt(index);
     TMeasure& measure = measures_[index];
-    if (node.Kind != ENodeKind::List) {
+    if (node.Kind != ENodeKind::List || node.FrozenDepth != 0) {
       const std::string_view text = tree_.TextOf(node);
       measure.Flat = node.Kind == ENodeKind::Quoted ? QuotedSize(text) : text.size();
+      measure.Depth = node.FrozenDepth;
       return;
     }
     measure.Flat = 2;
@@ -166,6 +182,7 @@ class TSExprTree::TPrinter {
   void Inline(std::uint32_t index) {
     const TNode& node = NodeAt(index);
     if (node.Kind != ENodeKind::List) return Atom(node);
+    if (node.FrozenDepth != 0) return Put(tree_.TextOf(node));
     Put('(');
     for (std::uint32_t at = node.First; at != cNoNode; at = NodeAt(at).Next) {
       if (at != node.First) Put(' ');
@@ -200,6 +217,26 @@ class TSExprTree::TPrinter {
 };
 
 std::string TSExprTree::Text(std::uint32_t root) const { return TPrinter(*this).Run(root); }
+
+TSRef TSExprTree::Freeze(std::string_view key, std::uint32_t list) {
+  TRepeated repeated{std::string(key)};
+  std::string line;
+  if (!TPrinter(*this).Line(list, line, repeated.Depth)) return {*this, list};
+  repeated.TextBegin = texts_.size();
+  repeated.TextSize = static_cast<std::uint32_t>(line.size());
+  texts_ += line;
+  repeated_.push_back(std::move(repeated));
+  return Copy(repeated_.back());
+}
+
+TSRef TSExprTree::Copy(const TRepeated& repeated) {
+  TNode node;
+  node.TextBegin = repeated.TextBegin;
+  node.TextSize = repeated.TextSize;
+  node.FrozenDepth = repeated.Depth;
+  nodes_.push_back(node);
+  return {*this, static_cast<std::uint32_t>(nodes_.size() - 1)};
+}
 
 std::string WriteSExpr(const TSOut& tree) {
   TSExprTree copy;

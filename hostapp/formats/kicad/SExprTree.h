@@ -39,6 +39,15 @@ class TSExprTree {
   TSRef Copy(const TSOut& tree);
   // Appends item, a node in no list yet, to the end of list.
   void Append(std::uint32_t list, std::uint32_t item);
+  // A list that stays on one line, built by build(tree) on its first use
+  // under key and added as that line at every use: a part repeated all
+  // over a file costs one node. FindNamed does not look into it.
+  template <class Build>
+  TSRef Repeated(std::string_view key, Build&& build) {
+    for (const TRepeated& repeated : repeated_)
+      if (repeated.Key == key) return Copy(repeated);
+    return Freeze(key, build(*this).Index());
+  }
 
   // The node and all below it, for editing.
   TSOut ToOut(std::uint32_t node) const;
@@ -56,7 +65,14 @@ class TSExprTree {
     std::uint32_t First = cNoNode;
     std::uint32_t Last = cNoNode;
     std::uint32_t Next = cNoNode;
+    std::uint32_t FrozenDepth = 0;  // a repeated list: its depth, its line the text
     ENodeKind Kind = ENodeKind::List;
+  };
+  struct TRepeated {
+    std::string Key;
+    std::size_t TextBegin = 0;
+    std::uint32_t TextSize = 0;
+    std::uint32_t Depth = 0;
   };
   // What the layout needs of a node: its depth and its length on one line.
   struct TMeasure {
@@ -66,11 +82,15 @@ class TSExprTree {
   class TPrinter;
 
   std::uint32_t NewAtom(ENodeKind kind, std::string_view text);
+  // Keeps list's line under key when it stays on one line; a node of it.
+  TSRef Freeze(std::string_view key, std::uint32_t list);
+  TSRef Copy(const TRepeated& repeated);
   std::string_view TextOf(const TNode& node) const { return std::string_view(texts_).substr(node.TextBegin, node.TextSize); }
   std::string_view AtomAt(std::uint32_t node) const;
 
   std::vector<TNode> nodes_;
   std::string texts_;
+  std::vector<TRepeated> repeated_;
 };
 
 }  // namespace qh::kicad

@@ -37,11 +37,15 @@ struct TTextLook {
   bool JustifyLeft = false;
 };
 
+// On every pin and field: built once per library.
 TSRef Effects(TSExprTree& t, TTextLook look) {
-  TSRef effects = t.List("effects").Add(Font(t));
-  if (look.JustifyLeft) effects.Add(t.List("justify").Atom("left"));
-  if (look.Hidden) effects.Atom("hide");
-  return effects;
+  static const char* const keys[2][2] = {{"effects", "effects hide"}, {"effects left", "effects left hide"}};
+  return t.Repeated(keys[look.JustifyLeft][look.Hidden], [&](TSExprTree& tree) {
+    TSRef effects = tree.List("effects").Add(Font(tree));
+    if (look.JustifyLeft) effects.Add(tree.List("justify").Atom("left"));
+    if (look.Hidden) effects.Atom("hide");
+    return effects;
+  });
 }
 
 TSRef Stroke(TSExprTree& t, double widthMm) {
