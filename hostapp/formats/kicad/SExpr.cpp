@@ -1,6 +1,5 @@
 #include "hostapp/formats/kicad/SExpr.h"
 
-#include <algorithm>
 #include <array>
 
 namespace qh::kicad {
@@ -187,88 +186,6 @@ TSOut CopyTree(const TSExpr& tree, std::uint32_t node) {
   TSOut out;
   out.Items.reserve(n.Count);
   for (std::uint32_t child : tree.Children(node)) out.Items.push_back(CopyTree(tree, child));
-  return out;
-}
-
-// ---- Writing ----
-
-namespace {
-
-// A list that short and at most this deep stays on one line.
-constexpr std::size_t cInlineWidth = 60;
-constexpr int cInlineDepth = 3;
-
-std::string QuotedText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
-std::string AtomText(const TSOut& atom) {
-  return atom.Kind == ENodeKind::Quoted ? QuotedText(atom.Text) : atom.Text;
-}
-
-int Depth(const TSOut& node) {
-  if (node.Kind != ENodeKind::List) return 0;
-  int deepest = 0;
-  for (const TSOut& item : node.Items) deepest = std::max(deepest, Depth(item));
-  return deepest + 1;
-}
-
-void Inline(const TSOut& node, std::string& out) {
-  if (node.Kind != ENodeKind::List) return (void)(out += AtomText(node));
-  out += '(';
-  for (std::size_t i = 0; i < node.Items.size(); ++i) {
-    if (i > 0) out += ' ';
-    Inline(node.Items[i], out);
-  }
-  out += ')';
-}
-
-bool StaysInline(const TSOut& node) {
-  if (Depth(node) > cInlineDepth) return false;
-  std::string flat;
-  Inline(node, flat);
-  return flat.size() <= cInlineWidth || Depth(node) == 1;
-}
-
-void Write(const TSOut& node, std::size_t indent, std::string& out) {
-  if (node.Kind != ENodeKind::List || StaysInline(node)) return Inline(node, out);
-  out += '(';
-  std::size_t i = 0;
-  // The head and the atoms before the first list share the opening line.
-  for (; i < node.Items.size() && node.Items[i].Kind != ENodeKind::List; ++i) {
-    if (i > 0) out += ' ';
-    out += AtomText(node.Items[i]);
-  }
-  for (; i < node.Items.size(); ++i) {
-    out += '\n';
-    out.append(indent + 2, ' ');
-    Write(node.Items[i], indent + 2, out);
-  }
-  out += '\n';
-  out.append(indent, ' ');
-  out += ')';
-}
-
-}  // namespace
-
-std::string QuoteAtom(std::string_view text) { return QuotedText(text); }
-
-std::string WriteSExpr(const TSOut& tree) {
-  std::string out;
-  Write(tree, 0, out);
-  out += '\n';
   return out;
 }
 

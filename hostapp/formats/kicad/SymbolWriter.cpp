@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -23,12 +23,13 @@ constexpr double cFieldStep = 2.54;
 
 std::string Mm(double symbolUnits) { return NumberText(symbolUnits * cMmPerSymbolUnit, cSymbolDecimals); }
 
-TSOut Pair(const char* head, const std::string& a, const std::string& b) {
-  return TSOut::List(head).Add(TSOut::Atom(a)).Add(TSOut::Atom(b));
+TSRef Pair(TSExprTree& t, const char* head, std::string_view a, std::string_view b) {
+  return t.List(head).Atom(a).Atom(b);
 }
 
-TSOut Font() {
-  return TSOut::List("font").Add(Pair("size", NumberText(cTextSize, 2), NumberText(cTextSize, 2)));
+TSRef Font(TSExprTree& t) {
+  static const std::string size = NumberText(cTextSize, 2);
+  return t.List("font").Add(Pair(t, "size", size, size));
 }
 
 struct TTextLook {
@@ -36,33 +37,44 @@ struct TTextLook {
   bool JustifyLeft = false;
 };
 
-TSOut Effects(TTextLook look) {
-  TSOut effects = TSOut::List("effects").Add(Font());
-  if (look.JustifyLeft) effects.Add(TSOut::List("justify").Add(TSOut::Atom("left")));
-  if (look.Hidden) effects.Add(TSOut::Atom("hide"));
-  return effects;
+// On every pin and field: built once per library.
+TSRef Effects(TSExprTree& t, TTextLook look) {
+  static const char* const keys[2][2] = {{"effects", "effects hide"}, {"effects left", "effects left hide"}};
+  return t.Repeated(keys[look.JustifyLeft][look.Hidden], [&](TSExprTree& tree) {
+    TSRef effects = tree.List("effects").Add(Font(tree));
+    if (look.JustifyLeft) effects.Add(tree.List("justify").Atom("left"));
+    if (look.Hidden) effects.Atom("hide");
+    return effects;
+  });
 }
 
-TSOut Stroke(double widthMm) {
-  return TSOut::List("stroke")
-      .Add(TSOut::List("width").Add(TSOut::Atom(NumberText(widthMm, cSymbolDecimals))))
-      .Add(TSOut::List("type").Add(TSOut::Atom("default")))
-      .Add(TSOut::List("color").Add(TSOut::Atom("0")).Add(TSOut::Atom("0")).Add(TSOut::Atom("0")).Add(TSOut::Atom("0")));
+TSRef Stroke(TSExprTree& t, double widthMm) {
+  return t.List("stroke")
+      .Add(t.List("width").Atom(NumberText(widthMm, cSymbolDecimals)))
+      .Add(t.List("type").Atom("default"))
+      .Add(t.List("color").Atom("0").Atom("0").Atom("0").Atom("0"));
 }
 
-TSOut Fill(const char* type) { return TSOut::List("fill").Add(TSOut::List("type").Add(TSOut::Atom(type))); }
+TSRef Fill(TSExprTree& t, const char* type) { return t.List("fill").Add(t.List("type").Atom(type)); }
 
-TSOut At(const std::string& x, const std::string& y, int angle) {
-  return TSOut::List("at").Add(TSOut::Atom(x)).Add(TSOut::Atom(y)).Add(TSOut::Atom(std::to_string(angle)));
+TSRef At(TSExprTree& t, std::string_view x, std::string_view y, int angle) {
+  return t.List("at").Atom(x).Atom(y).Atom(std::to_string(angle));
 }
 
-TSOut Property(const TSymbolField& field, int id, TSOut at, bool justifyLeft) {
-  return TSOut::List("property")
-      .Add(TSOut::Quoted(field.Key))
-      .Add(TSOut::Quoted(field.Value))
-      .Add(TSOut::List("id").Add(TSOut::Atom(std::to_string(id))))
-      .Add(std::move(at))
-      .Add(Effects({.Hidden = field.Hidden, .JustifyLeft = justifyLeft}));
+TSRef Property(TSExprTree& t, const TSymbolField& field, int id, TSRef at, bool justifyLeft) {
+  return t.List("property")
+      .Quoted(field.Key)
+      .Quoted(field.Value)
+      .Add(t.List("id").Atom(std::to_string(id)))
+      .Add(at)
+      .Add(Effects(t, {.Hidden = field.Hidden, .JustifyLeft = justifyLeft}));
+}
+
+// A node built in a scratch tree, as a value to edit.
+template <class Build>
+TSOut Edited(Build&& build) {
+  TSExprTree scratch;
+  return scratch.ToOut(build(scratch).Index());
 }
 
 // The head of a list node, or "".
@@ -131,33 +143,26 @@ class TBounds {
 
 class THostSymbol {
  public:
-  THostSymbol(const rapidjson::Value& component, const TProblemSink& problems)
-      : component_(component), problems_(problems) {}
+  THostSymbol(TSExprTree& tree, const rapidjson::Value& component, const TProblemSink& problems)
+      : t_(tree), component_(component), problems_(problems) {}
 
-  TSOut Build(const TSymbolFields& fields) {
-    TSOut drawing = Unit("0_1", [&](TSOut& unit) { AddGraphics(unit); });
-    TSOut pins = Unit("1_1", [&](TSOut& unit) { AddPins(unit); });
-    TSOut symbol = TSOut::List("symbol").Add(TSOut::Quoted(fields.Name));
+  // The units first: their drawing places the fields.
+  TSRef Build(const TSymbolFields& fields) {
+    TSRef drawing = t_.List("symbol").Quoted(fields.Name + "_0_1");
+    AddGraphics(drawing);
+    TSRef pins = t_.List("symbol").Quoted(fields.Name + "_1_1");
+    AddPins(pins);
+    TSRef symbol = t_.List("symbol").Quoted(fields.Name);
     // Symbols drawn from lines carry their meaning in the drawing: like
     // the host's painter, they show no pin names.
-    if (!HasRectangle()) symbol.Add(TSOut::List("pin_names").Add(TSOut::Atom("hide")));
-    symbol.Add(TSOut::List("in_bom").Add(TSOut::Atom("yes")));
-    symbol.Add(TSOut::List("on_board").Add(TSOut::Atom("yes")));
+    if (!HasRectangle()) symbol.Add(t_.List("pin_names").Atom("hide"));
+    symbol.Add(t_.List("in_bom").Atom("yes"));
+    symbol.Add(t_.List("on_board").Atom("yes"));
     AddFields(symbol, fields);
-    drawing.Items[1].Text = fields.Name + "_0_1";
-    pins.Items[1].Text = fields.Name + "_1_1";
-    symbol.Add(std::move(drawing));
-    symbol.Add(std::move(pins));
-    return symbol;
+    return symbol.Add(drawing).Add(pins);
   }
 
  private:
-  template <class Fill>
-  TSOut Unit(const char* suffix, Fill&& fill) {
-    TSOut unit = TSOut::List("symbol").Add(TSOut::Quoted(suffix));
-    fill(unit);
-    return unit;
-  }
 
   bool HasRectangle() const {
     for (const rapidjson::Value& g : Objects(component_, "graphics"))
@@ -167,27 +172,28 @@ class THostSymbol {
 
   // Reference above the drawing, Value and the shown fields below it, the
   // hidden ones at its origin.
-  void AddFields(TSOut& symbol, const TSymbolFields& fields) const {
+  void AddFields(TSRef& symbol, const TSymbolFields& fields) const {
     const double left = bounds_.Left() * cMmPerSymbolUnit;
     double below = bounds_.Bottom() * cMmPerSymbolUnit - cFieldStep;
     int id = 0;
     for (const TSymbolField& field : fields.Fields) {
       const bool reference = field.Key == "Reference";
       if (field.Hidden) {
-        symbol.Add(Property(field, id++, At("0", "0", 0), false));
+        symbol.Add(Property(t_, field, id++, At(t_, "0", "0", 0), false));
         continue;
       }
       const double y = reference ? bounds_.Top() * cMmPerSymbolUnit + cFieldStep / 2 : below;
       if (!reference) below -= cFieldStep;
-      symbol.Add(Property(field, id++, At(NumberText(left, cSymbolDecimals), NumberText(y, cSymbolDecimals), 0), true));
+      symbol.Add(
+          Property(t_, field, id++, At(t_, NumberText(left, cSymbolDecimals), NumberText(y, cSymbolDecimals), 0), true));
     }
   }
 
-  void AddPins(TSOut& unit) {
+  void AddPins(TSRef& unit) {
     for (const rapidjson::Value& pin : Objects(component_, "pins")) unit.Add(Pin(pin));
   }
 
-  TSOut Pin(const rapidjson::Value& pin) {
+  TSRef Pin(const rapidjson::Value& pin) {
     const std::string number = Text(pin, "designator");
     const std::string electrical = Text(pin, "electrical");
     const char* type = KicadElectrical(electrical);
@@ -203,17 +209,17 @@ class THostSymbol {
     const double endX = x + length * direction[0], endY = y + length * direction[1];
     bounds_.Take(x, y);
     bounds_.Take(endX, endY);
-    TSOut out = TSOut::List("pin").Add(TSOut::Atom(type)).Add(TSOut::Atom("line"));
-    out.Add(At(Mm(endX), Mm(endY), static_cast<int>((orientation + 2) % 4) * 90));
-    out.Add(TSOut::List("length").Add(TSOut::Atom(Mm(length))));
-    if (Flag(pin, "hidden", false)) out.Add(TSOut::Atom("hide"));
+    TSRef out = t_.List("pin").Atom(type).Atom("line");
+    out.Add(At(t_, Mm(endX), Mm(endY), static_cast<int>((orientation + 2) % 4) * 90));
+    out.Add(t_.List("length").Atom(Mm(length)));
+    if (Flag(pin, "hidden", false)) out.Atom("hide");
     const std::string name = Text(pin, "name");
-    out.Add(TSOut::List("name").Add(TSOut::Quoted(name.empty() ? "~" : name)).Add(Effects({})));
-    out.Add(TSOut::List("number").Add(TSOut::Quoted(number)).Add(Effects({})));
+    out.Add(t_.List("name").Quoted(name.empty() ? "~" : name).Add(Effects(t_, {})));
+    out.Add(t_.List("number").Quoted(number).Add(Effects(t_, {})));
     return out;
   }
 
-  void AddGraphics(TSOut& unit) {
+  void AddGraphics(TSRef& unit) {
     for (const rapidjson::Value& g : Objects(component_, "graphics")) {
       const std::string kind = Text(g, "kind");
       if (kind == "rectangle") unit.Add(Rectangle(g));
@@ -245,24 +251,24 @@ class THostSymbol {
     return static_cast<double>(Number(g, "lineWidth", 1)) * cMmPerSymbolUnit;
   }
 
-  TSOut Rectangle(const rapidjson::Value& g) {
+  TSRef Rectangle(const rapidjson::Value& g) {
     const TXy a = Point(g, "x1", "y1"), b = Point(g, "x2", "y2");
-    return TSOut::List("rectangle")
-        .Add(Pair("start", Mm(a.X), Mm(a.Y)))
-        .Add(Pair("end", Mm(b.X), Mm(b.Y)))
-        .Add(Stroke(StrokeMm(g)))
-        .Add(Fill(Flag(g, "filled", true) ? "background" : "none"));
+    return t_.List("rectangle")
+        .Add(Pair(t_, "start", Mm(a.X), Mm(a.Y)))
+        .Add(Pair(t_, "end", Mm(b.X), Mm(b.Y)))
+        .Add(Stroke(t_, StrokeMm(g)))
+        .Add(Fill(t_, Flag(g, "filled", true) ? "background" : "none"));
   }
 
-  static TSOut Polyline(const std::vector<TXy>& points, const rapidjson::Value& g) {
-    TSOut pts = TSOut::List("pts");
-    for (const TXy& p : points) pts.Add(Pair("xy", Mm(p.X), Mm(p.Y)));
-    return TSOut::List("polyline").Add(std::move(pts)).Add(Stroke(StrokeMm(g))).Add(Fill("none"));
+  TSRef Polyline(const std::vector<TXy>& points, const rapidjson::Value& g) {
+    TSRef pts = t_.List("pts");
+    for (const TXy& p : points) pts.Add(Pair(t_, "xy", Mm(p.X), Mm(p.Y)));
+    return t_.List("polyline").Add(pts).Add(Stroke(t_, StrokeMm(g))).Add(Fill(t_, "none"));
   }
 
   // Counter-clockwise from the start angle to the end angle; equal angles
   // or a whole turn make a circle.
-  TSOut Arc(const rapidjson::Value& g) {
+  TSRef Arc(const rapidjson::Value& g) {
     const TXy centre = Point(g, "x", "y");
     const double radius = static_cast<double>(Number(g, "radius", 0));
     bounds_.Take(centre.X - radius, centre.Y - radius);
@@ -270,36 +276,35 @@ class THostSymbol {
     const double start = static_cast<double>(Number(g, "startAngle", 0));
     double end = static_cast<double>(Number(g, "endAngle", 0));
     if (start == end || std::abs(end - start) >= 360)
-      return TSOut::List("circle")
-          .Add(Pair("center", Mm(centre.X), Mm(centre.Y)))
-          .Add(TSOut::List("radius").Add(TSOut::Atom(Mm(radius))))
-          .Add(Stroke(StrokeMm(g)))
-          .Add(Fill("none"));
+      return t_.List("circle")
+          .Add(Pair(t_, "center", Mm(centre.X), Mm(centre.Y)))
+          .Add(t_.List("radius").Atom(Mm(radius)))
+          .Add(Stroke(t_, StrokeMm(g)))
+          .Add(Fill(t_, "none"));
     while (end <= start) end += 360;
     const auto on = [&](double degrees) {
       const double rad = degrees * cPi / 180.0;
       return TXy{centre.X + radius * std::cos(rad), centre.Y + radius * std::sin(rad)};
     };
     const TXy a = on(start), m = on((start + end) / 2), b = on(end);
-    return TSOut::List("arc")
-        .Add(Pair("start", Mm(a.X), Mm(a.Y)))
-        .Add(Pair("mid", Mm(m.X), Mm(m.Y)))
-        .Add(Pair("end", Mm(b.X), Mm(b.Y)))
-        .Add(Stroke(StrokeMm(g)))
-        .Add(Fill("none"));
+    return t_.List("arc")
+        .Add(Pair(t_, "start", Mm(a.X), Mm(a.Y)))
+        .Add(Pair(t_, "mid", Mm(m.X), Mm(m.Y)))
+        .Add(Pair(t_, "end", Mm(b.X), Mm(b.Y)))
+        .Add(Stroke(t_, StrokeMm(g)))
+        .Add(Fill(t_, "none"));
   }
 
-  TSOut TextGraphic(const rapidjson::Value& g) {
+  TSRef TextGraphic(const rapidjson::Value& g) {
     const TXy at = Point(g, "x", "y");
     const std::string size = Mm(static_cast<double>(Number(g, "height", 5)));
-    return TSOut::List("text")
-        .Add(TSOut::Quoted(Text(g, "text")))
-        .Add(At(Mm(at.X), Mm(at.Y), 0))
-        .Add(TSOut::List("effects")
-                 .Add(TSOut::List("font").Add(Pair("size", size, size)))
-                 .Add(TSOut::List("justify").Add(TSOut::Atom("left"))));
+    return t_.List("text")
+        .Quoted(Text(g, "text"))
+        .Add(At(t_, Mm(at.X), Mm(at.Y), 0))
+        .Add(t_.List("effects").Add(t_.List("font").Add(Pair(t_, "size", size, size))).Add(t_.List("justify").Atom("left")));
   }
 
+  TSExprTree& t_;
   const rapidjson::Value& component_;
   const TProblemSink& problems_;
   TBounds bounds_;
@@ -311,7 +316,7 @@ void SetHidden(TSOut& property, bool hidden) {
   TSOut* effects = nullptr;
   for (TSOut& item : property.Items)
     if (HeadOf(item) == "effects") effects = &item;
-  if (!effects) effects = &property.Add(Effects({}));
+  if (!effects) effects = &property.Add(Edited([](TSExprTree& t) { return Effects(t, {}); }));
   auto& items = effects->Items;
   items.erase(std::remove_if(items.begin() + 1, items.end(),
                              [](const TSOut& item) {
@@ -350,7 +355,9 @@ void SetFields(TSOut& symbol, const TSymbolFields& fields) {
       SetHidden(*existing, field.Hidden);
       continue;
     }
-    InsertBeforeUnits(symbol, Property(field, NextPropertyId(symbol), At("0", "0", 0), false));
+    InsertBeforeUnits(symbol, Edited([&](TSExprTree& t) {
+                        return Property(t, field, NextPropertyId(symbol), At(t, "0", "0", 0), false);
+                      }));
   }
 }
 
@@ -386,9 +393,10 @@ TSOut Flatten(TSOut base, const TSOut& derived) {
 }  // namespace
 
 std::string NumberText(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string out(text);
+  // Room for any double in fixed notation; printf's form, without its cost.
+  char text[400];
+  const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
+  std::string out(text, error == std::errc() ? end : text);
   if (out.find('.') != std::string::npos) {
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();
@@ -396,15 +404,23 @@ std::string NumberText(double value, int decimals) {
   return out == "-0" ? "0" : out;
 }
 
-TSymbolWriter::TSymbolWriter() {
-  library_ = TSOut::List("kicad_symbol_lib");
-  library_.Add(TSOut::List("version").Add(TSOut::Atom(std::to_string(cSymbolLibVersion))));
-  library_.Add(TSOut::List("generator").Add(TSOut::Atom(cGenerator)));
+TSymbolWriter::TSymbolWriter() : library_(tree_.List("kicad_symbol_lib").Index()) {
+  TSRef library{tree_, library_};
+  library.Add(tree_.List("version").Atom(std::to_string(cSymbolLibVersion)));
+  TSRef generator = tree_.List("generator").Atom(cGenerator);
+  library.Add(generator);
+  last_ = generator.Index();
+}
+
+void TSymbolWriter::Append(TSRef symbol) {
+  tree_.Append(library_, symbol.Index());
+  last_ = symbol.Index();
+  ++count_;
 }
 
 void TSymbolWriter::AddHostSymbol(const rapidjson::Value& component, const TSymbolFields& fields,
                                   const TProblemSink& problems) {
-  library_.Add(THostSymbol(component, problems).Build(fields));
+  Append(THostSymbol(tree_, component, problems).Build(fields));
 }
 
 void TSymbolWriter::AddKicadSymbol(std::string_view source, std::string_view base, const TSymbolFields& fields) {
@@ -412,27 +428,27 @@ void TSymbolWriter::AddKicadSymbol(std::string_view source, std::string_view bas
   if (!base.empty()) symbol = Flatten(ParseSymbol(base, fields.Name), symbol);
   Rename(symbol, fields.Name);
   SetFields(symbol, fields);
-  library_.Add(std::move(symbol));
+  Append(tree_.Copy(symbol));
 }
 
 void TSymbolWriter::AddDerivedSymbol(const std::string& parent, const TSymbolFields& fields) {
-  TSOut& parentSymbol = library_.Items.back();
-  TSOut symbol = TSOut::List("symbol").Add(TSOut::Quoted(fields.Name));
-  symbol.Add(TSOut::List("extends").Add(TSOut::Quoted(parent)));
+  TSRef symbol = tree_.List("symbol").Quoted(fields.Name);
+  symbol.Add(tree_.List("extends").Quoted(parent));
   int id = 0;
   for (const TSymbolField& field : fields.Fields) {
     // In the parent's places, so that the alias looks like it.
-    TSOut property = Property(field, id, At("0", "0", 0), false);
-    if (const TSOut* shared = FindProperty(parentSymbol, field.Key)) {
-      property = *shared;
-      if (property.Items.size() > 2) property.Items[2] = TSOut::Quoted(field.Value);
-      SetHidden(property, field.Hidden);
-      SetId(property, id);
+    const std::uint32_t shared = tree_.FindNamed(last_, "property", field.Key);
+    if (shared == cNoNode) {
+      symbol.Add(Property(tree_, field, id++, At(tree_, "0", "0", 0), false));
+      continue;
     }
-    ++id;
-    symbol.Add(std::move(property));
+    TSOut property = tree_.ToOut(shared);
+    if (property.Items.size() > 2) property.Items[2] = TSOut::Quoted(field.Value);
+    SetHidden(property, field.Hidden);
+    SetId(property, id++);
+    symbol.Add(tree_.Copy(property));
   }
-  library_.Add(std::move(symbol));
+  Append(symbol);
 }
 
 }  // namespace qh::kicad

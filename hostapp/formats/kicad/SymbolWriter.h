@@ -11,7 +11,7 @@
 
 #include <rapidjson/document.h>
 
-#include "hostapp/formats/kicad/SExpr.h"
+#include "hostapp/formats/kicad/SExprTree.h"
 
 namespace qh::kicad {
 
@@ -49,12 +49,17 @@ class TSymbolWriter {
   // A symbol that shares parent's drawing (written just before).
   void AddDerivedSymbol(const std::string& parent, const TSymbolFields& fields);
 
-  std::size_t Count() const { return library_.Items.size() - 3; }
+  std::size_t Count() const { return count_; }
   // The whole library file.
-  std::string Text() const { return WriteSExpr(library_); }
+  std::string Text() const { return tree_.Text(library_); }
 
  private:
-  TSOut library_;
+  void Append(TSRef symbol);
+
+  TSExprTree tree_;
+  std::uint32_t library_;
+  std::uint32_t last_;  // the library's last element: a derived symbol's parent
+  std::size_t count_ = 0;
 };
 
 // Numbers as KiCad writes them: at most decimals places, no trailing
