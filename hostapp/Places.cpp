@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/Files.h"
 #include "common/Text.h"
 
 namespace qh {
