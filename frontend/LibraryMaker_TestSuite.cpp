@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/Text.h"
+#include "shell/Cancellation.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
 
@@ -129,6 +130,7 @@ void RunTestSuite(const TParameterList& parameters) {
   if (parameters.FindValue("FileName", fileName) && !fileName.empty()) workbooks = TestWorkbooks(fileName);
 
   TTestSuiteLibraryMaker suite(workbooks, folders, sheet);
+  const TCancellableRun cancellable;
   suite.Run();
 }
 
