@@ -400,7 +400,7 @@ void TLibraryMakerForm::Guarded(Handler handler) {
 
 template <class StageBody>
 void TLibraryMakerForm::RunStage(StageBody stage) {
-  TCancellation::Clear();
+  const TCancellableRun cancellable;
   const TStageRun run(*this);
   try {
     stage();

@@ -72,7 +72,7 @@ void TBatchLibraryMaker::PublishWorkbooks() const {
   options.LogWritten = ShowLog;
   std::vector<TWorkbookToPublish> workbooks;
   for (const std::string& name : workbooks_) workbooks.push_back({folders_.RecordDirectory + name, name});
-  TCancellation::Clear();
+  const TCancellableRun cancellable;
   TBatchProgressForm progress(static_cast<QWidget*>(OwnerWindowHandle()));
   options.WorkbookStarted = [&progress](int index, int count, const std::string& name) {
     progress.ShowWorkbook(index, count, name);

@@ -8,6 +8,7 @@
 
 #include "common/Files.h"
 #include "common/Text.h"
+#include "shell/Cancellation.h"
 #include "shell/ParameterList.h"
 #include "shell/Settings.h"
 
@@ -128,6 +129,7 @@ void RunTestSuite(const TParameterList& parameters) {
   if (parameters.FindValue("FileName", fileName) && !fileName.empty()) workbooks = TestWorkbooks(fileName);
 
   TTestSuiteLibraryMaker suite(workbooks, folders, sheet);
+  const TCancellableRun cancellable;
   suite.Run();
 }
 

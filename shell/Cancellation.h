@@ -29,4 +29,14 @@ class TCancellation {
   static void StopHere(const char* text = cCancelledText);
 };
 
+// A stop asked for belongs to the run it was asked of: a run forgets earlier
+// requests when it starts and its own when it ends.
+class TCancellableRun {
+ public:
+  TCancellableRun() { TCancellation::Clear(); }
+  ~TCancellableRun() { TCancellation::Clear(); }
+  TCancellableRun(const TCancellableRun&) = delete;
+  TCancellableRun& operator=(const TCancellableRun&) = delete;
+};
+
 }  // namespace quor

@@ -685,6 +685,8 @@ TEST_F(LibraryMakerTest, CancelEscapeAndClosingStopARefreshAndTheDialogStaysUsab
     EXPECT_FALSE(Button(*form, "Build_Button").isEnabled()) << way.Way;
     EXPECT_TRUE(Button(*form, "RefreshAndBuild_Button").isEnabled()) << way.Way;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << way.Way;
+    // The stop belonged to that stage: a later run of any kind is not stopped.
+    EXPECT_FALSE(quor::TCancellation::Requested()) << way.Way;
 
     // Nothing runs now: Cancel closes the dialog.
     Button(*form, "Cancel_Button").click();
