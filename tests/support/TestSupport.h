@@ -24,7 +24,7 @@ struct TQuorhostOptions {
   bool NoDisplay = false;
   // Shell commands run first in quorhost's shell ("ulimit -f 64; "), whose
   // limits it inherits.
-  std::string Before;
+  std::string Before = "";
 };
 // The built quorhost, for command lines a test puts together itself.
 std::string QuorhostPath();
