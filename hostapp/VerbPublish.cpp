@@ -281,10 +281,4 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   return errors ? cExitFindings : cExitOk;
 }
 
-  const TPublishSummary summary = Summarize(target);
-  PrintRefusals(summary, target + "Error Log.txt");
-  std::fputs(SummaryLine(summary, target).c_str(), stdout);
-  return errors ? cExitFindings : cExitOk;
-}
-
 }  // namespace qh
