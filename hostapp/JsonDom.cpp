@@ -1,5 +1,7 @@
 #include "hostapp/JsonDom.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -74,19 +76,30 @@ bool DistinctKeys(const TDomValue& object) {
   return true;
 }
 
-// Every object of the tree has distinct keys; walked without recursion.
+// The quick parser misreads numbers at the ends of a double's range (1.7e309
+// within a document reads as -5e-308, where the careful parser refuses it):
+// those are left to the careful parser.
+bool PlainNumber(const TDomValue& value) {
+  if (!value.IsDouble()) return true;
+  const double magnitude = std::fabs(value.GetDouble());
+  return std::isfinite(magnitude) && magnitude <= 1e300 && (magnitude == 0 || magnitude >= 1e-300);
+}
+
+// Every object of the tree has distinct keys and every number is plain;
+// walked without recursion.
 bool DistinctKeysThroughout(const TDomValue& root) {
   std::vector<const TDomValue*> pending{&root};
   while (!pending.empty()) {
     const TDomValue* value = pending.back();
     pending.pop_back();
+    if (!PlainNumber(*value)) return false;
     if (value->IsObject()) {
       if (!DistinctKeys(*value)) return false;
       for (auto m = value->MemberBegin(); m != value->MemberEnd(); ++m)
-        if (m->value.IsObject() || m->value.IsArray()) pending.push_back(&m->value);
+        if (m->value.IsObject() || m->value.IsArray() || m->value.IsNumber()) pending.push_back(&m->value);
     } else if (value->IsArray()) {
       for (const TDomValue& element : value->GetArray())
-        if (element.IsObject() || element.IsArray()) pending.push_back(&element);
+        if (element.IsObject() || element.IsArray() || element.IsNumber()) pending.push_back(&element);
     }
   }
   return true;
