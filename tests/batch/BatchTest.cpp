@@ -345,13 +345,13 @@ TEST_F(BatchTest, CancelStopsTheRunBetweenTwoPackagesAndTheLogsSaySo) {
     EXPECT_FALSE(window->objectName() == "BatchProgressForm" && window->isVisible());
 
   const std::vector<std::string> errors = FileLines(target + "Error Log.txt");
-  ASSERT_EQ(errors.size(), 8u) << quortest::ReadFile(target + "Error Log.txt");
-  EXPECT_TRUE(std::regex_match(errors[4], std::regex(R"(Errors Occurred processing \(\d\d:\d\d:\d\d\) )" + system +
+  ASSERT_EQ(errors.size(), 9u) << quortest::ReadFile(target + "Error Log.txt");
+  EXPECT_TRUE(std::regex_match(errors[5], std::regex(R"(Errors Occurred processing \(\d\d:\d\d:\d\d\) )" + system +
                                                      "Records/B.xls")))
-      << errors[4];
-  EXPECT_TRUE(std::regex_match(errors[5], std::regex("Cancelled after 1 of [0-9]+ packages; nothing more was written")))
       << errors[5];
-  EXPECT_EQ(errors[7], "ERRORS OCCURRED DURING BATCH PUBLISH OPERATION");
+  EXPECT_TRUE(std::regex_match(errors[6], std::regex("Cancelled after 1 of [0-9]+ packages; nothing more was written")))
+      << errors[6];
+  EXPECT_EQ(errors[8], "ERRORS OCCURRED DURING BATCH PUBLISH OPERATION");
   EXPECT_FALSE(fs::exists(target + "Success Log.txt"));
   // Exactly one package was written, with its integrated library.
   std::vector<std::string> intLibs;

@@ -273,8 +273,9 @@ TEST(Publish, AnInterruptOrTerminateSignalStopsBetweenPackagesWithTheLogsWritten
   } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
   for (const auto& c : cases) {
     const std::string target = quortest::MakeTempFolder("published");
-    const TRun run = RunAndSignal({"publish", system + "Component Record/", "--component-system", system, "--target",
-                                   target},
+    // Notes show with -v: the signal is sent on the first package's note.
+    const TRun run = RunAndSignal({"-v", "publish", system + "Component Record/", "--component-system", system,
+                                   "--target", target},
                                   "Note: Exporting files for LibPkg 1 of", c.Signal);
     EXPECT_EQ(run.Status, c.Status) << run.Err;
     EXPECT_NE(run.Err.find("Error: Cancelled after 1 of "), std::string::npos) << run.Err;

@@ -38,10 +38,13 @@ TEST(KicadExample, PublishesFromTheInstalledKicadLibrariesWithThePlantedMistakes
   EXPECT_EQ(log,
             "ECS-160-20-3X-TR\n"
             "  ERROR: Footprint Library Missing >> \"" + work + "component-system/Footprint/Crystal.PcbLib\"\n"
+            "    BB7 (row 7): Error: Pcb Library " + work + "component-system/Footprint/Crystal.PcbLib not found on HDD\n"
             "LM393DR\n"
             "  ERROR: Symbol not found in library >> \"LM393X\"\n"
+            "    AL5 (row 5): Error: The symbol LM393X was not found in the SCH libraries\n"
             "RC0402FR-0710KL\n"
             "  ERROR: Footprint not found in library >> \"R_0402_1005Metrc\"\n"
+            "    BA6, BE6 (row 6): Error: The footprint R_0402_1005Metrc was not found in the PCB libraries\n"
             "\n"
             "ERRORS OCCURRED DURING TEST PUBLISH OPERATION\n");
 
