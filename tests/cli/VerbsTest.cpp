@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -278,14 +279,21 @@ TEST(Publish, AnInterruptOrTerminateSignalStopsBetweenPackagesWithTheLogsWritten
                                    "--target", target},
                                   "Note: Exporting files for LibPkg 1 of", c.Signal);
     EXPECT_EQ(run.Status, c.Status) << run.Err;
-    EXPECT_NE(run.Err.find("Error: Cancelled after 1 of "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Err.find("Exporting files for LibPkg 2 of"), std::string::npos) << run.Err;
+    // The run may have gone on a package or two before the signal landed:
+    // it stops after the package it was writing, and that one is whole.
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(run.Err, stop, std::regex(R"(Error: Cancelled after (\d+) of (\d+) packages)")))
+        << run.Err;
+    const int written = std::stoi(stop[1]);
+    EXPECT_LT(written, std::stoi(stop[2])) << run.Err;
+    EXPECT_EQ(run.Err.find("Exporting files for LibPkg " + std::to_string(written + 1) + " of"), std::string::npos)
+        << run.Err;
     const std::string errors = quortest::ReadFile(target + "Error Log.txt");
-    EXPECT_NE(errors.find("\nCancelled after 1 of "), std::string::npos) << errors;
-    // The one package begun is whole: its integrated library was compiled.
+    EXPECT_NE(errors.find("\nCancelled after " + std::string(stop[1]) + " of "), std::string::npos) << errors;
+    // Every package begun is whole: its integrated library was compiled.
     int intLibs = 0;
     for (const auto& entry : fs::recursive_directory_iterator(target)) intLibs += entry.path().extension() == ".IntLib";
-    EXPECT_EQ(intLibs, 1) << c.Signal;
+    EXPECT_EQ(intLibs, written) << c.Signal;
   }
 }
 
