@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/QuorImplementations.h"
+#include "records/models/ComponentImplementation.h"
 
 namespace quor {
 

@@ -10,7 +10,7 @@
 
 #include "components/Diagnostics.h"
 #include "components/ParameterRules.h"
-#include "records/QuorImplementations.h"
+#include "records/models/ComponentImplementation.h"
 #include "records/Record.h"
 
 namespace quor {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/Text.h"
-#include "records/SimModel.h"
+#include "records/models/SimModelFile.h"
 
 namespace quor {
 

@@ -8,7 +8,7 @@
 #include "common/Text.h"
 #include "components/DiagnosticCells.h"
 #include "components/QuorComponent.h"
-#include "libraries/LibMerger.h"
+#include "libraries/LibrariesMerger.h"
 #include "shell/Cancellation.h"
 #include "shell/MessageLogger.h"
 

@@ -12,7 +12,7 @@
 
 #include "components/Registries.h"
 #include "components/SourceMatching.h"
-#include "libraries/PCB3dLibrary.h"
+#include "libraries/PCB3DLibrary.h"
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
 

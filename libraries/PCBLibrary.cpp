@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "common/Text.h"
-#include "libraries/PCB3dLibrary.h"
+#include "libraries/PCB3DLibrary.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 

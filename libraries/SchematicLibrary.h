@@ -11,7 +11,7 @@
 
 #include "components/QuorComponent.h"
 #include "host/Host.h"
-#include "records/QuorImplementations.h"
+#include "records/models/ComponentImplementation.h"
 
 namespace quor {
 

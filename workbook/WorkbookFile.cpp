@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/Text.h"
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/ods/OdsReader.h"
 #include "workbook/xlsx/XlsxReader.h"
 
@@ -52,13 +52,13 @@ bool IsZip(const std::string& path) {
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw XlsError("the file cannot be read (" + ec.message() + ")");
-  if (size > kMaxZipFile) throw XlsError("the file is too large for a workbook");
+  if (ec) throw WorkbookError("the file cannot be read (" + ec.message() + ")");
+  if (size > kMaxZipFile) throw WorkbookError("the file is too large for a workbook");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::ifstream in(path, std::ios::binary);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::uintmax_t>(in.gcount()) != size)
-    throw XlsError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
+    throw WorkbookError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
   return bytes;
 }
 
@@ -80,10 +80,10 @@ std::unique_ptr<XlsDocument> OpenZipWorkbook(zip::Bytes bytes) {
       (mimeType.empty() && archive.Has("content.xml") && !xlsx::IsXlsxPackage(archive)))
     return XlsDocument::FromContents(ods::ReadOds(archive));
   if (!mimeType.empty())
-    throw XlsError("it is an OpenDocument file of another kind (" + mimeType +
+    throw WorkbookError("it is an OpenDocument file of another kind (" + mimeType +
                    "), not a spreadsheet");
   if (xlsx::IsXlsxPackage(archive)) return XlsDocument::FromContents(xlsx::ReadXlsx(archive));
-  throw XlsError("it is a ZIP archive, but neither an .xlsx nor an .ods workbook");
+  throw WorkbookError("it is a ZIP archive, but neither an .xlsx nor an .ods workbook");
 }
 
 std::unique_ptr<XlsDocument> OpenWorkbookFile(const std::string& path) {

@@ -10,7 +10,7 @@
 
 namespace workbook {
 
-// Throws XlsError saying what is wrong with the file.
+// Throws WorkbookError saying what is wrong with the file.
 std::unique_ptr<XlsDocument> OpenWorkbookFile(const std::string& path);
 // A zip package in memory, an .xlsx or an .ods workbook.
 std::unique_ptr<XlsDocument> OpenZipWorkbook(zip::Bytes bytes);

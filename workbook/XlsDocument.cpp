@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/biff/CompoundFile.h"
 #include "workbook/biff/GlobalsParser.h"
 #include "workbook/biff/RecordTypes.h"
@@ -49,7 +49,7 @@ const biff::SheetEntry& ActiveSheet(biff::Bytes stream, const biff::Globals& g) 
     if (!first) first = &sheet;
     if (biff::SheetShownOnSaving(stream, sheet.offset, budget)) return sheet;
   }
-  if (!first) throw XlsError("the workbook holds no worksheet");
+  if (!first) throw WorkbookError("the workbook holds no worksheet");
   return *first;
 }
 

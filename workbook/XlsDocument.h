@@ -24,7 +24,7 @@ constexpr std::int32_t kMixedFontColours = -1;
 
 class XlsDocument {
  public:
-  // Both throw XlsError saying what is wrong with the file; a file that is
+  // Both throw WorkbookError saying what is wrong with the file; a file that is
   // no workbook at all is named as not the kind expected.
   static std::unique_ptr<XlsDocument> Open(const std::string& path, const biff::ExpectedKind& expected = {});
   // A workbook stream as the compound file holds it; versionHint is the

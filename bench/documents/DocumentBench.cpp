@@ -14,10 +14,10 @@
 
 #include "bench/engine/BenchSystem.h"
 #include "common/Text.h"
-#include "hostapp/Host.h"
-#include "hostapp/IntLibDocument.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/documents/PackageDocument.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 
 namespace {
 

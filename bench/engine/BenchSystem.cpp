@@ -12,7 +12,7 @@
 
 #include "bench/records/BiffWriter.h"
 #include "common/Text.h"
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 
 namespace quorbench {
 

@@ -17,9 +17,9 @@
 
 #include "bench/engine/BenchSystem.h"
 #include "common/Text.h"
-#include "hostapp/Host.h"
-#include "hostapp/Json.h"
-#include "libraries/LibMerger.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/formats/Json.h"
+#include "libraries/LibrariesMerger.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"

@@ -25,7 +25,7 @@
 #include "bench/engine/BenchSystem.h"
 #include "common/Text.h"
 #include "frontend/LibraryMaker.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 #include "hostapp/desktop/MessageDock.h"
 #include "shell/MessageLogger.h"
 #include "tests/frontend/FrontendSupport.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/Host.h"
-#include "hostapp/Json.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/formats/Json.h"
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
 #include "shell/HostServices.h"

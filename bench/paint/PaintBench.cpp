@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "hostapp/Desktop.h"
+#include "hostapp/server/Desktop.h"
 #include "hostapp/paint/Painters.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "common/Text.h"
 #include "records/RecordColumns.h"
 #include "records/RecordSheet.h"
-#include "workbook/XlsApplication.h"
+#include "workbook/WorkbookApplication.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ double PeakRssMegabytes() {
 
 void BM_RecordSheetLoad(benchmark::State& state) {
   const std::string& path = WorkbookPath();
-  quor::TRecordSheet sheet(workbook::CreateXlsApplication);
+  quor::TRecordSheet sheet(workbook::CreateWorkbookApplication);
   sheet.RecordKind = quor::cRecordKindPCB;
   for (auto _ : state) {
     sheet.Load(path);

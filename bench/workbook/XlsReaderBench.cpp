@@ -18,7 +18,7 @@
 
 #include "LargeWorkbookWriter.h"
 #include "LargeZipWorkbookWriter.h"
-#include "workbook/XlsApplication.h"
+#include "workbook/WorkbookApplication.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ ReadFigures ReadLikeTheRecordReader(const std::string& path) {
   const long baseKb = StatusKb("VmRSS:");
   ResetPeak();
   const double cpu = CpuSeconds(), wall = WallSeconds();
-  auto app = workbook::CreateXlsApplication();
+  auto app = workbook::CreateWorkbookApplication();
   host::Ref<host::ISpreadsheetWorkbook> wb;
   std::string message;
   if (app->OpenWorkbook(path, {}, wb, message) != host::S_Ok) return figures;

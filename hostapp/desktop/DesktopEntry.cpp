@@ -2,10 +2,10 @@
 // everything that needs Qt.
 #include <QApplication>
 
-#include "hostapp/DesktopModule.h"
-#include "hostapp/Host.h"
-#include "hostapp/PluginLoader.h"
-#include "hostapp/desktop/Application.h"
+#include "hostapp/server/DesktopModule.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/server/PluginLoader.h"
+#include "hostapp/paint/Application.h"
 #include "hostapp/desktop/MainWindow.h"
 #include "hostapp/paint/PainterViews.h"
 #include "hostapp/paint/RenderPicture.h"

@@ -13,10 +13,10 @@
 
 #include "common/Text.h"
 #include "common/Files.h"
-#include "hostapp/IntLibSources.h"
-#include "hostapp/KicadLibraries.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/formats/IntLibSources.h"
+#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 
 namespace qh {
 

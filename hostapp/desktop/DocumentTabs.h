@@ -5,7 +5,7 @@
 // read-only TEXT document.
 #include <QWidget>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "hostapp/desktop/PreviewWidget.h"
 
 class QLineEdit;

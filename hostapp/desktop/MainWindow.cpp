@@ -8,10 +8,10 @@
 #include <QTabWidget>
 
 #include "common/Text.h"
-#include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/server/Host.h"
 #include "common/Files.h"
-#include "hostapp/TextDocument.h"
+#include "hostapp/documents/TextDocument.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MessageDock.h"
 

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "hostapp/Messages.h"
+#include "hostapp/server/Messages.h"
 
 class QComboBox;
 class QProgressBar;

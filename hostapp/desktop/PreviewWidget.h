@@ -3,7 +3,7 @@
 // the wheel zooms, dragging moves, F fits again.
 #include <QWidget>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "hostapp/paint/ViewZoom.h"
 
 namespace qh {

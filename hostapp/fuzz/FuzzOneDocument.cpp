@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "hostapp/Ini.h"
-#include "hostapp/Json.h"
-#include "hostapp/JsonDom.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/formats/Ini.h"
+#include "hostapp/formats/Json.h"
+#include "hostapp/formats/JsonDom.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 
 namespace qh {
 

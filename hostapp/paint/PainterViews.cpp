@@ -6,12 +6,12 @@
 #include <QWidget>
 
 #include "common/Text.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 #include "common/Files.h"
-#include "hostapp/JsonDocument.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchObjects.h"
-#include "hostapp/desktop/Application.h"
+#include "hostapp/documents/JsonDocument.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchObjects.h"
+#include "hostapp/paint/Application.h"
 #include "hostapp/paint/Painters.h"
 #include "hostapp/paint/ViewZoom.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 
 class QPainter;
 

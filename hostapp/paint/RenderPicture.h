@@ -1,6 +1,6 @@
 #pragma once
 // quorhost render's pictures, drawn with the host's painters.
-#include "hostapp/DesktopModule.h"
+#include "hostapp/server/DesktopModule.h"
 
 namespace qh {
 

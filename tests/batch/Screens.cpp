@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontend/Form_BatchLibMakerSettings.h"
-#include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/server/Host.h"
 #include "shell/HostServices.h"
 #include "shell/Settings.h"
 

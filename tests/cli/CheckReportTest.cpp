@@ -11,9 +11,9 @@
 
 #include "frontend/CheckReport.h"
 #include "common/JsonWriter.h"
-#include "hostapp/Host.h"
-#include "hostapp/Json.h"
-#include "libraries/LibMerger.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/formats/Json.h"
+#include "libraries/LibrariesMerger.h"
 #include "shell/Settings.h"
 #include "tests/records/MemorySheet.h"
 #include "tests/support/HostFixture.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

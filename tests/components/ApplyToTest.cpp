@@ -1,9 +1,9 @@
 // Model links written into the standalone host's schematic components.
 #include <gtest/gtest.h>
 
-#include "hostapp/Host.h"
-#include "hostapp/SchObjects.h"
-#include "records/QuorImplementations.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/documents/SchObjects.h"
+#include "records/models/ComponentImplementation.h"
 #include "shell/HostServices.h"
 #include "tests/support/HostFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "records/QuorImplementations.h"
+#include "records/models/ComponentImplementation.h"
 
 using namespace quor;
 

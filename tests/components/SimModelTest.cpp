@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "host/Exports.h"
-#include "records/SimModel.h"
+#include "records/models/SimModelFile.h"
 #include "shell/Settings.h"
 #include "tests/support/TestSupport.h"
 

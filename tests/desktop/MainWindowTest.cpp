@@ -13,9 +13,9 @@
 
 #include <memory>
 
-#include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
-#include "hostapp/Places.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/server/Places.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MainWindow.h"
 #include "hostapp/desktop/MessageDock.h"

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <string>
 
-#include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/server/Host.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MainWindow.h"
 #include "hostapp/desktop/MessageDock.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/Text.h"
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "common/Text.h"
 #include "components/QuorComponent.h"
-#include "hostapp/Json.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/formats/Json.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 #include "records/RecordSheet.h"
-#include "records/SimModel.h"
+#include "records/models/SimModelFile.h"
 #include "shell/MessageLogger.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "hostapp/Desktop.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/server/Host.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
 #include "shell/Settings.h"

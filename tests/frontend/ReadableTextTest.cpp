@@ -17,7 +17,7 @@
 #include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/LibraryMaker.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
-#include "libraries/LibMerger.h"
+#include "libraries/LibrariesMerger.h"
 #include "tests/frontend/FrontendSupport.h"
 #include "tests/frontend/ReadableTexts.h"
 #include "tests/support/TestSupport.h"

@@ -15,7 +15,7 @@
 #include "frontend/FiltersDialog.h"
 #include "frontend/LibraryMaker.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
-#include "libraries/LibMerger.h"
+#include "libraries/LibrariesMerger.h"
 #include "tests/frontend/FrontendSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hostapp/Ini.h"
+#include "hostapp/formats/Ini.h"
 #include "tests/support/TestSupport.h"
 
 TEST(Ini, KeepsOrderAndIgnoresCaseOnLookup) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "hostapp/Host.h"
-#include "hostapp/PluginLoader.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/server/PluginLoader.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

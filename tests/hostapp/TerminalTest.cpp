@@ -1,7 +1,7 @@
 // What cell values can do to a terminal: nothing but show.
 #include <gtest/gtest.h>
 
-#include "hostapp/Messages.h"
+#include "hostapp/server/Messages.h"
 
 TEST(Terminal, ControlCharactersShowAsEscapes) {
   const struct {

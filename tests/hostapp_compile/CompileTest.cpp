@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "common/Text.h"
-#include "hostapp/Compile.h"
-#include "hostapp/IntLibSources.h"
-#include "hostapp/Places.h"
-#include "hostapp/SchLibDocument.h"
-#include "hostapp/ShowPackage.h"
+#include "hostapp/compile/Compile.h"
+#include "hostapp/formats/IntLibSources.h"
+#include "hostapp/server/Places.h"
+#include "hostapp/documents/SchLibDocument.h"
+#include "hostapp/documents/ShowPackage.h"
 #include "tests/hostapp_compile/PackageFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 #include "tests/support/TestSupport.h"
 
 using Json = nlohmann::ordered_json;

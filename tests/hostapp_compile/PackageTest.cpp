@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hostapp/Package.h"
+#include "hostapp/formats/Package.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/Host.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 
 class DocsTest : public testing::Test {
  protected:

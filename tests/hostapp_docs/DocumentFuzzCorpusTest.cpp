@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 #include "hostapp/fuzz/FuzzOneDocument.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/JsonDom.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/PcbObjects.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/formats/JsonDom.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/PcbObjects.h"
+#include "hostapp/documents/SchLibDocument.h"
 
 namespace {
 

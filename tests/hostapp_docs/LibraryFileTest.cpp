@@ -7,8 +7,8 @@
 
 #include "DocsFixture.h"
 #include "common/Text.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The PCB editor's object model: new libraries, copies into a library,
 // removal, footprint data that persists, the current library.
 #include "DocsFixture.h"
-#include "hostapp/PcbLibDocument.h"
+#include "hostapp/documents/PcbLibDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

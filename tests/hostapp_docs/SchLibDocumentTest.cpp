@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "DocsFixture.h"
-#include "hostapp/SchLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Every part includes only the parts below it: the plug-in reads
 // host <- shell <- records <- components <- libraries <- frontend <- plugin,
 // quorhost (hostapp/, workbook/) none of the plug-in's folders, and both
-// sides share common/; hostapp/formats/ (the KiCad readers) needs only
-// common/. Any other include is printed with its file and line.
+// sides share common/. Inside hostapp/: formats <- server <- compile <-
+// documents <- cli, and documents <- paint <- desktop. Any other include is
+// printed with its file and line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,10 +34,29 @@ const std::map<std::string, std::set<std::string>> cMayInclude = {
     {"hostapp", {"common", "host", "workbook"}},
 };
 
-// Sub-folders held to fewer includes than their top folder: the folders
-// they may include from (besides their own).
-const std::map<std::string, std::set<std::string>> cSubfolderMayInclude = {
-    {"hostapp/formats/", {"common/"}},
+// quorhost's layers, in hostapp/'s sub-folders: the folders each may include
+// from (besides its own). A file belongs to the longest folder listed that
+// holds it.
+const std::set<std::string> cHostFormats = {"common/", "hostapp/formats/host/", "hostapp/formats/kicad/",
+                                            "hostapp/formats/"};
+std::set<std::string> With(std::set<std::string> below, std::initializer_list<std::string> more) {
+  below.insert(more);
+  return below;
+}
+const std::set<std::string> cHostServer = With(cHostFormats, {"host/", "workbook/", "hostapp/server/"});
+const std::set<std::string> cHostCompile = With(cHostServer, {"hostapp/compile/"});
+const std::set<std::string> cHostDocuments = With(cHostCompile, {"hostapp/documents/"});
+const std::map<std::string, std::set<std::string>> cHostLayers = {
+    {"hostapp/formats/host/", {"common/"}},
+    {"hostapp/formats/kicad/", {"common/", "hostapp/formats/host/"}},
+    {"hostapp/formats/", cHostFormats},
+    {"hostapp/server/", cHostServer},
+    {"hostapp/compile/", cHostCompile},
+    {"hostapp/documents/", cHostDocuments},
+    {"hostapp/fuzz/", cHostDocuments},
+    {"hostapp/cli/", With(cHostDocuments, {"hostapp/cli/"})},
+    {"hostapp/paint/", With(cHostDocuments, {"hostapp/paint/"})},
+    {"hostapp/desktop/", With(cHostDocuments, {"hostapp/paint/", "hostapp/desktop/"})},
 };
 
 struct TInclude {
@@ -54,17 +74,25 @@ std::string FolderOf(const std::string& included) {
 
 std::string TopFolderOf(const std::string& file) { return file.substr(0, file.find('/')); }
 
-bool OffendsSubfolder(const TInclude& include) {
-  for (const auto& [folder, allowed] : cSubfolderMayInclude) {
-    if (!include.File.starts_with(folder) || include.Target.starts_with(folder)) continue;
-    const std::string to = FolderOf(include.Target);
-    if (!to.empty() && !allowed.count(to + "/")) return true;
-  }
-  return false;
+// The layer of a file or include: its hostapp/ sub-folder, else its top folder.
+std::string LayerOf(const std::string& path) {
+  std::string layer;
+  for (const auto& [folder, allowed] : cHostLayers)
+    if (path.starts_with(folder) && folder.size() > layer.size()) layer = folder;
+  if (!layer.empty()) return layer;
+  const std::size_t slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool OffendsHostLayers(const TInclude& include) {
+  const auto allowed = cHostLayers.find(LayerOf(include.File));
+  if (allowed == cHostLayers.end()) return false;
+  const std::string to = LayerOf(include.Target);
+  return !to.empty() && !allowed->second.count(to);
 }
 
 bool Offends(const TInclude& include) {
-  if (OffendsSubfolder(include)) return true;
+  if (OffendsHostLayers(include)) return true;
   const std::string from = TopFolderOf(include.File);
   const std::string to = FolderOf(include.Target);
   if (to.empty() || to == from) return false;
@@ -113,15 +141,23 @@ TEST(IncludeLayers, RulesTellDownwardFromUpward) {
       {{"hostapp/ComponentJson.cpp", 1, "libraries/LibraryPackage.h"}, true},
       {{"plugin/Commands.cpp", 1, "frontend/LibraryMaker.h"}, false},
       {{"libraries/PCBLibrary.cpp", 1, "components/QuorComponent.h"}, false},
-      {{"hostapp/Exports.cpp", 1, "common/Text.h"}, false},
-      {{"hostapp/SpreadsheetExport.cpp", 1, "workbook/XlsApplication.h"}, false},
+      {{"hostapp/server/Exports.cpp", 1, "common/Text.h"}, false},
+      {{"hostapp/server/SpreadsheetExport.cpp", 1, "workbook/WorkbookApplication.h"}, false},
       {{"frontend/LibraryMaker.cpp", 1, "ui_LibraryMaker.h"}, false},
       {{"workbook/biff/SheetParser.cpp", 1, "workbook/biff/RecordStream.h"}, false},
-      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/Json.h"}, true},
+      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/Json.h"}, true},
       {{"hostapp/formats/kicad/KicadReader.cpp", 1, "host/Sch.h"}, true},
       {{"hostapp/formats/kicad/KicadToHost.cpp", 1, "common/JsonWriter.h"}, false},
       {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/kicad/SExpr.h"}, false},
-      {{"hostapp/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
+      {{"hostapp/formats/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
+      {{"hostapp/server/Client.cpp", 1, "hostapp/documents/SchLibDocument.h"}, true},
+      {{"hostapp/formats/Package.cpp", 1, "hostapp/server/Client.h"}, true},
+      {{"hostapp/compile/Compile.cpp", 1, "hostapp/documents/PcbObjects.h"}, true},
+      {{"hostapp/paint/PainterViews.cpp", 1, "hostapp/desktop/MainWindow.h"}, true},
+      {{"hostapp/cli/VerbRender.cpp", 1, "hostapp/paint/Painters.h"}, true},
+      {{"hostapp/documents/PackageDocument.cpp", 1, "hostapp/compile/Compile.h"}, false},
+      {{"hostapp/desktop/PreviewWidget.cpp", 1, "hostapp/paint/Painters.h"}, false},
+      {{"hostapp/cli/VerbShow.cpp", 1, "hostapp/documents/ShowDetails.h"}, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Offends(c.Include), c.Offends) << c.Include.File << " includes " << c.Include.Target;

@@ -2,9 +2,9 @@
 // way a package does it, open again with what the records asked for.
 #include "LibrariesFixture.h"
 #include "common/Text.h"
-#include "hostapp/PcbLibDocument.h"
-#include "hostapp/SchLibDocument.h"
-#include "libraries/PCB3dLibrary.h"
+#include "hostapp/documents/PcbLibDocument.h"
+#include "hostapp/documents/SchLibDocument.h"
+#include "libraries/PCB3DLibrary.h"
 #include "libraries/PCBLibrary.h"
 #include "libraries/SchematicLibrary.h"
 #include "records/Units.h"

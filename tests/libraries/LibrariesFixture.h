@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "components/QuorComponent.h"
-#include "hostapp/Host.h"
-#include "hostapp/Json.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/formats/Json.h"
 #include "records/Record.h"
 #include "tests/support/HostFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "PackageFixture.h"
 #include "common/Text.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 #include "shell/Settings.h"
 #include "tests/support/TestSupport.h"
 

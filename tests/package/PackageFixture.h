@@ -8,7 +8,7 @@
 
 #include "components/QuorComponent.h"
 #include "components/Registries.h"
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 #include "libraries/LibraryPackage.h"
 #include "records/Record.h"
 #include "tests/support/HostFixture.h"

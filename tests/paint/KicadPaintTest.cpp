@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "PaintFixtures.h"
-#include "hostapp/Desktop.h"
-#include "hostapp/KicadLibraries.h"
+#include "hostapp/server/Desktop.h"
+#include "hostapp/formats/KicadLibraries.h"
 #include "hostapp/paint/Painters.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPointF>
 
-#include "hostapp/Json.h"
+#include "hostapp/formats/Json.h"
 
 namespace painttest {
 

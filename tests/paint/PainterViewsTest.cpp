@@ -11,7 +11,7 @@
 #include "PaintFixtures.h"
 #include "host/ExternalFormComponent.h"
 #include "host/Pcb.h"
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 #include "hostapp/paint/PainterViews.h"
 #include "hostapp/paint/Painters.h"
 #include "tests/support/TestSupport.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "PaintFixtures.h"
-#include "hostapp/Desktop.h"
+#include "hostapp/server/Desktop.h"
 #include "hostapp/paint/Painters.h"
 
 namespace {

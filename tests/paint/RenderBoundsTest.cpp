@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "PaintFixtures.h"
-#include "hostapp/Host.h"
-#include "hostapp/Verbs.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/cli/Verbs.h"
 #include "hostapp/paint/OutlineHits.h"
 #include "hostapp/paint/QtTroubleWatch.h"
 #include "tests/support/TestSupport.h"

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "hostapp/Desktop.h"
+#include "hostapp/server/Desktop.h"
 #include "hostapp/desktop/PreviewWidget.h"
 
 namespace {

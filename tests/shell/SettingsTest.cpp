@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "hostapp/Options.h"
+#include "hostapp/server/Options.h"
 #include "shell/Settings.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/TestSupport.h"

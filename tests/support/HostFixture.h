@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapp/Host.h"
+#include "hostapp/server/Host.h"
 
 namespace quortest {
 

@@ -8,7 +8,7 @@
 
 #include "BiffBuilder.h"
 #include "tests/support/TestSupport.h"
-#include "workbook/XlsApplication.h"
+#include "workbook/WorkbookApplication.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class BadInputTest : public testing::Test {
   }
   static Bytes Good() { return xlstest::WorkbookStreamOf(xlstest::FixturePath("types.xls")); }
 
-  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateXlsApplication();
+  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateWorkbookApplication();
   std::string folder_ = quortest::MakeTempFolder("xls");
 };
 

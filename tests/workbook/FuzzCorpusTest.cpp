@@ -1,5 +1,5 @@
 // Replays the fuzzer's corpus: every input parses or fails with an
-// XlsError; any other exception, a crash or a hang is a bug.
+// WorkbookError; any other exception, a crash or a hang is a bug.
 #include <gtest/gtest.h>
 
 #include <filesystem>

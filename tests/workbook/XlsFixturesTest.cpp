@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BiffBuilder.h"
-#include "workbook/XlsApplication.h"
+#include "workbook/WorkbookApplication.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class XlsFixturesTest : public testing::Test {
     return text;
   }
 
-  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateXlsApplication();
+  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateWorkbookApplication();
 };
 
 TEST_F(XlsFixturesTest, ARowHoldsEveryKindOfCellValue) {

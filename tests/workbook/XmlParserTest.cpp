@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/xml/Values.h"
 #include "workbook/xml/XmlParser.h"
 
@@ -45,7 +45,7 @@ std::string Events(const std::string& xml, std::size_t piece = 1 << 20) {
           return n;
         },
         recorder, "part.xml");
-  } catch (const workbook::XlsError& e) {
+  } catch (const workbook::WorkbookError& e) {
     return std::string("error: ") + e.what();
   }
   return recorder.Log();

@@ -13,7 +13,7 @@
 
 #include "BiffBuilder.h"
 #include "tests/support/TestSupport.h"
-#include "workbook/XlsApplication.h"
+#include "workbook/WorkbookApplication.h"
 #include "workbook/zip/ZipArchive.h"
 
 namespace {
@@ -90,7 +90,7 @@ class ZipWorkbooksTest : public testing::Test {
     }
   }
 
-  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateXlsApplication();
+  host::Ref<host::ISpreadsheetApplication> app_ = workbook::CreateWorkbookApplication();
 };
 
 TEST_F(ZipWorkbooksTest, XlsxTwinsReadAsTheXlsOriginals) {

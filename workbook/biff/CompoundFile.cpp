@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/biff/RecordStream.h"
 
 namespace workbook::biff {
@@ -82,15 +82,15 @@ std::string Describe(GError* error) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
   };
   if (startsWith("PK\x03\x04"))
-    throw XlsError(
+    throw WorkbookError(
         "it is a ZIP archive (an Excel 2007 or later .xlsx workbook?), not an Excel 97-2003 "
         "workbook");
   if (head.size() >= 2 && head[0] == 0x09 &&
       (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
-    throw XlsError("it is an Excel 2.x to 4.0 worksheet, which is not supported");
+    throw WorkbookError("it is an Excel 2.x to 4.0 worksheet, which is not supported");
   if (startsWith("<") || startsWith("\xEF\xBB\xBF<"))
-    throw XlsError("it is an HTML or XML file, not " + std::string(expected.name));
-  throw XlsError("it is not " + std::string(expected.name) + " (not " + std::string(expected.container) + ")");
+    throw WorkbookError("it is an HTML or XML file, not " + std::string(expected.name));
+  throw WorkbookError("it is not " + std::string(expected.name) + " (not " + std::string(expected.container) + ")");
 }
 
 // A bare BIFF5/BIFF8 stream outside a compound file starts with its BOF.
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> ReadAll(GsfInput* stream, std::uint64_t size) {
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, size - done));
     if (!gsf_input_read(stream, n, bytes.data() + done))
-      throw XlsError("the workbook stream cannot be read (the file is truncated or corrupt)");
+      throw WorkbookError("the workbook stream cannot be read (the file is truncated or corrupt)");
     done += n;
   }
   return bytes;
@@ -151,14 +151,14 @@ std::optional<std::uint64_t> ClaimedStreamSize(const std::string& path, std::u16
 }
 
 [[noreturn]] void FailStreamTooLarge(std::uint64_t size) {
-  throw XlsError("the workbook stream claims " + std::to_string(size) +
+  throw WorkbookError("the workbook stream claims " + std::to_string(size) +
                  " bytes, more than the file holds (the file is corrupt)");
 }
 
 WorkbookStream ReadFromContainer(GsfInput* file, const std::string& path) {
   GError* error = nullptr;
   GPtr<GsfInfile> root(gsf_infile_msole_new(file, &error));
-  if (!root) throw XlsError("the OLE2 compound file is corrupt (" + Describe(error) + ")");
+  if (!root) throw WorkbookError("the OLE2 compound file is corrupt (" + Describe(error) + ")");
   WorkbookStream result;
   int index = FindChild(root.get(), "Workbook");
   if (index < 0) {
@@ -167,14 +167,14 @@ WorkbookStream ReadFromContainer(GsfInput* file, const std::string& path) {
   }
   if (index < 0) {
     if (FindChild(root.get(), "EncryptedPackage") >= 0)
-      throw XlsError("the workbook is encrypted (protected with a password to open)");
+      throw WorkbookError("the workbook is encrypted (protected with a password to open)");
     for (const std::u16string_view name : {u"Workbook", u"Book"})
       if (const auto claimed = ClaimedStreamSize(path, name)) FailStreamTooLarge(*claimed);
-    throw XlsError(
+    throw WorkbookError(
         "the compound file holds no workbook stream (neither \"Workbook\" nor \"Book\")");
   }
   GPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), index));
-  if (!stream) throw XlsError("the workbook stream cannot be opened (the file is corrupt)");
+  if (!stream) throw WorkbookError("the workbook stream cannot be opened (the file is corrupt)");
   const gsf_off_t size = gsf_input_size(stream.get());
   const gsf_off_t container = gsf_input_size(file);
   if (size < 0 || size > container || static_cast<std::uint64_t>(size) > kMaxStreamSize)
@@ -185,7 +185,7 @@ WorkbookStream ReadFromContainer(GsfInput* file, const std::string& path) {
 
 std::vector<std::uint8_t> ReadHead(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw XlsError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
+  if (!in) throw WorkbookError("the file cannot be read (" + std::string(std::strerror(errno)) + ")");
   std::vector<std::uint8_t> head(16);
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
@@ -198,15 +198,15 @@ WorkbookStream ReadWorkbookStream(const std::string& path, const ExpectedKind& e
   InitGsf();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) throw XlsError("the file does not exist");
-  if (std::filesystem::is_directory(status)) throw XlsError("it is a folder, not a file");
+  if (!std::filesystem::exists(status)) throw WorkbookError("the file does not exist");
+  if (std::filesystem::is_directory(status)) throw WorkbookError("it is a folder, not a file");
   // Opening a FIFO or a device to look at it would block or never end.
-  if (!std::filesystem::is_regular_file(status)) throw XlsError("it is not a regular file");
+  if (!std::filesystem::is_regular_file(status)) throw WorkbookError("it is not a regular file");
   const std::vector<std::uint8_t> head = ReadHead(path);
-  if (head.empty()) throw XlsError("the file is empty");
+  if (head.empty()) throw WorkbookError("the file is empty");
   if (IsBareBiffStream(head)) {
     if (std::filesystem::file_size(path, ec) > kMaxStreamSize)
-      throw XlsError("the file is too large");
+      throw WorkbookError("the file is too large");
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
@@ -216,7 +216,7 @@ WorkbookStream ReadWorkbookStream(const std::string& path, const ExpectedKind& e
   const TSilenceUndomainedLog silence;
   GError* error = nullptr;
   GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &error));
-  if (!input) throw XlsError("the file cannot be read (" + Describe(error) + ")");
+  if (!input) throw WorkbookError("the file cannot be read (" + Describe(error) + ")");
   return ReadFromContainer(input.get(), path);
 }
 

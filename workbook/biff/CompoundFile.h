@@ -20,7 +20,7 @@ struct ExpectedKind {
   std::string_view container = "an OLE2 compound file";
 };
 
-// The workbook stream of the file at path; an XlsError says what is wrong
+// The workbook stream of the file at path; an WorkbookError says what is wrong
 // with the file.
 WorkbookStream ReadWorkbookStream(const std::string& path, const ExpectedKind& expected = {});
 

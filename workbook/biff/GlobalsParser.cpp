@@ -1,6 +1,6 @@
 #include "workbook/biff/GlobalsParser.h"
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/biff/RecordTypes.h"
 
 namespace workbook::biff {
@@ -19,7 +19,7 @@ class GlobalsParser {
       if (stream_.Type() == kEof) return std::move(globals_);
       Dispatch();
     }
-    throw XlsError("the workbook globals end without an EOF record (the file is truncated)");
+    throw WorkbookError("the workbook globals end without an EOF record (the file is truncated)");
   }
 
  private:
@@ -29,13 +29,13 @@ class GlobalsParser {
 
   void ReadBof(int versionHint) {
     if (!stream_.Next() || stream_.Type() != kBof)
-      throw XlsError(
+      throw WorkbookError(
           "the workbook stream does not start with a BOF record (not a BIFF5 or BIFF8 workbook)");
     RecordReader r = Reader();
     const std::uint16_t version = r.U16();
     const std::uint16_t kind = r.U16();
     if (kind != kBofGlobals)
-      throw XlsError("the workbook stream does not start with the workbook globals");
+      throw WorkbookError("the workbook stream does not start with the workbook globals");
     globals_.biff.version = version == kBiff8Version   ? 8
                             : version == kBiff5Version ? 5
                                                        : versionHint;
@@ -44,9 +44,9 @@ class GlobalsParser {
   void Dispatch() {
     switch (stream_.Type()) {
       case kFilePass:
-        throw XlsError("the workbook is encrypted (protected with a password to open)");
+        throw WorkbookError("the workbook is encrypted (protected with a password to open)");
       case kBof:
-        throw XlsError("the workbook globals end without an EOF record (the file is corrupt)");
+        throw WorkbookError("the workbook globals end without an EOF record (the file is corrupt)");
       case kCodePage: return CodePage();
       case kDateMode: return DateMode();
       case kWindow1: return Window1();
@@ -119,7 +119,7 @@ class GlobalsParser {
     const std::uint32_t count = r.U32();
     // Every string takes at least three bytes (length and flags).
     if (count > r.Remaining() / 3)
-      throw XlsError("the shared string table claims " + std::to_string(count) +
+      throw WorkbookError("the shared string table claims " + std::to_string(count) +
                      " strings but has room for at most " + std::to_string(r.Remaining() / 3) +
                      " (the file is corrupt)");
     globals_.sharedStringsBase = target_.strings.Size();

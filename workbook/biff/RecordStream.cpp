@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/biff/RecordTypes.h"
 #include "workbook/biff/TextDecoding.h"
 
@@ -31,13 +31,13 @@ bool RecordStream::Next() {
   offset_ = next_;
   if (offset_ >= stream_.size()) return false;
   if (stream_.size() - offset_ < 4)
-    throw XlsError("the workbook stream ends inside a record header at offset " + Hex(offset_) +
+    throw WorkbookError("the workbook stream ends inside a record header at offset " + Hex(offset_) +
                    " (the file is truncated or corrupt)");
   const std::uint8_t* p = stream_.data() + offset_;
   type_ = LoadU16(p);
   const std::size_t length = LoadU16(p + 2);
   if (length > stream_.size() - offset_ - 4)
-    throw XlsError("the record at offset " + Hex(offset_) + " (type " + Hex(type_) + ", " +
+    throw WorkbookError("the record at offset " + Hex(offset_) + " (type " + Hex(type_) + ", " +
                    std::to_string(length) +
                    " bytes) runs past the end of the workbook stream (the file is truncated or "
                    "corrupt)");
@@ -71,7 +71,7 @@ RecordReader::RecordReader(std::span<const Bytes> parts, std::uint16_t type, std
     : parts_(parts), type_(type), offset_(offset) {}
 
 void RecordReader::Fail(const char* what) const {
-  throw XlsError(std::string("the record at offset ") + Hex(offset_) + " (type " + Hex(type_) +
+  throw WorkbookError(std::string("the record at offset ") + Hex(offset_) + " (type " + Hex(type_) +
                  ") is corrupt: " + what);
 }
 

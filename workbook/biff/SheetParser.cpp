@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/biff/RecordTypes.h"
 #include "workbook/biff/TextDecoding.h"
 
@@ -39,7 +39,7 @@ class SheetParser {
         Dispatch(type);
       }
     }
-    throw XlsError("the sheet \"" + sheet_.name +
+    throw WorkbookError("the sheet \"" + sheet_.name +
                    "\" ends without an EOF record (the file is truncated)");
   }
 
@@ -50,12 +50,12 @@ class SheetParser {
 
   void ReadBof() {
     if (!stream_.Next() || stream_.Type() != kBof)
-      throw XlsError("the sheet \"" + sheet_.name +
+      throw WorkbookError("the sheet \"" + sheet_.name +
                      "\" is not where the workbook says (the file is corrupt)");
     RecordReader r = Reader();
     r.U16();
     if (r.U16() != kBofWorksheet)
-      throw XlsError("the sheet \"" + sheet_.name + "\" is not a worksheet");
+      throw WorkbookError("the sheet \"" + sheet_.name + "\" is not a worksheet");
   }
 
   static bool IsCellRecord(std::uint16_t type) {
@@ -80,7 +80,7 @@ class SheetParser {
     if (IsCellRecord(type)) pendingText_ = kNone;
     switch (type) {
       case kFilePass:
-        throw XlsError("the workbook is encrypted (protected with a password to open)");
+        throw WorkbookError("the workbook is encrypted (protected with a password to open)");
       case kDimensions: return Dimensions();
       case kRow: return Row();
       case kColInfo: return ColInfo();
@@ -136,7 +136,7 @@ class SheetParser {
     const std::uint16_t endColumn = r.U16();
     if (endRow > CellStore::kRows || firstRow > endRow || endColumn > CellStore::kColumns ||
         firstColumn > endColumn)
-      throw XlsError("the sheet \"" + sheet_.name + "\" claims impossible dimensions (rows " +
+      throw WorkbookError("the sheet \"" + sheet_.name + "\" claims impossible dimensions (rows " +
                      std::to_string(firstRow) + " to " + std::to_string(endRow) + ", columns " +
                      std::to_string(firstColumn) + " to " + std::to_string(endColumn) +
                      "; the file is corrupt)");
@@ -215,7 +215,7 @@ class SheetParser {
     const std::uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
     const std::uint32_t index = r.U32();
     if (index >= globals_.sharedStringCount)
-      throw XlsError("a cell of the sheet \"" + sheet_.name + "\" refers to shared string " +
+      throw WorkbookError("a cell of the sheet \"" + sheet_.name + "\" refers to shared string " +
                      std::to_string(index) + ", but the table holds " +
                      std::to_string(globals_.sharedStringCount) + " (the file is corrupt)");
     if (!InRange(column)) return;
@@ -330,7 +330,7 @@ std::uint16_t SubstreamKind(Bytes stream, std::uint32_t offset) {
     RecordStream s(stream, offset);
     if (!s.Next() || s.Type() != kBof || s.Data().size() < 4) return 0;
     return static_cast<std::uint16_t>(s.Data()[2] | (s.Data()[3] << 8));
-  } catch (const XlsError&) {
+  } catch (const WorkbookError&) {
     return 0;
   }
 }
@@ -346,7 +346,7 @@ bool SheetShownOnSaving(Bytes stream, std::uint32_t offset, std::size_t& budget)
       if (depth == 1 && s.Type() == kWindow2 && s.Data().size() >= 2)
         return ((s.Data()[0] | (s.Data()[1] << 8)) & kWindow2Paged) != 0;
     }
-  } catch (const XlsError&) {
+  } catch (const WorkbookError&) {
   }
   return false;
 }

@@ -5,7 +5,7 @@
 
 #include "workbook/WorkbookFile.h"
 #include "workbook/XlsDocument.h"
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 
 namespace workbook {
 
@@ -30,7 +30,7 @@ bool FuzzOneInput(const std::uint8_t* data, std::size_t size) {
     const auto document = XlsDocument::FromStream(biff::Bytes(data, size));
     ReadLikeTheRecordReader(*document);
     return true;
-  } catch (const XlsError&) {
+  } catch (const WorkbookError&) {
     return false;
   }
 }
@@ -40,7 +40,7 @@ bool FuzzOneZipInput(const std::uint8_t* data, std::size_t size) {
     const auto document = OpenZipWorkbook(zip::Bytes(data, size));
     ReadLikeTheRecordReader(*document);
     return true;
-  } catch (const XlsError&) {
+  } catch (const WorkbookError&) {
     return false;
   }
 }

@@ -7,7 +7,7 @@
 namespace workbook {
 
 // Returns whether the input parsed as a workbook; a failure to parse is
-// an XlsError, anything else (a crash, another exception) is a bug.
+// an WorkbookError, anything else (a crash, another exception) is a bug.
 bool FuzzOneInput(const std::uint8_t* data, std::size_t size);
 // The same for a zip package (.xlsx or .ods) in memory.
 bool FuzzOneZipInput(const std::uint8_t* data, std::size_t size);

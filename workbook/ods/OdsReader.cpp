@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/format/NumberFormat.h"
 #include "workbook/ods/OdsDataStyles.h"
 #include "workbook/xml/Values.h"
@@ -380,7 +380,7 @@ class ContentHandler final : public xml::Handler {
       if (copy || k > 0) {
         if (c.type == CellType::Blank && c.repeat > 1) return;
         if (++repeatedCells_ > kMaxRepeatedCells)
-          throw XlsError("the table \"" + out_.sheetName +
+          throw WorkbookError("the table \"" + out_.sheetName +
                          "\" repeats its cells more often than any workbook does (the file is "
                          "corrupt)");
       }
@@ -593,12 +593,12 @@ SheetContents ReadTable(zip::ZipArchive& archive, const std::string& wanted, boo
 
 SheetContents ReadOds(zip::ZipArchive& archive) {
   if (!archive.Has("content.xml"))
-    throw XlsError("the OpenDocument file holds no content part (\"content.xml\")");
+    throw WorkbookError("the OpenDocument file holds no content part (\"content.xml\")");
   const std::string active = ActiveTable(archive);
   bool found = false;
   SheetContents out = ReadTable(archive, active, found);
   if (!found && !active.empty()) out = ReadTable(archive, {}, found);
-  if (!found) throw XlsError("the workbook holds no table");
+  if (!found) throw WorkbookError("the workbook holds no table");
   return out;
 }
 

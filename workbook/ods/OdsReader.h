@@ -8,7 +8,7 @@
 
 namespace workbook::ods {
 
-// Throws XlsError saying what is wrong with the file.
+// Throws WorkbookError saying what is wrong with the file.
 SheetContents ReadOds(zip::ZipArchive& archive);
 
 }  // namespace workbook::ods

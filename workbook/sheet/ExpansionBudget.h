@@ -27,12 +27,12 @@ class ExpansionBudget {
     left_ -= bytes;
     return true;
   }
-  // Takes the bytes of a text that one more cell shows; throws XlsError
+  // Takes the bytes of a text that one more cell shows; throws WorkbookError
   // when they are more than left.
   void TakeShownText(std::uint64_t bytes) {
     if (!Take(bytes)) FailShownText();
   }
-  // Takes the room of cells kept; throws XlsError when it is more than left.
+  // Takes the room of cells kept; throws WorkbookError when it is more than left.
   void TakeCells(std::uint64_t bytes) {
     if (!Take(bytes)) FailCells();
   }

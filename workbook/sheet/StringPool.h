@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 
 namespace workbook {
 
@@ -16,7 +16,7 @@ class StringPool {
 
   std::uint32_t Add(std::string_view text) {
     if (text.size() > UINT32_MAX - chars_.size())
-      throw XlsError("the workbook holds too much text");
+      throw WorkbookError("the workbook holds too much text");
     chars_.append(text);
     ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
     return static_cast<std::uint32_t>(ends_.size() - 2);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/xlsx/XlsxParts.h"
 #include "workbook/xml/Values.h"
 #include "workbook/xml/XmlParser.h"
@@ -370,7 +370,7 @@ class SheetHandler final : public xml::Handler {
   }
 
   [[noreturn]] void Fail(const std::string& problem) const {
-    throw XlsError("the sheet \"" + sheetName_ + "\" " + problem + " (the file is corrupt)");
+    throw WorkbookError("the sheet \"" + sheetName_ + "\" " + problem + " (the file is corrupt)");
   }
 
   static std::uint16_t Style(const xml::Attributes& a) {
@@ -500,7 +500,7 @@ const Relationship& ActiveSheet(const Workbook& wb, const std::vector<Relationsh
                            : wb.sheets.size();
   for (std::size_t i = 0; chosen == wb.sheets.size() && i < wb.sheets.size(); ++i)
     if (worksheetAt(i)) chosen = i;
-  if (chosen == wb.sheets.size()) throw XlsError("the workbook holds no worksheet");
+  if (chosen == wb.sheets.size()) throw WorkbookError("the workbook holds no worksheet");
   name = wb.sheets[chosen].name;
   return *worksheetAt(chosen);
 }
@@ -516,7 +516,7 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
   SheetContents out;
   const std::string workbookPart = WorkbookPart(archive);
   if (!archive.Has(workbookPart))
-    throw XlsError("the package holds no workbook part (not a spreadsheet?)");
+    throw WorkbookError("the package holds no workbook part (not a spreadsheet?)");
   Workbook wb;
   WorkbookHandler workbookHandler(wb);
   xml::ParseArchivePart(archive, workbookPart, workbookHandler);
@@ -549,7 +549,7 @@ SheetContents ReadXlsx(zip::ZipArchive& archive) {
 
   const Relationship& sheet = ActiveSheet(wb, rels, out.sheetName);
   if (!archive.Has(sheet.target))
-    throw XlsError("the sheet \"" + out.sheetName + "\" is missing from the package");
+    throw WorkbookError("the sheet \"" + out.sheetName + "\" is missing from the package");
   out.cells.Reserve(archive.DeclaredSize(sheet.target) / kLeastCellBytes);
   out.cells.CountAgainst(archive.Budget());
   SheetHandler handler(out, runFonts, sharedBase, sharedCount, out.sheetName, archive.Budget());

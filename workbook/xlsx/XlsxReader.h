@@ -12,7 +12,7 @@ namespace workbook::xlsx {
 // workbook part).
 bool IsXlsxPackage(const zip::ZipArchive& archive);
 
-// Throws XlsError saying what is wrong with the package.
+// Throws WorkbookError saying what is wrong with the package.
 SheetContents ReadXlsx(zip::ZipArchive& archive);
 
 }  // namespace workbook::xlsx

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/xml/XmlText.h"
 
 namespace workbook::xml {
@@ -662,10 +662,10 @@ void Parse(const Source& source, Handler& handler, const std::string& partName) 
     tokenizer.Finish(at);
   } catch (const Malformed& m) {
     line += CountLines(at, m.at);
-    throw XlsError("the part \"" + partName + "\" is not well-formed XML (" + m.why + " at line " +
+    throw WorkbookError("the part \"" + partName + "\" is not well-formed XML (" + m.why + " at line " +
                    std::to_string(line) + ")");
   } catch (const Refused& r) {
-    throw XlsError("the part \"" + partName + "\" cannot be read: " + r.why);
+    throw WorkbookError("the part \"" + partName + "\" cannot be read: " + r.why);
   }
 }
 

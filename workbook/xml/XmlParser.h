@@ -111,7 +111,7 @@ inline const char* Skip(const char* p, const char* end, std::string_view what) {
 using Source = std::function<std::size_t(char* into, std::size_t room)>;
 
 // Parses the part read from source; partName names it in error messages. A
-// malformed part throws XlsError naming the part and the line; so does an
+// malformed part throws WorkbookError naming the part and the line; so does an
 // exception the handler throws (it is passed on as it is).
 void Parse(const Source& source, Handler& handler, const std::string& partName);
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "workbook/XlsError.h"
+#include "workbook/WorkbookError.h"
 
 namespace workbook::zip {
 
@@ -47,13 +47,13 @@ class Inflater {
       const int result = inflate(&stream_, Z_NO_FLUSH);
       if (result == Z_STREAM_END) ended_ = true;
       else if (result != Z_OK && result != Z_BUF_ERROR)
-        throw XlsError(stream_.msg ? stream_.msg : "invalid compressed data");
+        throw WorkbookError(stream_.msg ? stream_.msg : "invalid compressed data");
       crc_ = Crc32(crc_, piece, room - stream_.avail_out);
       produced += room - stream_.avail_out;
     }
     if (ended_ && !checked_) {
       checked_ = true;
-      if (crc_ != expectedCrc_) throw XlsError("CRC error");
+      if (crc_ != expectedCrc_) throw WorkbookError("CRC error");
     }
     return produced;
   }
@@ -61,8 +61,8 @@ class Inflater {
  private:
   void Refill(zip_file* file) {
     const zip_int64_t n = zip_fread(file, input_.data(), input_.size());
-    if (n < 0) throw XlsError(zip_file_strerror(file));
-    if (n == 0) throw XlsError("the compressed data ends early");
+    if (n < 0) throw WorkbookError(zip_file_strerror(file));
+    if (n == 0) throw WorkbookError("the compressed data ends early");
     stream_.next_in = reinterpret_cast<Bytef*>(input_.data());
     stream_.avail_in = static_cast<uInt>(n);
   }
@@ -87,7 +87,7 @@ ZipArchive::ZipArchive(Bytes bytes) : budget_(bytes.size()) {
   if (!archive_) {
     const std::string why = zip_error_strerror(&error);
     zip_error_fini(&error);
-    throw XlsError("it is a damaged ZIP archive, not a readable .xlsx or .ods workbook (" + why +
+    throw WorkbookError("it is a damaged ZIP archive, not a readable .xlsx or .ods workbook (" + why +
                    ")");
   }
   zip_error_fini(&error);
@@ -115,15 +115,15 @@ std::uint64_t ZipArchive::DeclaredSize(const std::string& name) const {
 
 EntryReader ZipArchive::Open(const std::string& name) {
   const std::int64_t index = Locate(name);
-  if (index < 0) throw XlsError("the archive holds no part \"" + name + "\"");
+  if (index < 0) throw WorkbookError("the archive holds no part \"" + name + "\"");
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
-    throw XlsError("the part \"" + name + "\" cannot be read (the archive is damaged)");
+    throw WorkbookError("the part \"" + name + "\" cannot be read (the archive is damaged)");
   std::uint64_t& charged = charged_[index];
   if (stat.size > charged && stat.size - charged > budget_.Left())
-    throw XlsError("the part \"" + name + "\" claims " + std::to_string(stat.size) +
+    throw WorkbookError("the part \"" + name + "\" claims " + std::to_string(stat.size) +
                    " bytes, far more than the archive's size explains (a zip bomb?)");
   // Deflated entries are expanded here, the rest by libzip.
   const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
@@ -131,7 +131,7 @@ EntryReader ZipArchive::Open(const std::string& name) {
                         stat.encryption_method == ZIP_EM_NONE;
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), deflated ? ZIP_FL_COMPRESSED : 0);
   if (!file)
-    throw XlsError("the part \"" + name + "\" cannot be opened (" +
+    throw WorkbookError("the part \"" + name + "\" cannot be opened (" +
                    zip_strerror(archive_) + ")");
   return EntryReader(file, name, stat.size, budget_, charged,
                      deflated ? std::make_unique<Inflater>(stat.crc) : nullptr);
@@ -157,27 +157,27 @@ std::size_t EntryReader::Read(char* data, std::size_t size) {
   if (!inflater_) {
     n = zip_fread(file_, data, size);
     if (n < 0)
-      throw XlsError("the part \"" + name_ + "\" is damaged (" + zip_file_strerror(file_) + ")");
+      throw WorkbookError("the part \"" + name_ + "\" is damaged (" + zip_file_strerror(file_) + ")");
   } else {
     // More than declared fails below; the bytes past it are never asked for.
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, declared_ - total_ + 1));
     try {
       n = static_cast<zip_int64_t>(inflater_->Read(file_, data, room));
-    } catch (const XlsError& e) {
-      throw XlsError("the part \"" + name_ + "\" is damaged (" + e.what() + ")");
+    } catch (const WorkbookError& e) {
+      throw WorkbookError("the part \"" + name_ + "\" is damaged (" + e.what() + ")");
     }
   }
   total_ += static_cast<std::uint64_t>(n);
   if (total_ > declared_)
-    throw XlsError("the part \"" + name_ + "\" expands to more than the " +
+    throw WorkbookError("the part \"" + name_ + "\" expands to more than the " +
                    std::to_string(declared_) + " bytes it declares (the archive is damaged)");
   if (n == 0 && total_ != declared_)
-    throw XlsError("the part \"" + name_ + "\" ends before its " + std::to_string(declared_) +
+    throw WorkbookError("the part \"" + name_ + "\" ends before its " + std::to_string(declared_) +
                    " bytes (the archive is truncated)");
   // Texts taken since the entry was opened may have left less than it declared.
   if (total_ > charged_) {
     if (!budget_.Take(total_ - charged_))
-      throw XlsError("the part \"" + name_ +
+      throw WorkbookError("the part \"" + name_ +
                      "\" expands to far more than the archive's size explains (a zip bomb?)");
     charged_ = total_;
   }
@@ -195,7 +195,7 @@ std::string ZipArchive::ReadSmall(const std::string& name, std::size_t maxSize) 
   std::string text;
   Read(name, [&](const char* data, std::size_t size) {
     if (text.size() + size > maxSize)
-      throw XlsError("the part \"" + name + "\" is larger than such a part ever is");
+      throw WorkbookError("the part \"" + name + "\" is larger than such a part ever is");
     text.append(data, size);
   });
   return text;

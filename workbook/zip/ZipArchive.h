@@ -36,7 +36,7 @@ class EntryReader {
   EntryReader& operator=(EntryReader&&) = delete;
   ~EntryReader();
 
-  // Up to size bytes of the entry into data; 0 at its end. Throws XlsError
+  // Up to size bytes of the entry into data; 0 at its end. Throws WorkbookError
   // when it is damaged, truncated or expands beyond its declared size.
   std::size_t Read(char* data, std::size_t size);
 
@@ -59,7 +59,7 @@ class EntryReader {
 
 class ZipArchive {
  public:
-  // bytes must outlive the archive. Throws XlsError when they are no zip
+  // bytes must outlive the archive. Throws WorkbookError when they are no zip
   // archive or a damaged one.
   explicit ZipArchive(Bytes bytes);
   ~ZipArchive();
@@ -70,10 +70,10 @@ class ZipArchive {
   bool Has(const std::string& name) const;
   // The size the entry declares, expanded; 0 for none.
   std::uint64_t DeclaredSize(const std::string& name) const;
-  // The entry, to be read piece by piece; throws XlsError when it is
+  // The entry, to be read piece by piece; throws WorkbookError when it is
   // missing or declares more than the archive's size explains.
   EntryReader Open(const std::string& name);
-  // Hands the entry's bytes to sink piece by piece; throws XlsError when it
+  // Hands the entry's bytes to sink piece by piece; throws WorkbookError when it
   // is missing, damaged or too large.
   void Read(const std::string& name,
             const std::function<void(const char* data, std::size_t size)>& sink);

@@ -1,0 +1,263 @@
+#include "hostapp/documents/PcbLibDocument.h"
+
+#include <algorithm>
+
+#include "common/Text.h"
+#include "hostapp/formats/Ini.h"
+#include "hostapp/documents/JsonDocument.h"
+
+namespace qh {
+
+namespace {
+
+struct TSavedPcbLib final : TSavedDocument {
+  TPcbFootprintValues Footprints;
+  TJson Extra;
+};
+
+}  // namespace
+
+TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
+
+TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
+  if (withDefault) Append(host::MakeRef<TPcbLibComponent>("PCBComponent_1"));
+}
+
+TPcbLibDocument::~TPcbLibDocument() {
+  for (const auto& footprint : footprints_) footprint->Join(nullptr, 0);
+}
+
+void TPcbLibDocument::Append(host::Ref<TPcbLibComponent> footprint) {
+  footprint->SetOwner(this);
+  footprint->Join(this, nextStamp_++);
+  Index(*footprint);
+  footprints_.push_back(std::move(footprint));
+}
+
+void TPcbLibDocument::Index(TPcbLibComponent& footprint) {
+  auto& list = byName_[quor::UpperCase(footprint.Name())];
+  const auto at = std::upper_bound(list.begin(), list.end(), footprint.Stamp(),
+                                   [](std::uint64_t stamp, const TPcbLibComponent* fp) { return stamp < fp->Stamp(); });
+  list.insert(at, &footprint);
+}
+
+void TPcbLibDocument::Unindex(TPcbLibComponent& footprint, const std::string& name) {
+  const auto found = byName_.find(quor::UpperCase(name));
+  if (found == byName_.end()) return;
+  std::erase(found->second, &footprint);
+  if (found->second.empty()) byName_.erase(found);
+}
+
+void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& oldName) {
+  Unindex(footprint, oldName);
+  Index(footprint);
+}
+
+host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
+  return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
+}
+
+host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const TJsonReader& root) {
+  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
+  const std::size_t count = root.ArraySize("footprints");
+  doc->footprints_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) doc->Append(TPcbLibComponent::FromJson(root.Element("footprints", i)));
+  doc->extra_ = root.UnknownKeys({"format", "version", "footprints"});
+  return doc;
+}
+
+std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
+  auto saved = std::make_unique<TSavedPcbLib>();
+  saved->Footprints.Reserve(footprints_.size());
+  for (const auto& fp : footprints_) saved->Footprints.Add(*fp);
+  saved->Extra = extra_;
+  return saved;
+}
+
+// A file this process saved and nobody changed since is taken from what was
+// kept of it: the footprints share their pads' records, and nothing is parsed.
+host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& path) {
+  const auto* library = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path));
+  if (!library) return {};
+  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
+  doc->footprints_.reserve(library->Footprints.Size());
+  for (std::size_t i = 0; i < library->Footprints.Size(); ++i) doc->Append(library->Footprints.Make(i));
+  doc->extra_ = library->Extra;
+  return doc;
+}
+
+void TPcbLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
+  out.BeginObject();
+  out.Field("format", cPcbLibFormat);
+  out.Field("version", 1);
+  out.PlainKey("footprints");
+  out.BeginArray();
+  for (const auto& fp : footprints_) {
+    const std::size_t before = out.Collected().size();
+    fp->Write(out);
+    // The object starts at its brace, after the separator and indentation.
+    if (layout) layout->Items.push_back({out.Collected().find('{', before), out.Collected().size(), fp->Name(), {}});
+  }
+  out.EndArray();
+  out.Members(extra_);
+  out.EndObject();
+}
+
+std::string TPcbLibDocument::Summary() {
+  std::string out = quor::Format("%s: %zu footprints\n", FileName().c_str(), footprints_.size());
+  for (const auto& fp : footprints_)
+    out += quor::Format("  %s  \"%s\"  height %d (%.4f mm)  pads %zu  bodies %zu\n", fp->Name().c_str(),
+                        fp->Description().c_str(), fp->Height(), fp->Height() * 0.0254 / 10000.0, fp->PadCount(),
+                        fp->Bodies().size());
+  return out;
+}
+
+std::string TPcbLibDocument::SaveToFile(const std::string& path) {
+  return SaveLibraryText(
+      path, cPcbLibFormat, footprints_.size(),
+      [&](TJsonWriter& out, TSavedLayout& layout) {
+        Write(out, &layout);
+        return true;
+      },
+      [&] { return Keep(); });
+}
+
+host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {
+  path = FileName();
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::LibraryIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) {
+  iterator = host::MakeRef<TPcbIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
+                                         *this);
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::LibraryIterator_Destroy(host::IPCB_Iterator* iterator) {
+  auto* own = dynamic_cast<TPcbIterator*>(iterator);
+  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::GetComponentByName(const std::string& name,
+                                                  host::Ref<host::IPCB_LibComponent>& component) {
+  const auto found = byName_.find(quor::UpperCase(name));
+  component = found == byName_.end() ? host::Ref<host::IPCB_LibComponent>()
+                                     : host::Ref<host::IPCB_LibComponent>(found->second.front());
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::GetBoard(host::Ref<host::IPCB_Board>& board) {
+  board = host::MakeRef<TPcbBoard>(host::Ref<TPcbLibDocument>(this));
+  return host::S_Ok;
+}
+
+// The editor keeps no per-footprint registry or views beyond the list itself.
+host::HResult TPcbLibDocument::RegisterComponent(host::IPCB_LibComponent* component) {
+  return component ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::DeRegisterComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  return component ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TPcbLibDocument::RemoveComponent(host::IPCB_LibComponent* component) {
+  auto* own = dynamic_cast<TPcbLibComponent*>(component);
+  if (!own) return host::E_Fail;
+  // A scratch footprint that never joined a library has nothing to leave.
+  if (!own->Owner()) return host::S_Ok;
+  const auto it = std::find_if(footprints_.begin(), footprints_.end(),
+                               [&](const host::Ref<TPcbLibComponent>& fp) { return fp.Get() == own; });
+  if (it == footprints_.end()) return host::E_Fail;
+  own->SetOwner(nullptr);
+  own->Join(nullptr, 0);
+  Unindex(*own, own->Name());
+  footprints_.erase(it);
+  if (current_.Get() == component) current_.Reset();
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::CreateScratchComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  component = host::MakeRef<TPcbLibComponent>("");
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::GetCurrentComponent(host::Ref<host::IPCB_LibComponent>& component) {
+  component = current_;
+  if (!component && !footprints_.empty()) component = footprints_.front();
+  return host::S_Ok;
+}
+
+host::HResult TPcbLibDocument::SetCurrentComponent(host::IPCB_LibComponent* component) {
+  current_ = host::Ref<host::IPCB_LibComponent>(component);
+  return host::S_Ok;
+}
+
+TPcbEntries TPcbLibDocument::Entries(host::PcbObjectSet kinds) {
+  TPcbEntries out;
+  if ((kinds & host::MkPcbSet(host::eComponentObject)) == 0) return out;
+  out.reserve(footprints_.size());
+  for (const auto& fp : footprints_) out.push_back({host::Ref<host::IPCB_Primitive>(fp.Get()), fp.Get()});
+  return out;
+}
+
+host::HResult TPcbLibDocument::AddCopyOf(host::IPCB_LibComponent* component) {
+  auto* own = dynamic_cast<TPcbLibComponent*>(component);
+  if (!own) return host::E_Fail;
+  Append(own->Copy());
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::CopyComponentToLibrary(host::IPCB_LibComponent* component) {
+  return library_->AddCopyOf(component);
+}
+
+host::HResult TPcbBoard::GetChangedState(bool& state) {
+  state = library_->ChangedState();
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::SetChangedState(bool state) {
+  library_->SetChangedState(state);
+  return host::S_Ok;
+}
+
+host::HResult TPcbBoard::ReleaseComponentView(host::IPCB_LibComponent*) { return host::S_Ok; }
+host::HResult TPcbBoard::GraphicallyInvalidate() { return host::S_Ok; }
+
+host::HResult OpenPcbLibDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
+                                 std::string& error) {
+  if (host::Ref<TPcbLibDocument> saved = TPcbLibDocument::FromSavedFile(path)) {
+    document = saved;
+    return host::S_Ok;
+  }
+  return OpenJsonDocument<TPcbLibDocument>(path, document, error);
+}
+
+host::HResult TPcbServer::GetPCBLibraryByPath(const std::string& path, host::Ref<host::IPCB_Library>& library) {
+  library = FindOpenDocument(client_, path).As<host::IPCB_Library>();
+  return host::S_Ok;
+}
+
+host::HResult TPcbServer::GetCurrentPCBLibrary(host::Ref<host::IPCB_Library>& library) {
+  library = currentPath_.empty() ? host::Ref<host::IPCB_Library>()
+                                 : FindOpenDocument(client_, currentPath_).As<host::IPCB_Library>();
+  return host::S_Ok;
+}
+
+host::HResult TPcbServer::DestroyPCBLibComp(host::Ref<host::IPCB_LibComponent>& component) {
+  component.Reset();
+  return host::S_Ok;
+}
+
+void RegisterPcbEditor(THostClient& client) {
+  auto server = host::MakeRef<TPcbServer>(client);
+  client.RegisterDocumentKind("PcbLib", [server](const std::string& path, host::Ref<host::IServerDocument>& document,
+                                                 std::string& error) {
+    const host::HResult status = OpenPcbLibDocument(path, document, error);
+    if (host::Succeeded(status)) server->SetCurrentLibrary(path);
+    return status;
+  });
+  client.RegisterServerModule("PCB", server);
+}
+
+}  // namespace qh

@@ -1,0 +1,215 @@
+#include "hostapp/documents/SchLibDocument.h"
+
+#include <algorithm>
+
+#include "common/Text.h"
+#include "hostapp/server/DesktopModule.h"
+#include "hostapp/formats/Ini.h"
+#include "hostapp/documents/JsonDocument.h"
+
+namespace qh {
+
+namespace {
+// A document is no drawn object; it answers a kind of its own.
+constexpr int eSchLibDocument = 0;
+
+TSavedItem SavedComponent(const TSchComponent& c, std::size_t begin, std::size_t end) {
+  TSavedItem item{begin, end, c.Name(), {}, c.Aliases().size()};
+  item.Links.reserve(c.Implementations().size());
+  for (const auto& impl : c.Implementations()) {
+    TSavedLink& link = item.Links.emplace_back(TSavedLink{impl->ModelType(), impl->ModelName(), {}});
+    for (const TDataFileLink& file : impl->DataFileLinks())
+      if (link.Location = quor::Trim(file.Location); !link.Location.empty()) break;
+  }
+  return item;
+}
+
+}  // namespace
+
+TSchLibDocument::TSchLibDocument(std::string path) : TSchLibDocument(std::move(path), true) {}
+
+TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "SchLib") {
+  if (!withDefault) return;
+  components_.emplace_back(new TSchComponent("Component_1"));
+  components_.back()->SetOwner(this);
+}
+
+host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
+  return ReadLibraryDocument(text, cSchLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
+}
+
+host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const TJsonReader& root) {
+  host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
+  const std::size_t count = root.ArraySize("components");
+  doc->components_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    doc->components_.push_back(TSchComponent::FromJson(root.Element("components", i)));
+    doc->components_.back()->SetOwner(doc.Get());
+  }
+  doc->extra_ = root.UnknownKeys({"format", "version", "components"});
+  return doc;
+}
+
+void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
+  out.BeginObject();
+  out.Field("format", cSchLibFormat);
+  out.Field("version", 1);
+  out.PlainKey("components");
+  out.BeginArray();
+  for (const auto& c : components_) {
+    out.BeginObject();
+    const std::size_t begin = out.Collected().size();
+    c->WriteMembers(out);
+    if (layout) layout->Items.push_back(SavedComponent(*c, begin, out.Collected().size()));
+    out.EndObject();
+  }
+  out.EndArray();
+  out.Members(extra_);
+  out.EndObject();
+}
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+std::string PinLine(const TSchComponent& c) {
+  int withParameters = 0;
+  int withDescription = 0;
+  for (const auto& pin : c.Pins()) {
+    withParameters += pin->Parameters().empty() ? 0 : 1;
+    withDescription += pin->Description().empty() ? 0 : 1;
+  }
+  return quor::Format("    pins: %zu (%d with parameters, %d with a description)\n", c.Pins().size(),
+                      withParameters, withDescription);
+}
+
+std::string ModelLine(const TSchImplementation& impl) {
+  std::string line = "    model " + impl.ModelType() + " " + Quoted(impl.ModelName());
+  for (const TDataFileLink& link : impl.DataFileLinks()) line += " in " + Quoted(link.Location);
+  return line + quor::Format(" (%zu parameters)\n", impl.Parameters().size());
+}
+
+std::string ComponentSummary(const TSchComponent& c) {
+  std::string out = "  " + c.Name();
+  if (!c.Aliases().empty()) out += "  aliases: " + Join(c.Aliases());
+  out += quor::Format("\n    parameters: %zu\n", c.Parameters().size());
+  out += PinLine(c);
+  for (const auto& impl : c.Implementations()) out += ModelLine(*impl);
+  return out;
+}
+
+}  // namespace
+
+std::string TSchLibDocument::Summary() {
+  std::string out = quor::Format("%s: %zu components\n", FileName().c_str(), components_.size());
+  for (const auto& c : components_) out += ComponentSummary(*c);
+  return out;
+}
+
+// Components that keep an unknown "library" or "models" are not copied as
+// they are: the compile writes those keys itself.
+std::string TSchLibDocument::SaveToFile(const std::string& path) {
+  return SaveLibraryText(
+      path, cSchLibFormat, components_.size(),
+      [&](TJsonWriter& out, TSavedLayout& layout) {
+        Write(out, &layout);
+        return std::none_of(components_.begin(), components_.end(),
+                            [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
+      },
+      [] { return nullptr; });
+}
+
+host::HResult TSchLibDocument::GetObjectId(int& kind) {
+  kind = eSchLibDocument;
+  return host::S_Ok;
+}
+
+host::HResult TSchLibDocument::SchIterator_Create(host::Ref<host::ISch_Iterator>& iterator) {
+  iterator = host::MakeRef<TSchIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
+                                         *this);
+  return host::S_Ok;
+}
+
+host::HResult TSchLibDocument::SchIterator_Destroy(host::ISch_Iterator* iterator) {
+  auto* own = dynamic_cast<TSchIterator*>(iterator);
+  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TSchLibDocument::AddSchObject(host::ISch_GraphicalObject* object) {
+  return AddSchComponent(dynamic_cast<TSchComponent*>(object));
+}
+
+host::HResult TSchLibDocument::RemoveSchObject(host::ISch_GraphicalObject* object) {
+  return RemoveSchComponent(dynamic_cast<TSchComponent*>(object));
+}
+
+host::HResult TSchLibDocument::GetDocumentPath(std::string& path) {
+  path = FileName();
+  return host::S_Ok;
+}
+
+host::HResult TSchLibDocument::AddSchComponent(host::ISch_Component* component) {
+  auto* own = dynamic_cast<TSchComponent*>(component);
+  if (!own || own->Owner()) return host::E_Fail;
+  own->SetOwner(this);
+  components_.emplace_back(own);
+  return host::S_Ok;
+}
+
+host::HResult TSchLibDocument::RemoveSchComponent(host::ISch_Component* component) {
+  const auto it = std::find_if(components_.begin(), components_.end(),
+                               [&](const host::Ref<TSchComponent>& c) { return c.Get() == component; });
+  if (!component || it == components_.end()) return host::E_Fail;
+  (*it)->SetOwner(nullptr);
+  components_.erase(it);
+  return host::S_Ok;
+}
+
+// The editor keeps no undo history here, so there is nothing to bracket.
+host::HResult TSchLibDocument::PreProcess() { return host::S_Ok; }
+host::HResult TSchLibDocument::PostProcess() { return host::S_Ok; }
+
+TSchEntries TSchLibDocument::Entries(host::SchObjectSet kinds) {
+  TSchEntries out;
+  if ((kinds & host::MkSchSet(host::eSchComponent)) == 0) return out;
+  out.reserve(components_.size());
+  for (const auto& c : components_) out.push_back({host::Ref<host::ISch_GraphicalObject>(c.Get()), c.Get()});
+  return out;
+}
+
+host::HResult OpenSchLibDocument(const std::string& path, host::Ref<host::IServerDocument>& document,
+                                 std::string& error) {
+  return OpenJsonDocument<TSchLibDocument>(path, document, error);
+}
+
+host::HResult TSchServer::SchObjectFactory(int kind, int, host::Ref<host::ISch_GraphicalObject>& object) {
+  object.Reset();
+  if (kind == host::eParameter) object = host::MakeRef<TSchParameter>("", false);
+  if (kind == host::ePin) object = host::MakeRef<TSchPin>();
+  if (kind == host::eImplementation) object = host::MakeRef<TSchImplementation>();
+  return object ? host::S_Ok : host::E_Fail;
+}
+
+host::HResult TSchServer::GetSchDocumentByPath(const std::string& path, host::Ref<host::ISch_Document>& document) {
+  document = FindOpenDocument(client_, path).As<host::ISch_Document>();
+  return host::S_Ok;
+}
+
+host::HResult TSchServer::CreateComponentPainterView(host::Ref<host::IComponentPainterView>& view) {
+  view = nullptr;
+  IDesktopModule* desktop = WindowsModule();
+  return desktop ? desktop->CreateComponentPainterView(view) : host::E_Fail;
+}
+
+void RegisterSchematicEditor(THostClient& client) {
+  client.RegisterDocumentKind("SchLib", OpenSchLibDocument);
+  client.RegisterServerModule("SCH", host::MakeRef<TSchServer>(client));
+}
+
+}  // namespace qh

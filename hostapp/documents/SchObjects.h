@@ -1,0 +1,278 @@
+#pragma once
+// The schematic editor's objects: parameters, pins, implementations and
+// library components, each read from and written to its JSON form. A
+// component owns its children; a child knows its container, so that an
+// object belongs to at most one container at a time.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Sch.h"
+#include "hostapp/documents/ChildSnapshot.h"
+#include "hostapp/formats/Json.h"
+#include "hostapp/formats/JsonWriter.h"
+
+namespace qh {
+
+using TSchChild = TChild;
+using TSchEntries = TChildEntries<host::ISch_GraphicalObject>;
+using TSchChildSource = TChildSource<host::ISch_GraphicalObject, host::SchObjectSet>;
+
+class TSchIterator final : public host::Object<host::ISch_Iterator> {
+ public:
+  TSchIterator(host::Ref<host::IInterface> keepAlive, TSchChildSource& source);
+  host::HResult SetState_IterationDepth(int depth) override;
+  host::HResult AddFilter_ObjectSet(host::SchObjectSet kinds) override;
+  host::HResult FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
+  host::HResult NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
+  const void* Container() const { return walk_.Container(); }
+
+ private:
+  host::Ref<host::IInterface> keepAlive_;
+  TSnapshotWalk<host::ISch_GraphicalObject, host::SchObjectSet> walk_;
+};
+
+class TSchParameter final : public host::Object<host::ISch_Parameter>, public TSchChild {
+ public:
+  TSchParameter() = default;
+  TSchParameter(std::string text, bool hidden);
+  static host::Ref<TSchParameter> FromJson(const TJsonReader& in);
+  // The designator and comment text objects: text and hidden flag only.
+  static host::Ref<TSchParameter> TextObjectFromJson(const TJsonReader& in, const std::string& text,
+                                                     bool hidden);
+  void Write(TJsonWriter& out) const;
+  void WriteTextObject(TJsonWriter& out) const;
+  host::Ref<TSchParameter> Copy() const;
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult GetName(std::string& name) override;
+  host::HResult SetName(const std::string& name) override;
+  host::HResult GetText(std::string& text) override;
+  host::HResult SetText(const std::string& text) override;
+  host::HResult GetIsHidden(bool& hidden) override;
+  host::HResult SetIsHidden(bool hidden) override;
+  host::HResult GetParamType(int& type) override;
+  host::HResult SetParamType(int type) override;
+  host::HResult GetState(int& state) override;
+  host::HResult SetState(int state) override;
+
+  const std::string& Name() const { return name_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string name_;
+  std::string text_;
+  bool hidden_ = true;
+  int valueType_ = 0;
+  int state_ = 0;
+  TJson extra_;  // unknown keys, kept for writing back; null when none
+};
+
+using TSchParameters = std::vector<host::Ref<TSchParameter>>;
+
+// Parameter children shared by pins, implementations and components.
+class TSchParameterHolder {
+ public:
+  const TSchParameters& Parameters() const { return parameters_; }
+
+ protected:
+  ~TSchParameterHolder() = default;
+  void ReadParameters(const TJsonReader& in);
+  void WriteParameters(TJsonWriter& out) const;
+  void CopyParametersFrom(const TSchParameterHolder& other);
+  void AppendParameterEntries(TSchEntries& out) const;
+  host::HResult AddParameter(host::ISch_GraphicalObject* object);
+  host::HResult RemoveParameter(host::ISch_GraphicalObject* object);
+  virtual const void* HolderIdentity() const = 0;
+
+ private:
+  TSchParameters parameters_;
+};
+
+template <class Interface>
+class TSchContainer : public host::Object<Interface>, public TSchChildSource {
+ public:
+  host::HResult SchIterator_Create(host::Ref<host::ISch_Iterator>& iterator) override {
+    iterator = host::MakeRef<TSchIterator>(host::Ref<host::IInterface>(static_cast<Interface*>(this)), *this);
+    return host::S_Ok;
+  }
+  host::HResult SchIterator_Destroy(host::ISch_Iterator* iterator) override {
+    auto* own = dynamic_cast<TSchIterator*>(iterator);
+    return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+  }
+  const void* Identity() const override { return this; }
+};
+
+// Where a pin read from a file stands, as its file gives it.
+struct TSchPinPlace {
+  long long X = 0;
+  long long Y = 0;
+  long long Length = 30;
+  long long Orientation = 0;
+  std::string Electrical = "passive";
+};
+
+class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, public TSchParameterHolder {
+ public:
+  static host::Ref<TSchPin> FromJson(const TJsonReader& in);
+  void Write(TJsonWriter& out) const;
+  host::Ref<TSchPin> Copy() const;
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult GetDesignator(std::string& designator) override;
+  host::HResult GetName(std::string& name) override;
+  host::HResult GetDescription(std::string& description) override;
+  host::HResult SetDescription(const std::string& description) override;
+  TSchEntries Entries(host::SchObjectSet kinds) override;
+
+  const std::string& Designator() const { return designator_; }
+  const std::string& Description() const { return description_; }
+
+ protected:
+  const void* HolderIdentity() const override { return this; }
+
+ private:
+  std::string designator_;
+  std::string name_;
+  std::string description_;
+  std::optional<TSchPinPlace> place_;  // none for a pin made by the factory
+  TJson extra_;
+};
+
+struct TDataFileLink {
+  std::string EntityName;
+  std::string Location;
+  std::string FileKind;
+  TJson Extra;  // as extra_ of the objects
+};
+
+class TSchImplementation final : public TSchContainer<host::ISch_Implementation>,
+                                 public TSchChild,
+                                 public TSchParameterHolder {
+ public:
+  static host::Ref<TSchImplementation> FromJson(const TJsonReader& in);
+  void Write(TJsonWriter& out) const;
+  host::Ref<TSchImplementation> Copy() const;
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult GetModelName(std::string& name) override;
+  host::HResult SetModelName(const std::string& name) override;
+  host::HResult GetModelType(std::string& type) override;
+  host::HResult SetModelType(const std::string& type) override;
+  host::HResult GetDescription(std::string& description) override;
+  host::HResult SetDescription(const std::string& description) override;
+  host::HResult GetMapAsString(std::string& map) override;
+  host::HResult SetMapAsString(const std::string& map) override;
+  host::HResult AddDataFileLink(const std::string& entityName, const std::string& location,
+                                const std::string& fileKind) override;
+  host::HResult GetDataFileLinkCount(int& count) override;
+  host::HResult GetDataFileLink(int index, std::string& entityName, std::string& location,
+                                std::string& fileKind) override;
+  TSchEntries Entries(host::SchObjectSet kinds) override;
+
+  const std::string& ModelName() const { return modelName_; }
+  const std::string& ModelType() const { return modelType_; }
+  const std::vector<TDataFileLink>& DataFileLinks() const { return links_; }
+
+ protected:
+  const void* HolderIdentity() const override { return this; }
+
+ private:
+  std::string modelName_;
+  std::string modelType_;
+  std::string description_;
+  std::string map_;
+  std::vector<TDataFileLink> links_;
+  TJson extra_;  // unknown keys, kept for writing back; null when none
+};
+
+// The pins of a component. A copy of a component shares them with its
+// source as long as neither has handed them out (the only way to change
+// them); such pins also keep the text they were last written as, so that
+// the many copies of one symbol write theirs by copying it.
+class TSchPinSet {
+ public:
+  TSchPinSet() = default;
+  explicit TSchPinSet(std::vector<host::Ref<TSchPin>> pins) : Pins(std::move(pins)) {}
+
+  std::vector<host::Ref<TSchPin>> Pins;
+  // The "pins" member; keepText: nobody can change the pins.
+  void Write(TJsonWriter& out, bool keepText) const;
+
+ private:
+  mutable std::string text_;
+  mutable std::size_t indent_ = std::string::npos;  // of the line text_ was written on
+};
+
+class TSchComponent final : public TSchContainer<host::ISch_Component>,
+                            public TSchChild,
+                            public TSchParameterHolder {
+ public:
+  // A new component as a new library holds it.
+  explicit TSchComponent(std::string name);
+  static host::Ref<TSchComponent> FromJson(const TJsonReader& in);
+  void Write(TJsonWriter& out) const;
+  // The members of Write without the braces; kept unknown keys named in
+  // skip left out.
+  void WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip = {}) const;
+  TJson ToJson() const { return JsonOf(*this); }
+
+  host::HResult GetObjectId(int& kind) override;
+  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override;
+  host::HResult Replicate(host::Ref<host::ISch_Component>& copy) override;
+  host::HResult GetLibReference(std::string& name) override;
+  host::HResult SetLibReference(const std::string& name) override;
+  host::HResult GetAliasCount(int& count) override;
+  host::HResult GetAlias(int index, std::string& alias) override;
+  host::HResult AddAlias(const std::string& alias) override;
+  host::HResult RemoveAlias(const std::string& alias) override;
+  host::HResult GetComponentDescription(std::string& description) override;
+  host::HResult SetComponentDescription(const std::string& description) override;
+  host::HResult GetSheetPartFileName(std::string& fileName) override;
+  host::HResult SetSheetPartFileName(const std::string& fileName) override;
+  host::HResult GetDesignator(host::Ref<host::ISch_Parameter>& designator) override;
+  host::HResult GetComment(host::Ref<host::ISch_Parameter>& comment) override;
+  host::HResult GetState(int& state) override;
+  host::HResult SetState(int state) override;
+  host::HResult AddSchImplementation(host::Ref<host::ISch_Implementation>& implementation) override;
+  TSchEntries Entries(host::SchObjectSet kinds) override;
+
+  const std::string& Name() const { return name_; }
+  const std::vector<std::string>& Aliases() const { return aliases_; }
+  // For reading: pins changed through here may be shared with copies.
+  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins; }
+  const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
+  // Whether an unknown key of this name is kept for writing back.
+  bool KeepsKey(const char* key) const { return extra_.contains(key); }
+
+ protected:
+  const void* HolderIdentity() const override { return this; }
+
+ private:
+  TSchComponent() = default;
+  host::Ref<TSchComponent> Copy() const;
+  void ReadChildren(const TJsonReader& in);
+  // The pins, made this component's own to be handed out.
+  std::vector<host::Ref<TSchPin>>& OwnPins();
+
+  std::string name_;
+  std::vector<std::string> aliases_;
+  std::string description_;
+  std::string sheetPartFileName_;
+  host::Ref<TSchParameter> designator_;
+  host::Ref<TSchParameter> comment_;
+  int state_ = 0;
+  std::shared_ptr<TSchPinSet> pins_;
+  bool pinsHandedOut_ = false;  // then pins_ is this component's alone
+  std::vector<host::Ref<TSchImplementation>> implementations_;
+  std::shared_ptr<const TJson> graphics_;  // an array shared by copies; null when none
+  TJson extra_;  // unknown keys, kept for writing back; null when none
+};
+
+}  // namespace qh

@@ -1,0 +1,17 @@
+#pragma once
+// The details "quorhost show --details" adds to a library's summary, and
+// the summary of 3D model libraries, which the host carries unparsed.
+#include <string>
+
+#include "hostapp/formats/Json.h"
+
+namespace qh {
+
+// Every component's parameters with their values, pins and model links,
+// and every footprint's pads, of a .SchLib, .PcbLib or .IntLib document.
+std::string LibraryDetails(const TJson& library);
+
+// The exit status; the reason on standard error when the file cannot be read.
+int ShowPcb3dLib(const std::string& path);
+
+}  // namespace qh

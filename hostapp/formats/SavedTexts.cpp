@@ -1,0 +1,92 @@
+#include "hostapp/formats/SavedTexts.h"
+
+#include <deque>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+
+namespace qh {
+
+namespace {
+
+// Texts not compiled soon (saved by other commands) are let go past this.
+constexpr std::size_t cMaxSavedBytes = std::size_t{32} << 20;
+
+struct TSavedText {
+  std::string Path;
+  std::string Text;
+  TSavedLayout Layout;
+  std::unique_ptr<const TSavedDocument> Document;
+
+  // What it holds, about: a kept document is counted as large as its text.
+  std::size_t Bytes() const { return Text.size() * (Document ? 2 : 1); }
+};
+
+struct TSavedTexts {
+  std::deque<TSavedText> Texts;
+  std::size_t Bytes = 0;
+  // Per format: bytes per item of the last text saved.
+  std::unordered_map<std::string_view, std::size_t> BytesPerItem;
+};
+
+// An estimate adds these to the last size per item; a text that still
+// outgrows it grows as usual.
+constexpr std::size_t cEstimateMargin = 8;  // percent
+constexpr std::size_t cEstimateBase = 1024;
+
+TSavedTexts& Saved() {
+  static TSavedTexts saved;
+  return saved;
+}
+
+}  // namespace
+
+std::size_t EstimatedTextSize(const char* format, std::size_t items) {
+  const auto& known = Saved().BytesPerItem;
+  const auto it = known.find(format);
+  if (it == known.end()) return 0;
+  return cEstimateBase + items * it->second * (100 + cEstimateMargin) / 100;
+}
+
+void NoteTextSize(const char* format, std::size_t items, std::size_t size) {
+  if (items > 0) Saved().BytesPerItem[format] = size / items + 1;
+}
+
+void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
+                       std::unique_ptr<const TSavedDocument> document) {
+  TSavedTexts& saved = Saved();
+  std::erase_if(saved.Texts, [&](const TSavedText& old) {
+    if (old.Path != path) return false;
+    saved.Bytes -= old.Bytes();
+    return true;
+  });
+  saved.Texts.push_back({path, std::move(text), std::move(layout), std::move(document)});
+  saved.Bytes += saved.Texts.back().Bytes();
+  while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
+    saved.Bytes -= saved.Texts.front().Bytes();
+    saved.Texts.pop_front();
+  }
+}
+
+std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  TSavedTexts& saved = Saved();
+  for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
+    if (it->Text.size() != size || !quor::FileHoldsText(path, it->Text)) continue;
+    saved.Bytes -= it->Bytes();
+    std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout)};
+    saved.Texts.erase(std::next(it).base());
+    return file;
+  }
+  return std::nullopt;
+}
+
+const TSavedDocument* FindSavedDocument(const std::string& path) {
+  for (const TSavedText& saved : Saved().Texts)
+    if (saved.Path == path) return saved.Document && quor::FileHoldsText(path, saved.Text) ? saved.Document.get() : nullptr;
+  return nullptr;
+}
+
+}  // namespace qh
