@@ -9,6 +9,7 @@
 #include "common/Text.h"
 #include "hostapp/server/Places.h"
 #include "hostapp/server/LibraryManager.h"
+#include "hostapp/formats/DocumentPath.h"
 
 namespace qh {
 

@@ -14,6 +14,7 @@
 #include "frontend/WorkbookPublisher.h"
 #include "hostapp/server/Host.h"
 #include "hostapp/formats/Json.h"
+#include "tests/support/LibraryTexts.h"
 #include "libraries/LibrariesMerger.h"
 #include "records/Units.h"
 #include "shell/ParameterList.h"
@@ -38,18 +39,8 @@ enum Column { cName = 1, cMfr = 4, cClass, cSymbol, cSchLib, cPcb, cPcbLib, cCod
 constexpr int cFpgaList = 16;
 constexpr int cFpgaSymbol = 38;
 
-std::string SchLibText(const std::vector<std::pair<std::string, std::vector<std::string>>>& symbols) {
-  qh::TJson list = qh::TJson::array();
-  for (const auto& [name, aliases] : symbols) list.push_back({{"name", name}, {"aliases", aliases}});
-  return qh::DumpJson({{"format", "quorhost.SchLib"}, {"version", 1}, {"components", list}});
-}
-
-std::string PcbLibText(const std::vector<std::string>& footprints) {
-  qh::TJson list = qh::TJson::array();
-  for (const std::string& name : footprints)
-    list.push_back({{"name", name}, {"description", "source"}, {"height", 0}, {"pads", qh::TJson::array()}});
-  return qh::DumpJson({{"format", "quorhost.PcbLib"}, {"version", 1}, {"footprints", list}});
-}
+using quortest::PcbLibText;
+using quortest::SchLibText;
 
 class EngineTest : public quortest::HostFixture {
  protected:
@@ -137,7 +128,7 @@ TEST_F(EngineTest, FpgaSymbolsTakeTheirAliasesFromColumnP) {
 }
 
 TEST_F(EngineTest, WorkingCopiesCarryTheWorkbooksFootprintData) {
-  quortest::WriteFile(root_ + "Footprint/P.PcbLib", PcbLibText({"SOT23", "SOIC8", "UNUSED"}));
+  quortest::WriteFile(root_ + "Footprint/P.PcbLib", PcbLibText(std::vector<std::string>{"SOT23", "SOIC8", "UNUSED"}));
   for (int row : {5, 7}) {
     Row(row, "Q" + std::to_string(row), "NMOS", "S.SchLib", "SOT23", "P.PcbLib");
     book_->SetText(row, cCode, row == 5 ? "MO-178" : "TO-236");
@@ -183,7 +174,7 @@ TEST_F(EngineTest, LibraryPathsThatAreNoFilesAreNamedForWhatTheyAre) {
 TEST_F(EngineTest, TwoSpellingsOfOneLibraryOpenItOnce) {
   fs::create_directories(root_ + "Footprint/Sub");
   fs::create_directories(root_ + "Schematic/Sub");
-  quortest::WriteFile(root_ + "Footprint/Sub/P.PcbLib", PcbLibText({"SOT23"}));
+  quortest::WriteFile(root_ + "Footprint/Sub/P.PcbLib", PcbLibText(std::vector<std::string>{"SOT23"}));
   quortest::WriteFile(root_ + "Schematic/Sub/S.SchLib", SchLibText({{"NMOS", {}}}));
   Row(5, "Q1", "NMOS", "Sub\\S.SchLib", "SOT23", "Sub\\P.PcbLib");
   Row(6, "Q2", "NMOS", "Sub/S.SchLib", "SOT23", "Sub/P.PcbLib");
@@ -229,7 +220,7 @@ TEST_F(EngineTest, WorkbooksReadInPartOrWithCollapsingRowsAreNotPublished) {
 
 TEST_F(EngineTest, BuildMatchesExportsAndReleasesWithItsMessages) {
   quortest::WriteFile(root_ + "Schematic/S.SchLib", SchLibText({{"OPAMP", {}}}));
-  quortest::WriteFile(root_ + "Footprint/P.PcbLib", PcbLibText({"SOIC8"}));
+  quortest::WriteFile(root_ + "Footprint/P.PcbLib", PcbLibText(std::vector<std::string>{"SOIC8"}));
   Row(5, "U2", "OPAMP", "S.SchLib", "SOIC8", "P.PcbLib");
   Row(6, "U1", "OPAMP", "S.SchLib", "SOIC8", "P.PcbLib");
   Row(7, "X1", "MISSING", "S.SchLib", "SOIC8", "P.PcbLib");

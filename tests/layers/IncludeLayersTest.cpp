@@ -85,10 +85,11 @@ std::string LayerOf(const std::string& path) {
 }
 
 bool OffendsHostLayers(const TInclude& include) {
-  const auto allowed = cHostLayers.find(LayerOf(include.File));
+  const std::string from = LayerOf(include.File);
+  const auto allowed = cHostLayers.find(from);
   if (allowed == cHostLayers.end()) return false;
   const std::string to = LayerOf(include.Target);
-  return !to.empty() && !allowed->second.count(to);
+  return !to.empty() && to != from && !allowed->second.count(to);
 }
 
 bool Offends(const TInclude& include) {

@@ -19,20 +19,6 @@ const char* const cSourceSchLib = R"({
 }
 )";
 
-std::string PcbLibText(const std::vector<TFootprintSpec>& footprints) {
-  qh::TJson list = qh::TJson::array();
-  for (const TFootprintSpec& spec : footprints) {
-    qh::TJson bodies = qh::TJson::array();
-    for (long long height : spec.Bodies) bodies.push_back({{"identifier", "b"}, {"height", height}, {"standoff", 0}});
-    list.push_back({{"name", spec.Name},
-                    {"description", spec.Description},
-                    {"height", spec.Height},
-                    {"pads", qh::TJson::array({{{"designator", "1"}}})},
-                    {"bodies", bodies}});
-  }
-  return qh::DumpJson({{"format", "quorhost.PcbLib"}, {"version", 1}, {"footprints", list}});
-}
-
 void LibrariesTest::SetUp() {
   HostFixture::SetUp();
   folder_ = quortest::MakeTempFolder("lib");

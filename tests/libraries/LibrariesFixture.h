@@ -10,6 +10,7 @@
 #include "hostapp/formats/Json.h"
 #include "records/Record.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/LibraryTexts.h"
 
 class LibrariesTest : public quortest::HostFixture {
  protected:
@@ -35,12 +36,5 @@ class LibrariesTest : public quortest::HostFixture {
 // Source library "Src.SchLib": OPAMP with pins 1, A1[2] and 3, a parameter
 // "Old", hidden designator and comment texts; and R with no pins.
 extern const char* const cSourceSchLib;
-// A PCB library file text of footprints, each given as name, description,
-// height and body heights.
-struct TFootprintSpec {
-  std::string Name;
-  std::string Description;
-  long long Height = 0;
-  std::vector<long long> Bodies;
-};
-std::string PcbLibText(const std::vector<TFootprintSpec>& footprints);
+using quortest::PcbLibText;
+using quortest::TTestFootprint;

@@ -10,7 +10,7 @@ namespace {
 
 class PCB3DLibraryTest : public LibrariesTest {
  protected:
-  host::Ref<host::IPCB_Library> Library(const std::vector<TFootprintSpec>& footprints) {
+  host::Ref<host::IPCB_Library> Library(const std::vector<TTestFootprint>& footprints) {
     quortest::WriteFile(folder_ + "L.PcbLib", PcbLibText(footprints));
     lib_.OpenSource("L.PcbLib", folder_ + "L.PcbLib");
     return host::Ref<host::IPCB_Library>(lib_.Lib());

@@ -13,7 +13,7 @@ using quor::TPcbFootprint;
 class PCBLibraryTest : public LibrariesTest {
  protected:
   // A working copy made of a source file, the way the run engine makes one.
-  TPCBLibrary& WorkingCopy(const std::string& name, const std::vector<TFootprintSpec>& footprints) {
+  TPCBLibrary& WorkingCopy(const std::string& name, const std::vector<TTestFootprint>& footprints) {
     quortest::WriteFile(folder_ + "src/" + name, PcbLibText(footprints));
     TPCBLibrary source;
     source.OpenSource(name, folder_ + "src/" + name);

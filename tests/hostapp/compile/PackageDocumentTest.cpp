@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/hostapp_compile/PackageFixture.h"
+#include "tests/hostapp/compile/PackageFixture.h"
 
 namespace {
 

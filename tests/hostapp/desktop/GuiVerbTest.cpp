@@ -17,7 +17,7 @@ TEST(desktopCommandLine, VerbsWithoutADisplay) {
       {"gui", 3, "", "gui needs a display"},
       {"gui examples/component-system/Schematic/Analog.SchLib", 3, "", "xvfb-run"},
       {"gui --help", 0, "xvfb-run -a quorhost gui", ""},
-      {"gui --maximized", 2, "", "gui: unknown option --maximized"},
+      {"gui --maximized", 2, "", "unknown option --maximized for gui"},
       {"--help", 0, "quorhost gui [FILE...]", ""},
       // Headless verbs never need a window.
       {"show examples/component-system/Schematic/Analog.SchLib", 0, "LM358", ""},

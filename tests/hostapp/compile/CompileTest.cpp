@@ -13,7 +13,7 @@
 #include "hostapp/server/Places.h"
 #include "hostapp/documents/SchLibDocument.h"
 #include "hostapp/documents/ShowPackage.h"
-#include "tests/hostapp_compile/PackageFixture.h"
+#include "tests/hostapp/compile/PackageFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
