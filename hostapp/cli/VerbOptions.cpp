@@ -64,7 +64,7 @@ TVerbArgs ParseVerbArgs(std::string_view verb, const TVerbHelp& help, const std:
     if (!option) throw EUsage{"unknown option " + arg + " for " + std::string(verb)};
     const std::string name(option->Name);
     if (parsed.Has(name)) throw EUsage{arg + " is given twice"};
-    if (!option->Value.empty() && i + 1 >= args.size()) throw EUsage{arg + " needs " + std::string(option->Value)};
+    if (!option->Value.empty() && i + 1 >= args.size()) throw EUsage{arg + " needs a " + std::string(option->Value)};
     parsed.given_[name] = option->Value.empty() ? std::string() : args[++i];
   }
   return parsed;
