@@ -56,7 +56,7 @@ _quorhost_arguments() {
     publish | check | records) _quorhost_files "xls|xlsx|xlsm|ods" ;;
     show) _quorhost_files "SchLib|PcbLib|PCB3DLib|LibPkg|IntLib|kicad_sym|kicad_mod" ;;
     render) [ "$2" -eq 0 ] && _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod" ;;
-    gui) _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod|txt|log|csv" ;;
+    gui) _quorhost_files "SchLib|PcbLib|IntLib|LibPkg|PCB3DLib|kicad_sym|kicad_mod|txt|log|csv" ;;
     import-kicad) _quorhost_files "kicad_sym" ;;
   esac
 }
