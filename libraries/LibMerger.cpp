@@ -59,9 +59,14 @@ void Free(std::pair<const K, std::unique_ptr<T>>& entry) {
   entry.second.reset();
 }
 
-// Frees the objects of one group with a note and one status line each. The
-// group is emptied first, so that a failing message leaves nothing behind
-// that a later release would meet again.
+// Objects freed between two event rounds: a round each would cost more
+// than freeing them.
+constexpr std::size_t cFreedPerRound = 1000;
+
+// Frees the objects of one group with a note and one status line each, the
+// lines posted a batch at a time just before their objects go. The group is
+// emptied first, so that a failing message leaves nothing behind that a
+// later release would meet again.
 template <class List, class NameOf>
 void FreeGroup(List& list, const char* note, NameOf nameOf) {
   if (list.empty()) return;
@@ -70,9 +75,14 @@ void FreeGroup(List& list, const char* note, NameOf nameOf) {
   LogNote(note);
   const int count = static_cast<int>(doomed.size());
   int index = 0;
-  for (auto& entry : doomed) {
-    LogStatus(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(entry).c_str()));
-    Free(entry);
+  std::vector<std::string> lines;
+  for (auto first = doomed.begin(); first != doomed.end();) {
+    auto last = first;
+    lines.clear();
+    for (; last != doomed.end() && lines.size() < cFreedPerRound; ++last)
+      lines.push_back(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(*last).c_str()));
+    LogStatuses(lines);
+    for (; first != last; ++first) Free(*first);
   }
 }
 
