@@ -17,6 +17,7 @@
 #include "shell/Cancellation.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/Settings.h"
 
 namespace quor {
@@ -44,6 +45,37 @@ std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
   files[0] = record.PcbLibraryFile;
   for (int n = 0; n < cPCBModelCount; ++n) files[n + 1] = record.PCBModels[n][TPCBModelElement::PcbLibraryFile];
   return files;
+}
+
+// The source libraries and model files a refresh opens, one step each.
+TNameSet SchematicLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
+}
+
+TNameSet FootprintLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    for (const std::string& file : PcbLibraryFiles(r))
+      if (!file.empty()) AddDistinct(s, file);
+  });
+}
+
+TNameSet Pcb3dLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    // A record without a 3D library names none: nothing to say of it.
+    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
+  });
+}
+
+TNameSet SimModelLocations(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
+  });
+}
+
+// A refresh: every source library and model file, then every record.
+int RefreshSteps(const TRecordList& records) {
+  return static_cast<int>(SchematicLibraryNames(records).size() + FootprintLibraryNames(records).size() +
+                          Pcb3dLibraryNames(records).size() + SimModelLocations(records).size() + records.size());
 }
 
 std::string Processing(int index, std::size_t count, const std::string& name) {
@@ -206,6 +238,7 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
   ClearMessages();
   LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);
+  TRunSteps::Plan(RefreshSteps(recordSheet_->Records()));
   LogNote("Registering SCH libraries");
   RegisterSchematicSources();
   LogNote("Registering PCB libraries");
@@ -219,11 +252,12 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
 void TLibrariesMerger::RegisterSchematicSources() {
   const TRecordList& records = recordSheet_->Records();
   const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicSymbol); });
-  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
+  const TNameSet names = SchematicLibraryNames(records);
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string file = NormalizePathDelims(name);
     const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
@@ -285,13 +319,11 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
 }
 
 void TLibrariesMerger::RegisterFootprintSources() {
-  const TNameSet names = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) AddDistinct(s, file);
-  });
+  const TNameSet names = FootprintLibraryNames(recordSheet_->Records());
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !IsRegularFile(sourcePath) ||
@@ -367,14 +399,11 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
 }
 
 void TLibrariesMerger::RegisterPcb3dSources() {
-  const TNameSet names =
-      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-        // A record without a 3D library names none: nothing to say of it.
-        if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
-      });
+  const TNameSet names = Pcb3dLibraryNames(recordSheet_->Records());
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path)) {
@@ -389,12 +418,11 @@ void TLibrariesMerger::RegisterPcb3dSources() {
 }
 
 void TLibrariesMerger::RegisterSimModelSources() {
-  const TNameSet locations = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
-  });
+  const TNameSet locations = SimModelLocations(recordSheet_->Records());
   int index = 0;
   for (const std::string& location : locations) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     LogStatus(Processing(++index, locations.size(), location));
     auto file = std::make_unique<TSimModelFile>(location);
     file->SetSourcePath(Settings().SimModelSourceFolder + file->RelativeFolder() + file->FileName());
@@ -416,6 +444,7 @@ bool TLibrariesMerger::BuildComponents() {
   const int count = static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     const TRecord& record = *records[i].second;
     PrepareWorkingCopies(record, prepared);
     LogStatus(Format("Merging Libraries: Component %d of %d (%s)", i + 1, count, record.ComponentName.c_str()));
@@ -480,6 +509,7 @@ TLibraryPackage& TLibrariesMerger::FindOrCreatePackage(const TRecord& record) {
 
 void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vector<std::string>* lines) {
   const int count = static_cast<int>(packages_.size());
+  for (const auto& [name, package] : packages_) TRunSteps::Plan(package->ExportSteps());
   int index = 0;
   for (auto& [name, package] : packages_) {
     // A package is written whole or not at all: the stop comes between two.

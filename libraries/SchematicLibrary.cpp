@@ -8,6 +8,7 @@
 #include "components/QuorComponent.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/Settings.h"
 
 namespace quor {
@@ -106,7 +107,8 @@ void TSchematicLibrary::AddSymbol(const std::string& name, TSchematicSymbol& sym
 }
 
 void TSchematicLibrary::Export(const std::string& folder) {
-  if (lib_) return;
+  // Exported before: its symbols count as done.
+  if (lib_) return TRunSteps::Done(static_cast<int>(symbols_.size()));
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
   const std::string building = BuildingPath(path_);
   std::error_code error;
@@ -129,6 +131,7 @@ void TSchematicLibrary::Export(const std::string& folder) {
 }
 
 void TSchematicLibrary::ExportSymbol(TSchematicSymbol& symbol, int number) {
+  TRunSteps::Done();
   const host::Ref<host::ISch_Component> source = host::QueryAs<host::ISch_Component>(symbol.Component());
   if (!source) return;
   std::string name;
