@@ -189,10 +189,13 @@ int WriteOrSay(const TRenderRequest& options, const QSize& size, const std::stri
 // ---------------------------------------------------------------- true size
 
 constexpr double cTrueSizeMarginMm = 1;
+constexpr double cRoundingSlackMm = 0.001;
 // An SVG at true size counts its size in hundredths of a millimetre.
 constexpr int cSvgStepsPerInch = 2540;
 constexpr double cSvgStepsPerMm = cSvgStepsPerInch / 25.4;
 constexpr int cMaxPictureSide = 16384;
+// 100 m: far beyond any part, far below what an int counts.
+constexpr double cMaxSvgSteps = 1e7;
 
 // The part of the drawing's plane a true-size picture shows.
 struct TTrueSizeFrame {
@@ -208,20 +211,27 @@ TTrueSizeFrame FrameOf(const TItem& item, double stepsPerMm) {
   const double margin = cTrueSizeMarginMm * unitsPerMm;
   const QRectF framed = drawing.adjusted(-margin, -margin, margin, margin);
   const double unitsPerStep = unitsPerMm / stepsPerMm;
-  // Whole file units rounding a millimetre add no step of their own.
-  const auto steps = [&](double length) { return std::ceil(length / unitsPerStep - 1e-3) * unitsPerStep; };
+  // Files round millimetres to whole units: a micrometre over a step adds none.
+  const double slack = cRoundingSlackMm * unitsPerMm;
+  const auto steps = [&](double length) { return std::ceil((length - slack) / unitsPerStep) * unitsPerStep; };
   const QSizeF whole(steps(framed.width()), steps(framed.height()));
   QRectF world(QPointF(), whole);
   world.moveCenter(framed.center());
   return {world, unitsPerMm};
 }
 
-// The frame's size in picture steps.
-QSize StepsOf(const TTrueSizeFrame& frame, double stepsPerMm) {
-  const double unitsPerStep = frame.UnitsPerMm / stepsPerMm;
-  return QSize(static_cast<int>(std::lround(frame.World.width() / unitsPerStep)),
-               static_cast<int>(std::lround(frame.World.height() / unitsPerStep)));
+// The frame's size in picture steps, before any is rounded.
+QSizeF StepsOf(const TTrueSizeFrame& frame, double stepsPerMm) {
+  return frame.World.size() * (stepsPerMm / frame.UnitsPerMm);
 }
+
+QSize Whole(const QSizeF& steps) {
+  return QSize(static_cast<int>(std::lround(steps.width())), static_cast<int>(std::lround(steps.height())));
+}
+
+// A picture counts its sides in ints; a drawing larger than its counts can
+// hold (or than a PNG may have) is refused before anything is drawn.
+bool Fits(const QSizeF& steps, double maxSide) { return steps.width() <= maxSide && steps.height() <= maxSide; }
 
 QColor BackgroundOf(const TItem& item) {
   return QColor::fromRgb(item.Symbol ? cSymbolBackground : cFootprintBackground);
@@ -242,7 +252,7 @@ bool WriteTrueSizeSvg(const std::string& path, const TItem& item) {
   const QRectF viewBox(frame.World.left(), -frame.World.bottom(), frame.World.width(), frame.World.height());
   QSvgGenerator svg;
   svg.setFileName(QString::fromStdString(path));
-  svg.setSize(StepsOf(frame, cSvgStepsPerMm));
+  svg.setSize(Whole(StepsOf(frame, cSvgStepsPerMm)));
   svg.setResolution(cSvgStepsPerInch);
   svg.setViewBox(viewBox);
   svg.setTitle(QString::fromStdString(item.Name));
@@ -282,16 +292,26 @@ bool AtTrueSize(const TRenderRequest& options) {
   return IsSvg(options) && options.Width <= 0;
 }
 
+int RenderTrueSizeSvg(const TRenderRequest& options, const TItem& item) {
+  if (!Fits(StepsOf(FrameOf(item, cSvgStepsPerMm), cSvgStepsPerMm), cMaxSvgSteps)) {
+    std::fprintf(stderr, "quorhost: %s is larger than the %g m a side a picture at true size holds\n",
+                 item.Name.c_str(), cMaxSvgSteps / cSvgStepsPerMm / 1000);
+    return 3;
+  }
+  return WriteOrSay(options, [&] { return WriteTrueSizeSvg(options.Output, item); });
+}
+
 int RenderTrueSize(const TRenderRequest& options, const TItem& item) {
-  if (IsSvg(options)) return WriteOrSay(options, [&] { return WriteTrueSizeSvg(options.Output, item); });
-  const QSize size = StepsOf(FrameOf(item, options.PixelsPerMm), options.PixelsPerMm);
-  if (size.width() > cMaxPictureSide || size.height() > cMaxPictureSide) {
+  if (IsSvg(options)) return RenderTrueSizeSvg(options, item);
+  const QSizeF steps = StepsOf(FrameOf(item, options.PixelsPerMm), options.PixelsPerMm);
+  if (!Fits(steps, cMaxPictureSide)) {
     std::fprintf(stderr,
-                 "quorhost: %s at %g pixels a millimetre would be %dx%d pixels, more than the %d a side a picture "
-                 "holds; a smaller --px-per-mm draws it\n",
-                 item.Name.c_str(), options.PixelsPerMm, size.width(), size.height(), cMaxPictureSide);
+                 "quorhost: %s at %g pixels a millimetre would be %.0fx%.0f pixels, more than the %d a side a "
+                 "picture holds; a smaller --px-per-mm draws it\n",
+                 item.Name.c_str(), options.PixelsPerMm, steps.width(), steps.height(), cMaxPictureSide);
     return 2;
   }
+  const QSize size = Whole(steps);
   return WriteOrSay(options, [&] { return WriteTrueSizePng(options.Output, item, options.PixelsPerMm, size); });
 }
 

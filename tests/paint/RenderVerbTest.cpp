@@ -144,8 +144,11 @@ int RowsWith(const QImage& image, QRgb colour) {
 // One item is drawn at true size: an SVG in millimetres by default, its
 // view box in the file's units; a PNG at the pixels a millimetre asked for.
 TEST_F(RenderVerbTest, OneItemAtTrueSize) {
+  qh::TJson wide = FramedPad();
+  wide["name"] = "WIDE";
+  wide["primitives"][0]["x1"] = std::lround(-15 * cMm);
   quortest::WriteFile(folder_ + "True.PcbLib", LibraryText("quorhost.PcbLib", "footprints",
-                                                           qh::TJson::array({FramedPad(), TextOnly()})));
+                                                           qh::TJson::array({FramedPad(), TextOnly(), wide})));
   const std::string svg = folder_ + "framed.svg";
   ASSERT_EQ(Run({folder_ + "True.PcbLib", "FRAMED", "-o", svg}).Status, 0);
   EXPECT_NEAR(SvgNumbers(svg, "width").at(0), 8.2, 0.01);
@@ -169,6 +172,12 @@ TEST_F(RenderVerbTest, OneItemAtTrueSize) {
   EXPECT_EQ(pixels.dotsPerMeterX(), 20000);
   EXPECT_TRUE(ColourNear(pixels, QPointF(82, 62), qh::PcbLayerColour("top").rgb(), 1));
   EXPECT_TRUE(ColourNear(pixels, QPointF(82, 21), qh::PcbLayerColour("overlay").rgb(), 1)) << "the outline 2 mm up";
+
+  // 20 mm at 1000 pixels a millimetre is more than a picture holds.
+  const TRun tooWide = Run({folder_ + "True.PcbLib", "WIDE", "-o", folder_ + "wide.png", "--px-per-mm", "1000"});
+  EXPECT_EQ(tooWide.Status, 2);
+  EXPECT_NE(tooWide.Err.find("pixels, more than the 16384 a side"), std::string::npos) << tooWide.Err;
+  EXPECT_FALSE(quortest::FileExists(folder_ + "wide.png"));
 
   // A footprint's text is as high as it says, descenders included: 1 mm
   // and the margins make 3 mm.
