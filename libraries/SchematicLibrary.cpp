@@ -107,7 +107,8 @@ void TSchematicLibrary::AddSymbol(const std::string& name, TSchematicSymbol& sym
 }
 
 void TSchematicLibrary::Export(const std::string& folder) {
-  // Exported before: its symbols count as done.
+  // Exported before (or, below, without a library to export into): its
+  // symbols count as done.
   if (lib_) return TRunSteps::Done(static_cast<int>(symbols_.size()));
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
   const std::string building = BuildingPath(path_);
@@ -121,6 +122,8 @@ void TSchematicLibrary::Export(const std::string& folder) {
     int number = 0;
     for (const auto& [name, symbol] : symbols_) ExportSymbol(*symbol, ++number);
     RemoveDefaultComponent();
+  } else {
+    TRunSteps::Done(static_cast<int>(symbols_.size()));
   }
   Check(document_->Save(), "Could not save " + path_);
   CloseDocument();
