@@ -27,7 +27,7 @@ _quorhost_option_value() {
     --plugin) _quorhost_files so ;;
     --component-system | --target) _quorhost_folders ;;
     -o | --output) _quorhost_files "png|svg" ;;
-    --size | --page) ;;
+    --size | --px-per-mm | --page) ;;
     *) return 1 ;;
   esac
   return 0
@@ -41,7 +41,7 @@ _quorhost_verb_options() {
     check) options+=" --component-system --fpga --footprint-names --json" ;;
     records) options+=" --fpga --footprint-names --components" ;;
     show) options+=" --details" ;;
-    render) options+=" -o --output --size --page" ;;
+    render) options+=" -o --output --size --px-per-mm --page" ;;
     import-kicad) options+=" --component-system --installed" ;;
   esac
   echo "$options"
@@ -56,7 +56,7 @@ _quorhost_arguments() {
     publish | check | records) _quorhost_files "xls|xlsx|xlsm|ods" ;;
     show) _quorhost_files "SchLib|PcbLib|PCB3DLib|LibPkg|IntLib|kicad_sym|kicad_mod" ;;
     render) [ "$2" -eq 0 ] && _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod" ;;
-    gui) _quorhost_files "SchLib|PcbLib|IntLib|kicad_sym|kicad_mod|txt|log|csv" ;;
+    gui) _quorhost_files "SchLib|PcbLib|IntLib|LibPkg|PCB3DLib|kicad_sym|kicad_mod|txt|log|csv" ;;
     import-kicad) _quorhost_files "kicad_sym" ;;
   esac
 }
@@ -69,7 +69,7 @@ _quorhost() {
   # The verb is the first word that is neither an option nor an option's value.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --plugin | --component-system | --target | -o | --output | --size | --page) i=$((i + 1)) ;;
+      --plugin | --component-system | --target | -o | --output | --size | --px-per-mm | --page) i=$((i + 1)) ;;
       -*) ;;
       *) if [ -z "$verb" ]; then verb=${COMP_WORDS[i]}; else count=$((count + 1)); fi ;;
     esac

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include "shell/Cancellation.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/ServerModule.h"
 #include "shell/Settings.h"
 #include "ui_LibraryMaker.h"
@@ -289,6 +291,13 @@ void TLibraryMakerForm::CreateControls() {
   symbolNote_ = NewPreviewNote(*ui_->Symbol_Panel, "SymbolNote_Label");
   footprintNote_ = NewPreviewNote(*ui_->Footprint_Panel, "FootprintNote_Label");
   workbookFilter_ = "Record Workbooks (*.xls *.xlsx *.ods)";
+  runSteps_ = new QProgressBar;
+  runSteps_->setObjectName(QStringLiteral("RunSteps_Bar"));
+  runSteps_->setFormat(QStringLiteral("Overall: %v of %m"));
+  runSteps_->setToolTip(QStringLiteral("Steps of the whole run: source libraries, records, symbols, footprints and "
+                                       "model files"));
+  runSteps_->hide();
+  ui_->Form_Layout->addWidget(runSteps_);
 }
 
 void TLibraryMakerForm::LoadSettings() {
@@ -402,6 +411,7 @@ template <class StageBody>
 void TLibraryMakerForm::RunStage(StageBody stage) {
   const TCancellableRun cancellable;
   const TStageRun run(*this);
+  const TCountedRun counted([this](int done, int planned) { ShowRunSteps(done, planned); });
   try {
     stage();
   } catch (const ECancelled& e) {
@@ -766,7 +776,19 @@ void TLibraryMakerForm::DrawFootprint(const TPcbFootprint& footprint, const std:
 
 // ---- stage buttons ----
 
+// A bar redrawn at every step would cost the run more than the step.
+void TLibraryMakerForm::ShowRunSteps(int done, int planned) {
+  constexpr qint64 cRedrawMilliseconds = 100;
+  const bool last = planned > 0 && done >= planned;
+  if (runStepsShown_.isValid() && runStepsShown_.elapsed() < cRedrawMilliseconds && !last) return;
+  runStepsShown_.start();
+  runSteps_->setRange(0, std::max(planned, 1));
+  runSteps_->setValue(done);
+}
+
 void TLibraryMakerForm::UpdateStageButtons() {
+  runSteps_->setVisible(stageRunning_);
+  runStepsShown_.invalidate();
   ui_->RefreshAndBuild_Button->setEnabled(!stageRunning_);
   ui_->RefreshComponents_Button->setEnabled(refreshComponentsEnabled_ && !stageRunning_);
   ui_->Build_Button->setEnabled(buildEnabled_ && !stageRunning_);

@@ -3,6 +3,8 @@
 // record workbook and the folders, refreshes (loads, registers the sources
 // and merges every record into a library component), reviews the components
 // with their diagnostics and previews, and builds the library packages.
+#include <QElapsedTimer>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTableWidgetItem;
 
 namespace Ui {
@@ -129,6 +132,9 @@ class TLibraryMakerForm : public host::TServerDialog {
   void ClearPreviews();
   void DrawFootprint(const TPcbFootprint& footprint, const std::string& libraryPath);
 
+  // The run's overall "N of M" while a stage runs, redrawn a few times a second.
+  void ShowRunSteps(int done, int planned);
+
   // Stage buttons: enabled by the dialog's state, and never while a stage runs.
   void UpdateStageButtons();
   void SetBuildEnabled(bool enabled);
@@ -142,6 +148,8 @@ class TLibraryMakerForm : public host::TServerDialog {
   ComponentFilter filter_;
   QLabel* symbolNote_ = nullptr;  // child of the symbol panel
   QLabel* footprintNote_ = nullptr;  // child of the footprint panel
+  QProgressBar* runSteps_ = nullptr;  // shown while a stage runs
+  QElapsedTimer runStepsShown_;
   host::TExternalFormComponent* symbolPreview_ = nullptr;  // child of the symbol panel
   host::Ref<host::IComponentPainterView> symbolPainter_;
   host::TExternalFormComponent* footprintPreview_ = nullptr;  // child of the footprint panel

@@ -17,6 +17,7 @@
 #include "shell/Cancellation.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/Settings.h"
 
 namespace quor {
@@ -46,6 +47,37 @@ std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
   return files;
 }
 
+// The source libraries and model files a refresh opens, one step each.
+TNameSet SchematicLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
+}
+
+TNameSet FootprintLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    for (const std::string& file : PcbLibraryFiles(r))
+      if (!file.empty()) AddDistinct(s, file);
+  });
+}
+
+TNameSet Pcb3dLibraryNames(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    // A record without a 3D library names none: nothing to say of it.
+    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
+  });
+}
+
+TNameSet SimModelLocations(const TRecordList& records) {
+  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
+  });
+}
+
+// A refresh: every source library and model file, then every record.
+int RefreshSteps(const TRecordList& records) {
+  return static_cast<int>(SchematicLibraryNames(records).size() + FootprintLibraryNames(records).size() +
+                          Pcb3dLibraryNames(records).size() + SimModelLocations(records).size() + records.size());
+}
+
 std::string Processing(int index, std::size_t count, const std::string& name) {
   return Format("Processing Source File %d of %d (%s)", index, static_cast<int>(count), name.c_str());
 }
@@ -59,9 +91,14 @@ void Free(std::pair<const K, std::unique_ptr<T>>& entry) {
   entry.second.reset();
 }
 
-// Frees the objects of one group with a note and one status line each. The
-// group is emptied first, so that a failing message leaves nothing behind
-// that a later release would meet again.
+// Objects freed between two event rounds: a round each would cost more
+// than freeing them.
+constexpr std::size_t cFreedPerRound = 1000;
+
+// Frees the objects of one group with a note and one status line each, the
+// lines posted a batch at a time just before their objects go. The group is
+// emptied first, so that a failing message leaves nothing behind that a
+// later release would meet again.
 template <class List, class NameOf>
 void FreeGroup(List& list, const char* note, NameOf nameOf) {
   if (list.empty()) return;
@@ -70,9 +107,14 @@ void FreeGroup(List& list, const char* note, NameOf nameOf) {
   LogNote(note);
   const int count = static_cast<int>(doomed.size());
   int index = 0;
-  for (auto& entry : doomed) {
-    LogStatus(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(entry).c_str()));
-    Free(entry);
+  std::vector<std::string> lines;
+  for (auto first = doomed.begin(); first != doomed.end();) {
+    auto last = first;
+    lines.clear();
+    for (; last != doomed.end() && lines.size() < cFreedPerRound; ++last)
+      lines.push_back(Format("Freeing object %d of %d (%s)", ++index, count, nameOf(*last).c_str()));
+    LogStatuses(lines);
+    for (; first != last; ++first) Free(*first);
   }
 }
 
@@ -196,6 +238,7 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
   ClearMessages();
   LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);
+  TRunSteps::Plan(RefreshSteps(recordSheet_->Records()));
   LogNote("Registering SCH libraries");
   RegisterSchematicSources();
   LogNote("Registering PCB libraries");
@@ -209,11 +252,12 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
 void TLibrariesMerger::RegisterSchematicSources() {
   const TRecordList& records = recordSheet_->Records();
   const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicSymbol); });
-  const TNameSet names = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
+  const TNameSet names = SchematicLibraryNames(records);
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string file = NormalizePathDelims(name);
     const auto folder = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
@@ -275,13 +319,11 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
 }
 
 void TLibrariesMerger::RegisterFootprintSources() {
-  const TNameSet names = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) AddDistinct(s, file);
-  });
+  const TNameSet names = FootprintLibraryNames(recordSheet_->Records());
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string sourcePath = Settings().FootprintSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().FootprintSourceFolder, sourcePath) || !IsRegularFile(sourcePath) ||
@@ -357,14 +399,11 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
 }
 
 void TLibrariesMerger::RegisterPcb3dSources() {
-  const TNameSet names =
-      DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-        // A record without a 3D library names none: nothing to say of it.
-        if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
-      });
+  const TNameSet names = Pcb3dLibraryNames(recordSheet_->Records());
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     ++index;
     const std::string path = Settings().Pcb3dSourceFolder + NormalizePathDelims(name);
     if (!IsInsideFolder(Settings().Pcb3dSourceFolder, path) || !IsRegularFile(path) || pcb3dLibraries_.count(path)) {
@@ -379,12 +418,11 @@ void TLibrariesMerger::RegisterPcb3dSources() {
 }
 
 void TLibrariesMerger::RegisterSimModelSources() {
-  const TNameSet locations = DistinctValues(recordSheet_->Records(), [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
-  });
+  const TNameSet locations = SimModelLocations(recordSheet_->Records());
   int index = 0;
   for (const std::string& location : locations) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     LogStatus(Processing(++index, locations.size(), location));
     auto file = std::make_unique<TSimModelFile>(location);
     file->SetSourcePath(Settings().SimModelSourceFolder + file->RelativeFolder() + file->FileName());
@@ -406,6 +444,7 @@ bool TLibrariesMerger::BuildComponents() {
   const int count = static_cast<int>(records.size());
   for (int i = 0; i < count; ++i) {
     TCancellation::StopHere();
+    TRunSteps::Done();
     const TRecord& record = *records[i].second;
     PrepareWorkingCopies(record, prepared);
     LogStatus(Format("Merging Libraries: Component %d of %d (%s)", i + 1, count, record.ComponentName.c_str()));
@@ -470,6 +509,7 @@ TLibraryPackage& TLibrariesMerger::FindOrCreatePackage(const TRecord& record) {
 
 void TLibrariesMerger::ExportPackages(const std::string& targetFolder, std::vector<std::string>* lines) {
   const int count = static_cast<int>(packages_.size());
+  for (const auto& [name, package] : packages_) TRunSteps::Plan(package->ExportSteps());
   int index = 0;
   for (auto& [name, package] : packages_) {
     // A package is written whole or not at all: the stop comes between two.

@@ -17,6 +17,7 @@
 #include "host/Exports.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/Settings.h"
 
 namespace quor {
@@ -370,6 +371,13 @@ void TLibraryPackage::LayOutFolders(const std::string& rootFolder) {
   }
 }
 
+int TLibraryPackage::ExportSteps() const {
+  std::size_t steps = simModelFiles_.size();
+  for (const auto& [name, library] : schematicLibraries_) steps += library->Symbols().size();
+  for (const auto& [name, library] : pcbLibraries_) steps += library->Footprints().size();
+  return static_cast<int>(steps);
+}
+
 void TLibraryPackage::ExportSchematicLibraries() {
   const int count = static_cast<int>(schematicLibraries_.size());
   int number = 0;
@@ -403,6 +411,7 @@ void TLibraryPackage::ExportSimModelFiles() {
   const int count = static_cast<int>(simModelFiles_.size());
   int number = 0;
   for (const auto& [location, file] : simModelFiles_) {
+    TRunSteps::Done();
     LogStatus(Format("Exporting Sim Model %d of %d: \"%s\"", ++number, count, file->FileName().c_str()));
     file->CopyTo(FilesFolder(simFolder_));
     searchPaths_.insert(FilesFolder(simFolder_));

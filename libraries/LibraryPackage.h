@@ -92,6 +92,8 @@ class TLibraryPackage : public TMatchingPackage {
   using TSimModelFiles = std::map<std::string, TSimModelFile*, TNameLess>;
   using TSearchPaths = std::set<std::string, TNameLess>;
 
+  // The symbols, footprints and model files an export writes, one step each.
+  int ExportSteps() const;
   const TSchematicLibraries& SchematicLibraries() const { return schematicLibraries_; }
   const TSymbolCopies& SymbolCopies() const { return symbolCopies_; }
   const TPcbLibraries& PcbLibraries() const { return pcbLibraries_; }

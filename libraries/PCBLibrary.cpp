@@ -8,6 +8,7 @@
 #include "libraries/PCB3DLibrary.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 
 namespace quor {
 
@@ -186,7 +187,10 @@ void TPCBLibrary::Export(const std::string& folder) {
     target.fileName_ = ExtractFileName(path_);
     target.OpenDocument();
   }
-  if (target.lib_) ExportInto(target, existing);
+  if (target.lib_)
+    ExportInto(target, existing);
+  else
+    TRunSteps::Done(static_cast<int>(footprints_.size()));
   if (!existed) target.RemoveDefaultFootprint();
   // Heights settle before the one save, so no file is ever written with
   // bodies that do not fit its footprints.
@@ -206,6 +210,7 @@ void TPCBLibrary::ExportInto(TPCBLibrary& target, const TFootprints& existing) {
   const int count = static_cast<int>(ordered.size());
   for (int i = 0; i < count; ++i) {
     TPcbFootprint& footprint = *ordered[i];
+    TRunSteps::Done();
     LogStatus(Format("Exporting Footprint %d of %d: \"%s\"", i + 1, count, footprint.Name().c_str()));
     if (previous && previous != footprint.SourceLibrary()) previous->CloseDocument();
     previous = footprint.SourceLibrary();

@@ -8,6 +8,7 @@
 #include "components/QuorComponent.h"
 #include "shell/HostServices.h"
 #include "shell/MessageLogger.h"
+#include "shell/RunSteps.h"
 #include "shell/Settings.h"
 
 namespace quor {
@@ -106,7 +107,9 @@ void TSchematicLibrary::AddSymbol(const std::string& name, TSchematicSymbol& sym
 }
 
 void TSchematicLibrary::Export(const std::string& folder) {
-  if (lib_) return;
+  // Exported before (or, below, without a library to export into): its
+  // symbols count as done.
+  if (lib_) return TRunSteps::Done(static_cast<int>(symbols_.size()));
   path_ = IncludeTrailingPathDelimiter(folder) + fileName_;
   const std::string building = BuildingPath(path_);
   std::error_code error;
@@ -119,6 +122,8 @@ void TSchematicLibrary::Export(const std::string& folder) {
     int number = 0;
     for (const auto& [name, symbol] : symbols_) ExportSymbol(*symbol, ++number);
     RemoveDefaultComponent();
+  } else {
+    TRunSteps::Done(static_cast<int>(symbols_.size()));
   }
   Check(document_->Save(), "Could not save " + path_);
   CloseDocument();
@@ -129,6 +134,7 @@ void TSchematicLibrary::Export(const std::string& folder) {
 }
 
 void TSchematicLibrary::ExportSymbol(TSchematicSymbol& symbol, int number) {
+  TRunSteps::Done();
   const host::Ref<host::ISch_Component> source = host::QueryAs<host::ISch_Component>(symbol.Component());
   if (!source) return;
   std::string name;

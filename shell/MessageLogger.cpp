@@ -220,15 +220,18 @@ void TLoggedTrouble::Keep(const std::string& messageClass, const std::string& te
   if (messageClass == "Error" || messageClass == "Warning") messages_.push_back({messageClass, text});
 }
 
-void LogMessage(const std::string& messageClass, const std::string& source, const std::string& text,
-                TLogOptions options) {
+namespace {
+
+// The message on the panel (when asked) and among the log's lines, neither
+// the event round nor the write of the file.
+void PostMessage(const std::string& messageClass, const std::string& source, const std::string& text,
+                 TLogOptions options) {
   if (gTrouble) gTrouble->Keep(messageClass, text);
   if (options.PostToPanel) {
     auto panel = HostMessages();
     if (panel)
       Check(panel->AddMessage(messageClass, text, source, "", "", "", 0, options.Progress, "", ""),
             "The message panel refused a message");
-    ProcessPendingMessages();
   }
   LogState& s = State();
   if (s.lines.empty()) s.lines.emplace_back(cHeader);
@@ -237,7 +240,22 @@ void LogMessage(const std::string& messageClass, const std::string& source, cons
   std::string& line = s.lines.emplace_back();
   line.reserve(messageClass.size() + source.size() + text.size() + 8);
   line.append(1, '"').append(messageClass).append("\",\"").append(source).append("\",\"").append(text).append(1, '"');
-  SaveLog(s);
+}
+
+}  // namespace
+
+void LogMessage(const std::string& messageClass, const std::string& source, const std::string& text,
+                TLogOptions options) {
+  PostMessage(messageClass, source, text, options);
+  if (options.PostToPanel) ProcessPendingMessages();
+  SaveLog(State());
+}
+
+void LogStatuses(const std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  for (const std::string& text : texts) PostMessage("Status", cSourceName, text, {.Progress = true});
+  ProcessPendingMessages();
+  SaveLog(State());
 }
 
 void LogNote(const std::string& text) { LogMessage("Note", cSourceName, text); }

@@ -22,6 +22,10 @@ void LogNote(const std::string& text);
 void LogStatus(const std::string& text);  // carries the progress flag
 void LogWarning(const std::string& text);
 void LogError(const std::string& text);
+// Status messages posted as LogStatus posts each, in order, with one event
+// round and one write of the log file for all of them: for runs of
+// thousands, where a round each would cost more than the work.
+void LogStatuses(const std::vector<std::string>& texts);
 
 // An error or warning as it was logged.
 struct TLoggedMessage {

@@ -19,7 +19,7 @@ const char* UsageText() {
          "  quorhost check RECORDS --component-system DIR [--fpga] [--footprint-names] [--json]\n"
          "  quorhost records WORKBOOK [--fpga] [--footprint-names] [--components]\n"
          "  quorhost show FILE [--details]\n"
-         "  quorhost render FILE [NAME] -o OUT [--size WxH]\n"
+         "  quorhost render FILE [NAME] -o OUT [--size WxH | --px-per-mm N]\n"
          "  quorhost gui [FILE...]\n"
          "  quorhost import-kicad [SOURCE...] --component-system DIR [--installed]\n"
          "  quorhost VERB --help | --help | --version\n"

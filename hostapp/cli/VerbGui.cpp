@@ -12,8 +12,8 @@ const TVerbHelp cGuiHelp = {
     "\n"
     "The host window: the plug-in's commands in the QuorLibMaker menu, documents in\n"
     "tabs, the message panel at the bottom. Quit with Ctrl+Q. Each FILE, a .SchLib,\n"
-    ".PcbLib, .IntLib, .LibPkg, KiCad library (.kicad_sym, .kicad_mod, .pretty) or text\n"
-    "file (.txt, .log, .csv), opens in a tab.\n",
+    ".PcbLib, .IntLib, .LibPkg, .PCB3DLib, KiCad library (.kicad_sym, .kicad_mod, .pretty)\n"
+    "or text file (.txt, .log, .csv), opens in a tab.\n",
     {},
     "Needs a display; without one, run it under a virtual X server.\n"
     "\n"

@@ -1,5 +1,5 @@
-// quorhost render FILE [NAME] -o OUT [--size WxH]: a symbol or footprint,
-// or a labelled sheet of all of them, as a PNG or SVG picture.
+// quorhost render FILE [NAME] -o OUT [--size WxH | --px-per-mm N]: a symbol
+// or footprint, or a labelled sheet of all of them, as a PNG or SVG picture.
 #include <cstdio>
 #include <filesystem>
 
@@ -18,26 +18,32 @@ namespace {
 
 const TVerbOption cRenderOptions[] = {
     {"--output", "OUT", "the picture to write; its extension .png or .svg chooses the format", "-o"},
-    {"--size", "WxH", "picture size in pixels (one item: 800x600; a sheet: 300x260 a cell)"},
+    {"--size", "WxH", "picture size in pixels (one item: 800x600; a sheet: 300x260 a cell),\nthe drawing fitted into it"},
+    {"--px-per-mm", "N", "a PNG of one item at true size, N pixels a millimetre (0.5 to 1000)"},
     {"--page", "N", "page N of the sheet; a sheet shows at most 100 items a page, and a\nlibrary with more than 100 needs --page"},
 };
 
 }  // namespace
 
 const TVerbHelp cRenderHelp = {
-    "usage: quorhost render FILE [NAME] -o OUT [--size WxH] [--page N]\n"
+    "usage: quorhost render FILE [NAME] -o OUT [--size WxH | --px-per-mm N] [--page N]\n"
     "\n"
     "Draws a symbol or footprint of FILE (.SchLib, .PcbLib or .IntLib, or a KiCad\n"
     ".kicad_sym, .kicad_mod or .pretty folder) as a PNG or SVG picture with the\n"
     "host's painters. With NAME (letter case ignored) the one\n"
-    "symbol or footprint of that name; without it a labelled sheet of all of them.\n",
+    "symbol or footprint of that name; without it a labelled sheet of all of them.\n"
+    "One item is drawn at true size (1:1, a 1 mm margin around it): an SVG by default,\n"
+    "its width and height in millimetres and its view box in the file's own units; a\n"
+    "PNG with --px-per-mm.\n",
     cRenderOptions,
     "exit status: 0 written, 2 wrong usage (also a sheet of more than one page without\n"
     "--page), 3 an unknown NAME, an unreadable or invalid library, or a picture that cannot\n"
     "be written or may be incomplete.\n"
     "\n"
     "example:\n"
-    "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.png --size 640x480\n"};
+    "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.png --size 640x480\n"
+    "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.svg\n"
+    "  quorhost render Footprint/ICs.PcbLib SOIC-8 -o soic8.png --px-per-mm 40\n"};
 
 namespace {
 
@@ -53,6 +59,14 @@ void ParseSize(const std::string& text, TRenderOptions& options) {
   options.Height = height;
 }
 
+void ParsePixelsPerMm(const std::string& text, TRenderOptions& options) {
+  double pixels = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%lf%c", &pixels, &tail) != 1 || !(pixels >= 0.5 && pixels <= 1000))
+    throw EUsage{"--px-per-mm needs pixels a millimetre (0.5 to 1000), not " + text};
+  options.PixelsPerMm = pixels;
+}
+
 void ParsePage(const std::string& text, TRenderOptions& options) {
   int page = 0;
   char tail = 0;
@@ -61,12 +75,22 @@ void ParsePage(const std::string& text, TRenderOptions& options) {
   options.Page = page;
 }
 
+// --px-per-mm draws one item as a PNG at true size.
+void CheckTrueSize(const TRenderOptions& options) {
+  if (options.PixelsPerMm <= 0) return;
+  if (options.Width > 0) throw EUsage{"--size and --px-per-mm exclude each other"};
+  if (options.Name.empty()) throw EUsage{"--px-per-mm draws one item at true size; it needs a NAME"};
+  if (quor::SameText(quor::ExtractFileExt(options.Output), ".svg"))
+    throw EUsage{"--px-per-mm sets a PNG's pixels; an SVG of one item is drawn at true size in millimetres"};
+}
+
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   const TVerbArgs given = ParseVerbArgs("render", cRenderHelp, args);
   TRenderOptions options;
   const std::vector<std::string>& positional = given.Operands();
   options.Output = given.Value("--output");
   if (given.Has("--size")) ParseSize(given.Value("--size"), options);
+  if (given.Has("--px-per-mm")) ParsePixelsPerMm(given.Value("--px-per-mm"), options);
   if (given.Has("--page")) ParsePage(given.Value("--page"), options);
   if (positional.empty() || positional.size() > 2) throw EUsage{"render needs FILE and at most one NAME"};
   options.File = positional[0];
@@ -76,6 +100,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   const std::string ext = quor::ExtractFileExt(options.Output);
   if (!quor::SameText(ext, ".png") && !quor::SameText(ext, ".svg"))
     throw EUsage{"render writes .png or .svg pictures, not " + options.Output};
+  CheckTrueSize(options);
   return options;
 }
 

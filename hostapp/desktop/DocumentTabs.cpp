@@ -1,5 +1,6 @@
 #include "hostapp/desktop/DocumentTabs.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include "hostapp/formats/KicadLibraries.h"
 #include "hostapp/documents/PcbLibDocument.h"
 #include "hostapp/documents/SchLibDocument.h"
+#include "hostapp/documents/ShowDetails.h"
+#include "hostapp/documents/ShowPackage.h"
 
 namespace qh {
 
@@ -179,16 +182,29 @@ void AddFootprintDetails(QTreeWidget* tree, const TJson& footprint) {
         QStringLiteral("height %1, standoff %2").arg(Mm(IntegerAt(body, "height")), Mm(IntegerAt(body, "standoff"))));
 }
 
-// The footprint an integrated library's component resolved its first PCB model to.
-TJson ResolvedFootprint(const TJson& component, const TJson& footprints) {
+// An integrated library's component's PCB models, each with the index of
+// the footprint it resolved to (-1 when there is none).
+struct TFootprintChoice {
+  QString Name;
+  int Footprint = -1;
+};
+
+int FootprintIndex(const TJson& footprints, const std::string& name) {
+  for (std::size_t i = 0; i < footprints.size(); ++i)
+    if (footprints[i].is_object() && quor::SameText(TextAt(footprints[i], "name").toStdString(), name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<TFootprintChoice> FootprintChoices(const TJson& component, const TJson& footprints) {
+  std::vector<TFootprintChoice> choices;
   for (const TJson& model : ListAt(component, "models")) {
-    if (!quor::SameText(TextAt(model, "modelType").toStdString(), "PCBLIB") || TextAt(model, "resolved").isEmpty())
-      continue;
-    const std::string name = TextAt(model, "modelName").toStdString();
-    for (const TJson& footprint : footprints)
-      if (footprint.is_object() && quor::SameText(TextAt(footprint, "name").toStdString(), name)) return footprint;
+    if (!quor::SameText(TextAt(model, "modelType").toStdString(), "PCBLIB")) continue;
+    const QString name = TextAt(model, "modelName");
+    const bool resolved = !TextAt(model, "resolved").isEmpty();
+    choices.push_back({name, resolved ? FootprintIndex(footprints, name.toStdString()) : -1});
   }
-  return nullptr;
+  return choices;
 }
 
 QSplitter* Splitter(Qt::Orientation orientation) {
@@ -229,9 +245,35 @@ struct TFileKind {
 constexpr TFileKind cFileKinds[] = {
     {".SchLib", SchLibTab}, {".PcbLib", PcbLibTab}, {".IntLib", IntLibTab},
     {".txt", TextTab},      {".log", TextTab},      {".csv", TextTab},
-    // A library package is a text of sections; shown as it stands.
-    {".LibPkg", TextTab},
 };
+
+// Files shown by their summary, as "quorhost show" gives it.
+using TSummarizer = std::string (*)(const std::string& path, std::string& problem);
+
+struct TSummaryKind {
+  const char* Extension;
+  const char* Kind;
+  TSummarizer Summarize;
+};
+
+constexpr TSummaryKind cSummaryKinds[] = {{".LibPkg", "LibPkg", LibPkgSummary},
+                                          {".PCB3DLib", "PCB3DLib", Pcb3dLibSummary}};
+
+const TSummaryKind* SummaryKindOf(const std::string& path) {
+  for (const TSummaryKind& kind : cSummaryKinds)
+    if (quor::SameText(quor::ExtractFileExt(path), kind.Extension)) return &kind;
+  return nullptr;
+}
+
+TDocumentTab* SummaryTab(const QString& path, const TSummaryKind& kind, QString& error) {
+  std::string problem;
+  const std::string summary = kind.Summarize(path.toStdString(), problem);
+  if (!problem.empty()) {
+    error = path + QStringLiteral(": ") + QString::fromStdString(problem);
+    return nullptr;
+  }
+  return new TSummaryTab(path, QString::fromLatin1(kind.Kind), QString::fromStdString(summary));
+}
 
 }  // namespace
 
@@ -289,10 +331,42 @@ QWidget* TLibraryTab::MakePreviews() {
   preview_ = new TPreviewWidget(content_.ItemKind);
   if (content_.Footprints.is_null()) return preview_;
   footprintPreview_ = new TPreviewWidget(EPreviewKind::Footprint);
+  footprintChoice_ = new QComboBox;
+  footprintChoice_->setObjectName(QStringLiteral("Footprint_Combo"));
+  footprintChoice_->setToolTip(QStringLiteral("The component's footprints, alternates included"));
+  connect(footprintChoice_, &QComboBox::currentIndexChanged, this, [this](int choice) { ShowFootprint(choice); });
+  auto* footprintPanel = new QWidget;
+  auto* column = new QVBoxLayout(footprintPanel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(footprintChoice_);
+  column->addWidget(footprintPreview_);
   QSplitter* previews = Splitter(Qt::Vertical);
   previews->addWidget(preview_);
-  previews->addWidget(footprintPreview_);
+  previews->addWidget(footprintPanel);
   return previews;
+}
+
+// Lists the component's footprints, the first that resolved previewed.
+void TLibraryTab::ShowFootprints(const TJson& component) {
+  if (!footprintChoice_) return;
+  const QSignalBlocker quiet(footprintChoice_);
+  footprintChoice_->clear();
+  int first = -1;
+  for (const TFootprintChoice& choice : FootprintChoices(component, content_.Footprints)) {
+    const bool resolved = choice.Footprint >= 0;
+    if (resolved && first < 0) first = footprintChoice_->count();
+    footprintChoice_->addItem(resolved ? choice.Name : choice.Name + QStringLiteral(" (not resolved)"),
+                              choice.Footprint);
+  }
+  footprintChoice_->setEnabled(footprintChoice_->count() > 1);
+  footprintChoice_->setCurrentIndex(first < 0 ? 0 : first);
+  ShowFootprint(footprintChoice_->currentIndex());
+}
+
+void TLibraryTab::ShowFootprint(int choice) {
+  const int index = choice >= 0 ? footprintChoice_->itemData(choice).toInt() : -1;
+  footprintPreview_->SetItem(index >= 0 ? content_.Footprints[static_cast<std::size_t>(index)] : TJson());
 }
 
 // A component is listed under its name, then under each of its aliases,
@@ -328,7 +402,7 @@ void TLibraryTab::ShowItem(int row) {
   const bool valid = index >= 0 && static_cast<std::size_t>(index) < content_.Items.size();
   const TJson item = valid ? content_.Items[static_cast<std::size_t>(index)] : TJson();
   preview_->SetItem(item);
-  if (footprintPreview_) footprintPreview_->SetItem(valid ? ResolvedFootprint(item, content_.Footprints) : TJson());
+  ShowFootprints(item);
   if (!valid) return;
   if (content_.ItemKind == EPreviewKind::Symbol)
     AddSymbolDetails(details_, item);
@@ -351,6 +425,18 @@ TTextTab::TTextTab(QString path, const QString& text) : TDocumentTab(std::move(p
 
 void TTextTab::SetText(const QString& text) { editor_->setPlainText(text); }
 
+TSummaryTab::TSummaryTab(QString path, QString kind, const QString& summary)
+    : TDocumentTab(std::move(path), std::move(kind)) {
+  summary_ = new QPlainTextEdit;
+  summary_->setReadOnly(true);
+  summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  summary_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  summary_->setPlainText(summary);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(summary_);
+}
+
 // KiCad libraries show as the host libraries they convert to.
 TDocumentTab* KicadTab(const QString& path, QString& error) {
   try {
@@ -365,6 +451,7 @@ TDocumentTab* KicadTab(const QString& path, QString& error) {
 TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
   const std::string file = path.toStdString();
   if (KicadLibraryKind(file) != EKicadLibrary::None) return KicadTab(path, error);
+  if (const TSummaryKind* summary = SummaryKindOf(file)) return SummaryTab(path, *summary, error);
   const std::string extension = quor::ExtractFileExt(file);
   for (const TFileKind& kind : cFileKinds) {
     if (!quor::SameText(extension, kind.Extension)) continue;
@@ -386,9 +473,10 @@ TDocumentTab* MakeDocumentTab(const QString& path, QString& error) {
 
 QString OpenFileFilter() {
   return QStringLiteral(
-      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.LibPkg *.kicad_sym *.kicad_mod *.txt *.log *.csv);;"
+      "Libraries and logs (*.SchLib *.PcbLib *.IntLib *.LibPkg *.PCB3DLib *.kicad_sym *.kicad_mod *.txt *.log *.csv);;"
       "Schematic libraries (*.SchLib);;PCB libraries (*.PcbLib);;Integrated libraries (*.IntLib);;"
       "KiCad libraries (*.kicad_sym *.kicad_mod);;"
+      "Library packages and 3D model libraries (*.LibPkg *.PCB3DLib);;"
       "Text files (*.txt *.log *.csv);;All files (*)");
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The main window's document tabs: a schematic or PCB library (its items in
 // a list, the painter's preview and the selected item's details), an
-// integrated library (its components with their resolved models) and a
-// read-only TEXT document.
+// integrated library (its components with their resolved models, each of
+// a component's footprints to choose for the preview), the summary of a
+// library package or 3D model library, and a read-only TEXT document.
 #include <QWidget>
 
 #include "hostapp/formats/Json.h"
 #include "hostapp/desktop/PreviewWidget.h"
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -19,7 +21,7 @@ class TDocumentTab : public QWidget {
  public:
   TDocumentTab(QString path, QString kind) : path_(std::move(path)), kind_(std::move(kind)) {}
   const QString& Path() const { return path_; }
-  // "SchLib", "PcbLib", "IntegratedLibrary" or "TEXT".
+  // "SchLib", "PcbLib", "IntegratedLibrary", "LibPkg", "PCB3DLib" or "TEXT".
   const QString& Kind() const { return kind_; }
 
  private:
@@ -46,6 +48,9 @@ class TLibraryTab final : public TDocumentTab {
   TPreviewWidget* Preview() const { return preview_; }
   // The resolved footprint of an integrated library's component; else nullptr.
   TPreviewWidget* FootprintPreview() const { return footprintPreview_; }
+  // An integrated library's choice among the component's footprints (its
+  // PCB models, alternates included) for FootprintPreview; else nullptr.
+  QComboBox* FootprintChoice() const { return footprintChoice_; }
   QTreeWidget* Details() const { return details_; }
   // Selects the item of that name or alias; false when there is none.
   bool Select(const QString& name);
@@ -59,6 +64,8 @@ class TLibraryTab final : public TDocumentTab {
   void AddListEntries(int index);
   QWidget* MakeItemPanel();
   void ShowItem(int row);
+  void ShowFootprints(const TJson& component);
+  void ShowFootprint(int choice);
   void Search(const QString& text);
 
   TLibraryContent content_;
@@ -66,6 +73,7 @@ class TLibraryTab final : public TDocumentTab {
   QLineEdit* search_ = nullptr;
   TPreviewWidget* preview_ = nullptr;
   TPreviewWidget* footprintPreview_ = nullptr;
+  QComboBox* footprintChoice_ = nullptr;
   QTreeWidget* details_ = nullptr;
 };
 
@@ -77,6 +85,16 @@ class TTextTab final : public TDocumentTab {
 
  private:
   QPlainTextEdit* editor_ = nullptr;
+};
+
+// What "quorhost show" says of a file the host does not open as a document.
+class TSummaryTab final : public TDocumentTab {
+ public:
+  TSummaryTab(QString path, QString kind, const QString& summary);
+  QPlainTextEdit* Summary() const { return summary_; }
+
+ private:
+  QPlainTextEdit* summary_ = nullptr;
 };
 
 // The file's document as a new tab, chosen by its extension; nullptr with

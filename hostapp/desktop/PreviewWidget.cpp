@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "hostapp/paint/Painters.h"
+#include "hostapp/paint/PreviewGrid.h"
 
 namespace qh {
 
@@ -34,12 +37,38 @@ void TPreviewWidget::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nothing selected"));
     return;
   }
+  if (kind_ == EPreviewKind::Footprint) return PaintFootprintOnGrid(painter);
   painter.fillRect(rect(), palette().base());
+  PaintSymbol(painter, zoom_.Apply(QRectF(rect())), item_);
+}
+
+namespace {
+
+// The footprint keeps clear of the scale bar below it; the grid is its background.
+TPaintOptions FootprintOptions() {
+  TPaintOptions options;
+  options.Margin = 30;
+  options.Background = false;
+  return options;
+}
+
+}  // namespace
+
+QTransform TPreviewWidget::ToWidget() const {
   const QRectF area = zoom_.Apply(QRectF(rect()));
-  if (kind_ == EPreviewKind::Symbol)
-    PaintSymbol(painter, area, item_);
-  else
-    PaintFootprint(painter, area, item_);
+  if (kind_ == EPreviewKind::Symbol) return SymbolTransform(area, item_);
+  return FootprintTransform(area, item_, FootprintOptions());
+}
+
+// The board's colour fills the whole view, under the grid, at any zoom.
+void TPreviewWidget::PaintFootprintOnGrid(QPainter& painter) const {
+  const QRectF view(rect());
+  painter.fillRect(view, QColor::fromRgb(cFootprintBackground));
+  const QTransform toWidget = ToWidget();
+  PaintGrid(painter, view, toWidget, cFootprintUnitsPerMm);
+  PaintFootprint(painter, zoom_.Apply(view), item_, FootprintOptions());
+  const double pixelsPerMm = std::sqrt(std::abs(toWidget.determinant())) * cFootprintUnitsPerMm;
+  PaintScaleBar(painter, ScaleBarFor(view, pixelsPerMm));
 }
 
 }  // namespace qh

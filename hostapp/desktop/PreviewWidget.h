@@ -1,6 +1,7 @@
 #pragma once
 // A symbol or footprint drawn by the host's painters, fitted to the widget;
-// the wheel zooms, dragging moves, F fits again.
+// the wheel zooms, dragging moves, F fits again. A footprint shows on a
+// millimetre grid with a scale bar.
 #include <QWidget>
 
 #include "hostapp/formats/Json.h"
@@ -20,12 +21,16 @@ class TPreviewWidget final : public QWidget {
   EPreviewKind Kind() const { return kind_; }
   const TViewZoom& Zoom() const { return zoom_; }
   QSize sizeHint() const override { return {360, 320}; }
+  // The item's file coordinates to the widget's pixels as drawn now.
+  QTransform ToWidget() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
+  void PaintFootprintOnGrid(QPainter& painter) const;
+
   EPreviewKind kind_;
   TJson item_;
   TViewZoom zoom_;

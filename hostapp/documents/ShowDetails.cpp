@@ -85,15 +85,26 @@ std::string LibraryDetails(const TJson& library) {
   return out;
 }
 
-int ShowPcb3dLib(const std::string& path) {
+std::string Pcb3dLibSummary(const std::string& path, std::string& problem) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error || !std::filesystem::is_regular_file(path, error)) {
-    std::fprintf(stderr, "quorhost: %s: cannot be read\n", path.c_str());
+    problem = "cannot be read";
+    return {};
+  }
+  problem.clear();
+  return quor::Format("%s: 3D model library, %llu bytes (copied whole when published, never parsed)\n",
+                      quor::ExtractFileName(path).c_str(), static_cast<unsigned long long>(size));
+}
+
+int ShowPcb3dLib(const std::string& path) {
+  std::string problem;
+  const std::string summary = Pcb3dLibSummary(path, problem);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "quorhost: %s: %s\n", path.c_str(), problem.c_str());
     return cExitFailure;
   }
-  std::printf("%s: 3D model library, %llu bytes (copied whole when published, never parsed)\n",
-              quor::ExtractFileName(path).c_str(), static_cast<unsigned long long>(size));
+  std::fputs(summary.c_str(), stdout);
   return cExitOk;
 }
 

@@ -13,5 +13,8 @@ std::string LibraryDetails(const TJson& library);
 
 // The exit status; the reason on standard error when the file cannot be read.
 int ShowPcb3dLib(const std::string& path);
+// The line ShowPcb3dLib prints; empty, with problem set, when the file
+// cannot be read. The host window shows it too.
+std::string Pcb3dLibSummary(const std::string& path, std::string& problem);
 
 }  // namespace qh

@@ -97,10 +97,17 @@ std::string IntLibSummary(const std::string& path, const TOrderedJson& root) {
 
 }  // namespace
 
-int ShowLibPkg(const std::string& path) {
+std::string LibPkgSummary(const std::string& path, std::string& problem) {
   TPackageFile package;
-  if (const std::string problem = ReadPackageFile(path, package); !problem.empty()) return CannotShow(path, problem);
-  std::fputs(PackageSummary(package).c_str(), stdout);
+  problem = ReadPackageFile(path, package);
+  return problem.empty() ? PackageSummary(package) : std::string();
+}
+
+int ShowLibPkg(const std::string& path) {
+  std::string problem;
+  const std::string summary = LibPkgSummary(path, problem);
+  if (!problem.empty()) return CannotShow(path, problem);
+  std::fputs(summary.c_str(), stdout);
   return cExitOk;
 }
 

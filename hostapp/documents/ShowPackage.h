@@ -7,6 +7,9 @@
 namespace qh {
 
 int ShowLibPkg(const std::string& path);
+// The summary ShowLibPkg prints; empty, with problem set, when the package
+// cannot be read. The host window shows it too.
+std::string LibPkgSummary(const std::string& path, std::string& problem);
 int ShowIntLib(const std::string& path);
 
 }  // namespace qh

@@ -63,8 +63,13 @@ struct TShape {
   QColor Fill;  // invalid: not filled
 };
 
-// A text anchored at a point of the drawing: Height is the height of a
-// capital letter in file units; Angle turns it (-90: reading upward).
+// What a label's Height measures: a capital letter, or the whole line
+// from the top of the tallest letter to the bottom of the lowest, as PCB
+// texts give their height.
+enum class ETextHeight { Capital, Line };
+
+// A text anchored at a point of the drawing: Height is its height in file
+// units (as Measure says); Angle turns it (-90: reading upward).
 struct TLabel {
   QString Text;
   QPointF Anchor;
@@ -74,6 +79,7 @@ struct TLabel {
   QColor Colour;
   const char* Family = cSymbolFontFamily;
   bool Bold = false;
+  ETextHeight Measure = ETextHeight::Capital;
 };
 
 // Texts are laid out with a large unhinted font and scaled, so that their
@@ -88,22 +94,35 @@ QFont BaseFont(const TLabel& label) {
   return font;
 }
 
+double MeasuredHeight(const TLabel& label, const QFontMetricsF& metrics) {
+  if (label.Measure == ETextHeight::Line) return metrics.ascent() + metrics.descent();
+  return metrics.capHeight();
+}
+
+// The baseline below the anchor, in base-font pixels (y down): what Height
+// measures sits above, below or centred on the anchor.
+double Baseline(const TLabel& label, const QFontMetricsF& metrics) {
+  const bool line = label.Measure == ETextHeight::Line;
+  const double above = line ? metrics.ascent() : metrics.capHeight();
+  const double below = line ? metrics.descent() : 0;
+  if (label.Align & Qt::AlignTop) return above;
+  if (label.Align & Qt::AlignBottom) return -below;
+  return (above - below) / 2;
+}
+
 // The label's box in base-font pixels (y down) around its anchor.
 QRectF LocalBox(const TLabel& label, const QFontMetricsF& metrics) {
   const double width = metrics.horizontalAdvance(label.Text);
-  const double cap = metrics.capHeight();
   double left = 0;
   if (label.Align & Qt::AlignRight) left = -width;
   if (label.Align & Qt::AlignHCenter) left = -width / 2;
-  double baseline = cap / 2;
-  if (label.Align & Qt::AlignTop) baseline = cap;
-  if (label.Align & Qt::AlignBottom) baseline = 0;
+  const double baseline = Baseline(label, metrics);
   return QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
 }
 
 // Base-font pixels (y down) to file coordinates (y up).
 QTransform LabelTransform(const TLabel& label, const QFontMetricsF& metrics) {
-  const double k = label.Height / std::max(metrics.capHeight(), 1.0);
+  const double k = label.Height / std::max(MeasuredHeight(label, metrics), 1.0);
   return QTransform::fromScale(k, k) * QTransform().rotate(label.Angle) * QTransform::fromScale(1, -1) *
          QTransform::fromTranslate(label.Anchor.x(), label.Anchor.y());
 }
@@ -457,9 +476,11 @@ void AddPrimitives(std::vector<TRankedShape>& shapes, std::vector<TLabel>& label
     } else if (kind == "arc") {
       shapes.push_back({LayerRank(layer), TShape{ArcPath(primitive), colour, Num(primitive, "width"), {}}});
     } else if (kind == "text") {
+      // A PCB text's height is its whole line: its designator or comment
+      // stays as small beside the pads as on the board.
       labels.push_back(TLabel{QText(Str(primitive, "text")), QPointF(Num(primitive, "x"), Num(primitive, "y")),
                               Num(primitive, "height", cCoordsPerMm), Qt::AlignHCenter | Qt::AlignVCenter, 0,
-                              colour, cFootprintFontFamily});
+                              colour, cFootprintFontFamily, false, ETextHeight::Line});
     }
   }
 }
@@ -570,6 +591,18 @@ void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footpr
   const TScene scene = FootprintScene(footprint);
   scene.Paint(painter, FootprintFit(scene, target, footprint, options));
   PaintHeightLabel(painter, target, footprint, options);
+}
+
+QRectF SymbolBounds(const TJson& component) { return SymbolScene(component).Bounds(); }
+
+QRectF FootprintBounds(const TJson& footprint) { return FootprintScene(footprint).Bounds(); }
+
+void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TJson& component) {
+  SymbolScene(component).Paint(painter, toDevice);
+}
+
+void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TJson& footprint) {
+  FootprintScene(footprint).Paint(painter, toDevice);
 }
 
 }  // namespace qh

@@ -47,4 +47,18 @@ void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footpr
 QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options = {});
 QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options = {});
 
+// Drawings at their true size: schematic files count 1/100 inch, PCB files
+// 1/10000 mil.
+inline constexpr double cSymbolUnitsPerMm = 100 / 25.4;
+inline constexpr double cFootprintUnitsPerMm = 10000 / 0.0254;
+
+// What the painters draw of an item, texts included, in file coordinates
+// (y up); a null rectangle when they draw nothing.
+QRectF SymbolBounds(const TJson& component);
+QRectF FootprintBounds(const TJson& footprint);
+// The item drawn through toDevice (file coordinates to device) as it
+// stands: no background, no fitting, no corner label.
+void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TJson& component);
+void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TJson& footprint);
+
 }  // namespace qh

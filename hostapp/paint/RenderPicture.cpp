@@ -164,11 +164,13 @@ bool WritePicture(const TRenderRequest& options, const QSize& size, const std::s
   return WritePng(options.Output, size, paint);
 }
 
+using TWrite = std::function<bool()>;
+
 // Writes the picture and says what went wrong; returns the exit status. A
 // picture Qt could not draw whole is removed.
-int WriteOrSay(const TRenderRequest& options, const QSize& size, const std::string& title, const TPaint& paint) {
+int WriteOrSay(const TRenderRequest& options, const TWrite& write) {
   const TQtTroubleWatch watch;
-  if (!WritePicture(options, size, title, paint)) {
+  if (!write()) {
     std::fprintf(stderr, "quorhost: %s: cannot be written\n", options.Output.c_str());
     return 3;
   }
@@ -178,6 +180,139 @@ int WriteOrSay(const TRenderRequest& options, const QSize& size, const std::stri
   std::fprintf(stderr, "quorhost: %s: not written, the picture may be incomplete: %s\n", options.Output.c_str(),
                qPrintable(watch.First()));
   return 3;
+}
+
+int WriteOrSay(const TRenderRequest& options, const QSize& size, const std::string& title, const TPaint& paint) {
+  return WriteOrSay(options, [&] { return WritePicture(options, size, title, paint); });
+}
+
+// ---------------------------------------------------------------- true size
+
+constexpr double cTrueSizeMarginMm = 1;
+constexpr double cRoundingSlackMm = 0.001;
+// An SVG at true size counts its size in hundredths of a millimetre.
+constexpr int cSvgStepsPerInch = 2540;
+constexpr double cSvgStepsPerMm = cSvgStepsPerInch / 25.4;
+constexpr int cMaxPictureSide = 16384;
+// 100 m: far beyond any part, far below what an int counts.
+constexpr double cMaxSvgSteps = 1e7;
+
+// The part of the drawing's plane a true-size picture shows.
+struct TTrueSizeFrame {
+  QRectF World;  // file coordinates, y up
+  double UnitsPerMm = 1;
+};
+
+// The item with a margin, widened about its centre to whole steps of the
+// picture (stepsPerMm of them a millimetre).
+TTrueSizeFrame FrameOf(const TItem& item, double stepsPerMm) {
+  const double unitsPerMm = item.Symbol ? cSymbolUnitsPerMm : cFootprintUnitsPerMm;
+  const QRectF drawing = item.Symbol ? SymbolBounds(*item.Json) : FootprintBounds(*item.Json);
+  const double margin = cTrueSizeMarginMm * unitsPerMm;
+  const QRectF framed = drawing.adjusted(-margin, -margin, margin, margin);
+  const double unitsPerStep = unitsPerMm / stepsPerMm;
+  // Files round millimetres to whole units: a micrometre over a step adds none.
+  const double slack = cRoundingSlackMm * unitsPerMm;
+  const auto steps = [&](double length) { return std::ceil((length - slack) / unitsPerStep) * unitsPerStep; };
+  const QSizeF whole(steps(framed.width()), steps(framed.height()));
+  QRectF world(QPointF(), whole);
+  world.moveCenter(framed.center());
+  return {world, unitsPerMm};
+}
+
+// The frame's size in picture steps, before any is rounded.
+QSizeF StepsOf(const TTrueSizeFrame& frame, double stepsPerMm) {
+  return frame.World.size() * (stepsPerMm / frame.UnitsPerMm);
+}
+
+QSize Whole(const QSizeF& steps) {
+  return QSize(static_cast<int>(std::lround(steps.width())), static_cast<int>(std::lround(steps.height())));
+}
+
+// A picture counts its sides in ints; a drawing larger than its counts can
+// hold (or than a PNG may have) is refused before anything is drawn.
+bool Fits(const QSizeF& steps, double maxSide) { return steps.width() <= maxSide && steps.height() <= maxSide; }
+
+QColor BackgroundOf(const TItem& item) {
+  return QColor::fromRgb(item.Symbol ? cSymbolBackground : cFootprintBackground);
+}
+
+void PaintThrough(QPainter& painter, const QTransform& toDevice, const TItem& item) {
+  if (item.Symbol)
+    PaintSymbolThrough(painter, toDevice, *item.Json);
+  else
+    PaintFootprintThrough(painter, toDevice, *item.Json);
+}
+
+// An SVG as large as the drawing in millimetres; its view box counts the
+// drawing's own units, y down, so that a coordinate of the file reads
+// straight off the picture.
+bool WriteTrueSizeSvg(const std::string& path, const TItem& item) {
+  const TTrueSizeFrame frame = FrameOf(item, cSvgStepsPerMm);
+  const QRectF viewBox(frame.World.left(), -frame.World.bottom(), frame.World.width(), frame.World.height());
+  QSvgGenerator svg;
+  svg.setFileName(QString::fromStdString(path));
+  svg.setSize(Whole(StepsOf(frame, cSvgStepsPerMm)));
+  svg.setResolution(cSvgStepsPerInch);
+  svg.setViewBox(viewBox);
+  svg.setTitle(QString::fromStdString(item.Name));
+  svg.setDescription(QStringLiteral("drawn by quorhost render at true size"));
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  painter.fillRect(viewBox, BackgroundOf(item));
+  PaintThrough(painter, QTransform::fromScale(1, -1), item);
+  return painter.end();
+}
+
+// A PNG of pixelsPerMm pixels a millimetre, which it records for printing.
+bool WriteTrueSizePng(const std::string& path, const TItem& item, double pixelsPerMm, const QSize& size) {
+  const TTrueSizeFrame frame = FrameOf(item, pixelsPerMm);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return false;
+  const int dotsPerMeter = static_cast<int>(std::lround(pixelsPerMm * 1000));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(BackgroundOf(item));
+  const double scale = pixelsPerMm / frame.UnitsPerMm;
+  QPainter painter(&image);
+  PaintThrough(painter,
+               QTransform::fromTranslate(-frame.World.left(), -frame.World.bottom()) *
+                   QTransform::fromScale(scale, -scale),
+               item);
+  painter.end();
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+bool IsSvg(const TRenderRequest& options) { return quor::SameText(quor::ExtractFileExt(options.Output), ".svg"); }
+
+// An item is drawn at true size as an SVG unless a size in pixels was
+// asked for, and as a PNG when pixels a millimetre were.
+bool AtTrueSize(const TRenderRequest& options) {
+  if (options.PixelsPerMm > 0) return true;
+  return IsSvg(options) && options.Width <= 0;
+}
+
+int RenderTrueSizeSvg(const TRenderRequest& options, const TItem& item) {
+  if (!Fits(StepsOf(FrameOf(item, cSvgStepsPerMm), cSvgStepsPerMm), cMaxSvgSteps)) {
+    std::fprintf(stderr, "quorhost: %s is larger than the %g m a side a picture at true size holds\n",
+                 item.Name.c_str(), cMaxSvgSteps / cSvgStepsPerMm / 1000);
+    return 3;
+  }
+  return WriteOrSay(options, [&] { return WriteTrueSizeSvg(options.Output, item); });
+}
+
+int RenderTrueSize(const TRenderRequest& options, const TItem& item) {
+  if (IsSvg(options)) return RenderTrueSizeSvg(options, item);
+  const QSizeF steps = StepsOf(FrameOf(item, options.PixelsPerMm), options.PixelsPerMm);
+  if (!Fits(steps, cMaxPictureSide)) {
+    std::fprintf(stderr,
+                 "quorhost: %s at %g pixels a millimetre would be %.0fx%.0f pixels, more than the %d a side a "
+                 "picture holds; a smaller --px-per-mm draws it\n",
+                 item.Name.c_str(), options.PixelsPerMm, steps.width(), steps.height(), cMaxPictureSide);
+    return 2;
+  }
+  const QSize size = Whole(steps);
+  return WriteOrSay(options, [&] { return WriteTrueSizePng(options.Output, item, options.PixelsPerMm, size); });
 }
 
 std::optional<QSize> RequestedSize(const TRenderRequest& request) {
@@ -193,6 +328,7 @@ int RenderItem(const TRenderRequest& options, const std::vector<TItem>& items) {
                  options.Name.c_str());
     return 3;
   }
+  if (AtTrueSize(options)) return RenderTrueSize(options, *found);
   const QSize size = RequestedSize(options).value_or(cItemSize);
   return WriteOrSay(options, size, found->Name,
                     [&](QPainter& painter) { PaintItem(painter, QRectF(QPointF(), size), *found); });

@@ -19,6 +19,10 @@ struct TRenderRequest {
   std::string Output;  // .png or .svg
   int Width = 0;       // picture size in pixels; 0: the default size
   int Height = 0;
+  // A PNG of one item at true size with this many pixels a millimetre; 0:
+  // none asked for (an SVG of one item is drawn at true size unless a size
+  // in pixels is given).
+  double PixelsPerMm = 0;
   int Page = 0;                    // the page of a sheet; 0: none was asked for
   const TJson* Library = nullptr;  // the library as its reader read it
 };
@@ -58,7 +62,7 @@ class IDesktopModule {
 
 // The library's one entry point (C linkage): its module, or nullptr when the
 // library was built for another version of this interface.
-inline constexpr int cDesktopInterfaceVersion = 2;
+inline constexpr int cDesktopInterfaceVersion = 3;
 inline constexpr const char* cDesktopEntryPoint = "QuorHostDesktop_Module";
 inline constexpr const char* cDesktopLibrary = "libquorhost_desktop.so";
 using QuorHostDesktop_Module_Fn = IDesktopModule* (*)(int interfaceVersion);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -523,8 +524,20 @@ TEST_F(LibraryMakerTest, PreviewsOpenTheFootprintLibraryOnlyForTheirTimeAndPrope
 TEST_F(LibraryMakerTest, RefreshAndBuildPublishesWhatTheCommandLinePublishes) {
   const auto form = Open(Workbook(cIcs));
   Child<QCheckBox>(*form, "CompilePackages_CheckBox").setChecked(true);
+  // The overall count, as the bar shows it while the run goes.
+  auto& overall = Child<QProgressBar>(*form, "RunSteps_Bar");
+  std::vector<std::pair<int, int>> shown;
+  QObject::connect(&overall, &QProgressBar::valueChanged, [&] {
+    if (!overall.isHidden()) shown.emplace_back(overall.value(), overall.maximum());
+  });
   Button(*form, "RefreshAndBuild_Button").click();
   ASSERT_TRUE(session_.Boxes().empty()) << session_.Boxes()[0].Text;
+  // Every step of the run was planned: the count ends at M of M, past the
+  // records, sources and the build's symbols and footprints.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().first, shown.back().second);
+  EXPECT_GT(shown.back().second, form->Merger().Components().size() * 2);
+  EXPECT_TRUE(overall.isHidden());
   EXPECT_EQ(form->windowTitle(), "Done");
   EXPECT_EQ(form->result(), QDialog::Accepted);
   EXPECT_EQ(form->Stage(), TLibraryMakerForm::cBuilding);

@@ -17,6 +17,8 @@
 #include "frontend/Form_BatchLibMakerSettings.h"
 #include "frontend/LibraryMaker.h"
 #include "frontend/QuorComponentPropertiesDialog.h"
+#include "hostapp/server/Host.h"
+#include "hostapp/desktop/MainWindow.h"
 #include "libraries/LibrariesMerger.h"
 #include "tests/frontend/FrontendSupport.h"
 #include "tests/frontend/ReadableTexts.h"
@@ -91,6 +93,26 @@ TEST_F(ReadableTextTest, TheBatchDialogs) {
   quor::TBatchProgressForm progress(nullptr);
   progress.ShowWorkbook(1, 3, "Obsolete Parts Component Record.xls");
   EXPECT_EQ(Clipped(progress).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The host's main window with a tab of each kind and messages in its panel.
+TEST_F(ReadableTextTest, TheHostMainWindow) {
+  qh::TMainWindow window(qh::TheHost().Workspace().Messages(), {});
+  quortest::WriteFile(root_ + "P.LibPkg", "[Design]\nOutputPath=Out\\\n[Document1]\nDocumentPath=A.SchLib\n");
+  quortest::WriteFile(root_ + "run.log", "Status: Loading workbook\n");
+  quortest::WriteFile(root_ + "P.IntLib", R"({"format": "quorhost.IntLib", "version": 1, "package": "P.LibPkg",
+    "components": [{"library": "A.SchLib", "name": "LM358", "pins": [],
+      "models": [{"modelType": "PCBLIB", "modelName": "SOIC-8", "resolved": "P.PcbLib"},
+                 {"modelType": "PCBLIB", "modelName": "DIP-8", "resolved": null}]}],
+    "footprints": [{"name": "SOIC-8", "pads": []}], "files": []})");
+  for (const std::string& file : {system_ + "Schematic/Analog.SchLib", system_ + "Footprint/ICs.PcbLib",
+                                  system_ + "PCB3D/ICs.PCB3DLib", root_ + "P.LibPkg", root_ + "P.IntLib", root_ + "run.log"})
+    ASSERT_NE(window.OpenFile(QString::fromStdString(file)), nullptr) << file;
+  for (const char* messageClass : {"Status", "Warning", "Error"})
+    qh::TheHost().Workspace().Messages().AddMessage(messageClass, "Refreshing 3 of 4", "QuorLibMaker", "", "", "",
+                                                    0, false, "", "");
+  EXPECT_EQ(Clipped(window).join(QLatin1Char('\n')).toStdString(), "");
+  EXPECT_TRUE(session_.Boxes().empty());
 }
 
 }  // namespace

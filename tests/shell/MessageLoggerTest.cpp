@@ -178,3 +178,21 @@ TEST_F(MessageLogTest, PanelGetsClassTextSourceAndProgressFlag) {
   ClearMessages();
   EXPECT_TRUE(Panel().Messages().empty());
 }
+
+// A batch of status lines reaches the panel and the file line by line, as
+// single posts would, with one event round for all of them.
+TEST_F(MessageLogTest, StatusBatchesKeepEveryLineWithOneEventRound) {
+  const std::string path = folder_ + "Book.log";
+  SetLogFile(path);
+  int rounds = 0;
+  qh::TheHost().Client().SetEventPump([&] { ++rounds; });
+  LogStatuses({"Freeing object 1 of 2 (A)", "Freeing object 2 of 2 (B)"});
+  LogStatuses({});
+  qh::TheHost().Client().SetEventPump(nullptr);
+  EXPECT_EQ(rounds, 1);
+  EXPECT_EQ(PanelTexts("Status"), (std::vector<std::string>{"Freeing object 1 of 2 (A)", "Freeing object 2 of 2 (B)"}));
+  EXPECT_EQ(quortest::ReadFile(path),
+            "MessageClass,MessageSource,MessageText\r\n"
+            "\"Status\",\"QuorLibMaker\",\"Freeing object 1 of 2 (A)\"\r\n"
+            "\"Status\",\"QuorLibMaker\",\"Freeing object 2 of 2 (B)\"\r\n");
+}

@@ -11,14 +11,18 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <memory>
 
 #include "hostapp/server/Desktop.h"
 #include "hostapp/server/Host.h"
 #include "hostapp/server/Places.h"
+#include "hostapp/documents/ShowPackage.h"
 #include "hostapp/desktop/DocumentTabs.h"
 #include "hostapp/desktop/MainWindow.h"
 #include "hostapp/desktop/MessageDock.h"
+#include "hostapp/paint/Painters.h"
+#include "hostapp/paint/PreviewGrid.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -135,7 +139,9 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   quortest::WriteFile(path, R"({"format": "quorhost.IntLib", "version": 1, "package": "TI AMP.LibPkg",
     "components": [{"library": "TI AMP.SchLib", "name": "LM358", "aliases": ["LM358A"], "pins": [],
       "models": [{"modelType": "PCBLIB", "modelName": "soic-8", "resolved": "Pcb/TI AMP.PcbLib"},
-                 {"modelType": "SIM", "modelName": "LM358", "resolved": null}]},
+                 {"modelType": "SIM", "modelName": "LM358", "resolved": null},
+                 {"modelType": "PCBLIB", "modelName": "SOT-23-5", "resolved": "Pcb/TI AMP.PcbLib"},
+                 {"modelType": "PCBLIB", "modelName": "DIP-8", "resolved": null}]},
       {"library": "TI AMP.SchLib", "name": "LMV321", "models": []}],
     "footprints": [{"name": "SOT-23-5"}, {"name": "SOIC-8", "pads": []}], "files": []})");
   auto window = MakeWindow();
@@ -149,8 +155,20 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   EXPECT_TRUE(rows.contains(QStringLiteral("SIM=LM358  \u2192  not resolved"))) << rows.join('\n').toStdString();
   EXPECT_TRUE(rows.contains("Library=TI AMP.SchLib"));
 
+  // Every footprint of the component can be previewed, alternates included.
+  QComboBox* choice = tab->FootprintChoice();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->count(), 3);
+  EXPECT_EQ(choice->itemText(2), "DIP-8 (not resolved)");
+  EXPECT_TRUE(choice->isEnabled());
+  choice->setCurrentIndex(1);
+  EXPECT_EQ(tab->FootprintPreview()->Item().value("name", ""), "SOT-23-5");
+  choice->setCurrentIndex(2);
+  EXPECT_TRUE(tab->FootprintPreview()->Item().is_null());
+
   ClickItem(tab->ItemList(), "LMV321");  // no PCB model: no footprint
   EXPECT_TRUE(tab->FootprintPreview()->Item().is_null());
+  EXPECT_EQ(choice->count(), 0);
 
   // An alias is listed below its component and shows that component.
   ASSERT_EQ(tab->ItemList()->count(), 3);
@@ -161,6 +179,54 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   ASSERT_TRUE(tab->Select("LMV321"));
   ASSERT_TRUE(tab->Select("lm358a"));
   EXPECT_EQ(tab->ItemList()->currentRow(), 1);
+}
+
+// A library package and a 3D model library open as what show says of them.
+TEST_F(desktopWindow, PackagesAndModelLibrariesOpenAsTheirSummary) {
+  const std::string folder = quortest::MakeTempFolder("summaries");
+  quortest::WriteFile(folder + "P.LibPkg", "[Design]\nOutputPath=Out\\\n[Document1]\nDocumentPath=A.SchLib\n");
+  auto window = MakeWindow();
+  auto* package = dynamic_cast<qh::TSummaryTab*>(window->OpenFile(QString::fromStdString(folder + "P.LibPkg")));
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(package->Kind(), "LibPkg");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(qh::ShowLibPkg(folder + "P.LibPkg"), 0);
+  EXPECT_EQ(package->Summary()->toPlainText().toStdString(), testing::internal::GetCapturedStdout());
+  EXPECT_TRUE(package->Summary()->toPlainText().contains("Schematic libraries: 1"));
+
+  auto* models = dynamic_cast<qh::TSummaryTab*>(window->OpenFile(Example("PCB3D/ICs.PCB3DLib")));
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(models->Kind(), "PCB3DLib");
+  EXPECT_TRUE(models->Summary()->toPlainText().startsWith("ICs.PCB3DLib: 3D model library, "));
+  EXPECT_TRUE(models->Summary()->isReadOnly());
+  EXPECT_TRUE(boxes.empty());
+
+  EXPECT_EQ(window->OpenFile(QString::fromStdString(folder + "Missing.PCB3DLib")), nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("Missing.PCB3DLib: cannot be read"), std::string::npos) << boxes[0].Text;
+}
+
+// A footprint shows on a grid with a scale bar whose length is what it says.
+TEST_F(desktopWindow, TheFootprintPreviewHasAGridAndAScale) {
+  auto window = MakeWindow();
+  auto* footprints = dynamic_cast<qh::TLibraryTab*>(window->OpenFile(Example("Footprint/ICs.PcbLib")));
+  ASSERT_NE(footprints, nullptr);
+  qh::TPreviewWidget* preview = footprints->Preview();
+  preview->resize(400, 300);
+  const QImage image = preview->grab().toImage();
+  const QTransform toWidget = preview->ToWidget();
+  const double pixelsPerMm = std::sqrt(std::abs(toWidget.determinant())) * qh::cFootprintUnitsPerMm;
+  const qh::TScaleBar bar = qh::ScaleBarFor(QRectF(preview->rect()), pixelsPerMm);
+  const double barMm = bar.Bar.length() / pixelsPerMm;
+  EXPECT_TRUE(bar.Text.startsWith(QString::number(barMm, 'g', 6) + " mm")) << bar.Text.toStdString();
+  EXPECT_NE(image.pixel(bar.Bar.center().toPoint()), qh::cFootprintBackground);
+  // A grid line crosses the top left corner's empty board; between lines is board.
+  const double step = qh::GridStepMm(pixelsPerMm) * qh::cFootprintUnitsPerMm;
+  const QPointF corner = toWidget.inverted().map(QPointF(4, 4));
+  const double lineX = std::ceil(corner.x() / step) * step;
+  const int x = static_cast<int>(std::lround(toWidget.map(QPointF(lineX, corner.y())).x()));
+  EXPECT_NE(image.pixel(x, 4), qh::cFootprintBackground) << x;
+  EXPECT_EQ(image.pixel(x + static_cast<int>(qh::cMinGridPixels / 2), 4), qh::cFootprintBackground) << x;
 }
 
 TEST_F(desktopWindow, UnreadableFilesAreNamedInAMessageBox) {
