@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hostapp/formats/kicad/SExpr.h"
+#include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace {
 
