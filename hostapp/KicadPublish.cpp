@@ -464,7 +464,7 @@ void TKicadPublisher::AddPackage(const std::string& packagePath) {
   TDom intLib;
   try {
     text = ReadLibraryText(package.IntLibPath());
-    ParseLibraryDom(text, cIntLibFormat, "components", intLib);
+    ParseLibraryDomInPlace(text, package.IntLibPath(), cIntLibFormat, "components", intLib);
   } catch (const ELibrarySource& problem) {
     return Note(object, package.IntLibPath() + " " + problem.what() + "; no KiCad libraries were written for it");
   }
