@@ -11,10 +11,6 @@
 
 #include "common/Text.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace qh {
 
 namespace {
@@ -31,33 +27,15 @@ constexpr std::array<bool, 256> cStructureBytes = [] {
   return stops;
 }();
 
-// The first byte from at on that PlainStructure stops at; the size of the
-// text when there is none. A document is mostly indentation, names and
-// numbers: sixteen bytes are passed at one look where the processor can.
-std::size_t NextStructureByte(const std::string& text, std::size_t at) {
-#ifdef __SSE2__
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    __m128i stops = _mm_setzero_si128();
-    for (const char c : {'"', '\\', '{', '}', '[', ']', '\0'})
-      stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)));
-    // The sign bits of the chunk itself are the bytes from 0x80 on.
-    if (const int found = _mm_movemask_epi8(stops) | _mm_movemask_epi8(chunk); found != 0)
-      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
-  }
-#endif
-  while (at < text.size() && !cStructureBytes[static_cast<unsigned char>(text[at])]) ++at;
-  return at;
-}
-
 // Well-formed UTF-8 without a NUL byte, nesting within the bound and no
 // escaped low surrogate (which the quick parser would take alone, where
 // the careful one refuses it).
 bool PlainStructure(const std::string& text) {
   std::size_t depth = 0;
   bool inString = false;
-  for (std::size_t i = NextStructureByte(text, 0); i < text.size(); i = NextStructureByte(text, i + 1)) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    if (!cStructureBytes[static_cast<unsigned char>(c)]) continue;
     if (c == '\0') return false;
     if (static_cast<unsigned char>(c) >= 0x80) {
       const std::size_t length = quor::Utf8SequenceLength(text, i);
@@ -141,6 +119,11 @@ bool ParseDomInPlace(std::string& text, TDom& dom) {
   const std::size_t mark = text.rfind("\xef\xbb\xbf", 0) == 0 ? 3 : 0;
   dom.ParseInsitu<cDomFlags>(text.data() + mark);
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
+}
+
+bool ParsePlainDomInPlace(std::string& text, TDom& dom) {
+  dom.ParseInsitu<cDomFlags>(text.data());
+  return !dom.HasParseError();
 }
 
 // Nesting is bounded by cMaxJsonDepth, so recursion stays shallow.

@@ -67,8 +67,7 @@ TEST(JsonWriter, ReplacesIllFormedUtf8AsTheLibraryDoes) {
 
 // Texts the quick reader leaves to the careful one: it would read them to
 // other values or take what the careful one refuses (a byte order mark both
-// skip). Each also behind a long indentation, which the reader passes in
-// larger steps, and read in place.
+// skip). Read in place, the same texts are left.
 TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
   const auto quick = [](const std::string& text) {
     qh::TDom dom;
@@ -77,21 +76,16 @@ TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
     EXPECT_EQ(qh::ParseDomInPlace(overwritten, dom), taken) << text;
     return taken;
   };
-  const std::string indent(37, ' ');
   for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
                                  std::string("{\"a\": 1}\0x", 10),
                                  std::string(R"({"a": 1e400})"), std::string(300, '[') + std::string(300, ']'),
                                  std::string("{\"a\": \"\xff\"}"), std::string("{\"a\": \"\xed\xa0\x80\"}"),
                                  std::string("{\"a\": \"\xc0\xaf\"}"), std::string("{\"a\": \"\xe2\x82\"}"),
-                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3")}) {
+                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3")})
     EXPECT_FALSE(quick(text)) << text;
-    EXPECT_FALSE(quick(indent + text)) << text;
-  }
   for (const std::string& text :
-       {std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"), std::string(256, '[') + std::string(256, ']')}) {
+       {std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"), std::string(256, '[') + std::string(256, ']')})
     EXPECT_TRUE(quick(text)) << text;
-    EXPECT_TRUE(quick(indent + text)) << text;
-  }
   EXPECT_TRUE(quick("\xef\xbb\xbf{\"a\": 1}"));
 }
 

@@ -97,7 +97,7 @@ class THostFootprint {
   // value texts, which come before them in the file.
   std::string Write(const std::string& name) {
     Survey();
-    out_.Open("footprint").Quoted(name);
+    out_.OpenLines("footprint").Quoted(name);
     out_.Open("version").Integer(cFootprintVersion).Close();
     out_.Open("generator").Atom(cGenerator).Close();
     Layer("F.Cu");
@@ -192,7 +192,7 @@ class THostFootprint {
     const TPadShape* found = FindPadShape(shapeName);
     const TPadShape& shape = found ? *found : cPadShapes[0];
     const bool plated = hole > 0;
-    out_.Open("pad").Quoted(TextView(pad, "designator"));
+    out_.OpenLines("pad").Quoted(TextView(pad, "designator"));
     out_.Atom(plated ? "thru_hole" : "smd");
     out_.Atom(shape.Host == "round" && sizeX != sizeY ? "oval" : shape.Kicad);
     Point("at", Coord(pad, "x"), Coord(pad, "y"));
@@ -296,7 +296,7 @@ class THostFootprint {
     const bool value = !valueWritten_ && text == ".Comment";
     referenceWritten_ = referenceWritten_ || reference;
     valueWritten_ = valueWritten_ || value;
-    out_.Open("fp_text").Atom(reference ? "reference" : value ? "value" : "user");
+    out_.OpenLines("fp_text").Atom(reference ? "reference" : value ? "value" : "user");
     out_.Quoted(reference ? "REF**" : value ? TextView(footprint_, "name") : text);
     Point("at", Coord(p, "x"), Coord(p, "y"));
     DrawingLayer(p);
@@ -305,7 +305,7 @@ class THostFootprint {
   }
 
   void FieldText(const char* kind, const std::string& text, double y, const char* layer) {
-    out_.Open("fp_text").Atom(kind).Quoted(text);
+    out_.OpenLines("fp_text").Atom(kind).Quoted(text);
     out_.Open("at").Atom("0");
     Mm(-y);
     out_.Close();

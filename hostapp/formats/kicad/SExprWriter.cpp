@@ -35,8 +35,12 @@ void TSExprWriter::BeginItem(bool list) {
   if (parent.Count > 0) {
     // On lines, the head and the atoms before the first list share the
     // opening line; everything after takes a line of its own.
-    if (parent.Expanded && (list || parent.ListSeen)) NewLine(2 * depth_);
-    else text_ += ' ';
+    if (parent.Expanded && (list || parent.ListSeen)) {
+      NewLine(2 * depth_);
+      ++parent.Breaks;
+    } else {
+      text_ += ' ';
+    }
   }
   if (!parent.Expanded) parent.Children.push_back({text_.size(), list});
   parent.ListSeen = parent.ListSeen || list;
@@ -48,10 +52,10 @@ void TSExprWriter::BeginItem(bool list) {
 // its own short elements and the one being written.
 void TSExprWriter::EndItem(std::uint32_t depth, bool inlined) {
   if (depth_ == 0) return;
-  TOpenList& parent = Top();
-  parent.Deepest = std::max(parent.Deepest, depth);
-  if (inlined || parent.Expanded) return;
-  for (std::size_t level = depth_; level-- > 0 && !open_[level].Expanded;) Expand(level);
+  Top().Deepest = std::max(Top().Deepest, depth);
+  if (inlined) return;
+  for (std::size_t level = depth_; level-- > 0;)
+    if (!open_[level].Expanded) Expand(level);
 }
 
 void TSExprWriter::NewLine(std::size_t indent) {
@@ -88,21 +92,43 @@ void TSExprWriter::Expand(std::size_t level) {
   list.Children.clear();
 }
 
-void TSExprWriter::OpenList() {
+// A list laid out over lines whose elements all stay on one line: each
+// line break and its indentation become one space.
+void TSExprWriter::Collapse(std::size_t level) {
+  std::size_t out = open_[level].Begin;
+  for (std::size_t in = out; in < text_.size(); ++in) {
+    if (text_[in] != '\n') {
+      text_[out++] = text_[in];
+      continue;
+    }
+    text_[out++] = ' ';
+    while (in + 1 < text_.size() && text_[in + 1] == ' ') ++in;
+  }
+  text_.resize(out);
+  open_[level].Expanded = false;
+}
+
+void TSExprWriter::OpenList(bool lines) {
   BeginItem(true);
   if (depth_ == open_.size()) open_.emplace_back();
   TOpenList& list = open_[depth_++];
   list.Begin = text_.size();
   list.Deepest = 0;
   list.Count = 0;
-  list.Expanded = false;
+  list.Breaks = 0;
+  list.Expanded = lines;
   list.ListSeen = false;
   list.Children.clear();
   text_ += '(';
 }
 
 TSExprWriter& TSExprWriter::Open(std::string_view head) {
-  OpenList();
+  OpenList(false);
+  return Atom(head);
+}
+
+TSExprWriter& TSExprWriter::OpenLines(std::string_view head) {
+  OpenList(true);
   return Atom(head);
 }
 
@@ -110,13 +136,13 @@ TSExprWriter& TSExprWriter::Close() {
   const std::size_t level = depth_ - 1;
   TOpenList& list = open_[level];
   const std::uint32_t depth = list.Deepest + 1;
-  bool inlined = false;
-  if (!list.Expanded) {
-    const std::size_t flat = text_.size() + 1 - list.Begin;
-    inlined = depth <= cInlineDepth && (flat <= cInlineWidth || depth == 1);
-    if (!inlined) Expand(level);
-  }
-  if (list.Expanded) NewLine(2 * level);
+  // On one line, each line break and its indentation would be one space;
+  // a list over lines because of a long element is longer anyway.
+  const std::size_t flat = text_.size() + 1 - list.Begin - (list.Expanded ? list.Breaks * 2 * (level + 1) : 0);
+  const bool inlined = depth <= cInlineDepth && (flat <= cInlineWidth || depth == 1);
+  if (inlined && list.Expanded) Collapse(level);
+  if (!inlined && !list.Expanded) Expand(level);
+  if (!inlined) NewLine(2 * level);
   text_ += ')';
   lastBegin_ = list.Begin;
   lastDepth_ = depth;
@@ -164,7 +190,7 @@ TSExprWriter& TSExprWriter::Integer(long long value) {
 TSExprWriter& TSExprWriter::Tree(const TSOut& tree) {
   if (tree.Kind == ENodeKind::Quoted) return Quoted(tree.Text);
   if (tree.Kind == ENodeKind::Atom) return Atom(tree.Text);
-  OpenList();
+  OpenList(false);
   for (const TSOut& item : tree.Items) Tree(item);
   return Close();
 }

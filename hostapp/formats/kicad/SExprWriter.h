@@ -3,8 +3,9 @@
 // KiCad's own files: a list that holds lists opens a new line for each of
 // them, indented two spaces deeper, and closes on a line of its own; a
 // short, shallow list stays on its parent's line. Lists are written on one
-// line first; the first list found too long or too deep reflows its open
-// parents once, which only a few short lists ahead of it have to move for.
+// line first (or over lines, when asked); the first list found too long or
+// too deep reflows its open parents once, which only a few short lists ahead
+// of it have to move for.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ class TSExprWriter {
 
   // A list whose first element is the atom head; Close ends it.
   TSExprWriter& Open(std::string_view head);
+  // The same for a list that almost surely goes over lines (a symbol, a
+  // pin): laid out so from the start, and put on one line at its close if
+  // it is short and shallow after all.
+  TSExprWriter& OpenLines(std::string_view head);
   TSExprWriter& Close();
   TSExprWriter& Atom(std::string_view text);
   // A quoted atom, with KiCad's escapes: "\"" and "\\" escaped, line
@@ -62,6 +67,7 @@ class TSExprWriter {
     std::size_t Begin = 0;
     std::uint32_t Deepest = 0;  // the deepest element so far
     std::uint32_t Count = 0;
+    std::uint32_t Breaks = 0;  // line breaks between its elements
     bool Expanded = false;  // laid out over lines
     bool ListSeen = false;
     std::vector<TChild> Children;  // while on one line
@@ -73,10 +79,11 @@ class TSExprWriter {
   };
 
   TOpenList& Top() { return open_[depth_ - 1]; }
-  void OpenList();
+  void OpenList(bool lines);
   void BeginItem(bool list);
   void EndItem(std::uint32_t depth, bool inlined);
   void Expand(std::size_t level);
+  void Collapse(std::size_t level);
   void NewLine(std::size_t indent);
   TSExprWriter& Paste(const TRepeated& repeated);
 

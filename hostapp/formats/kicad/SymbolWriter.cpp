@@ -69,7 +69,7 @@ struct TPlace {
 };
 
 void Property(TSExprWriter& out, const TSymbolField& field, int id, TPlace place, bool justifyLeft) {
-  out.Open("property").Quoted(field.Key).Quoted(field.Value);
+  out.OpenLines("property").Quoted(field.Key).Quoted(field.Value);
   out.Open("id").Integer(id).Close();
   At(out, place.XMm, place.YMm, 0);
   Effects(out, {.Hidden = field.Hidden, .JustifyLeft = justifyLeft});
@@ -178,7 +178,7 @@ class THostSymbol {
   // the units in the file.
   void Write(const TSymbolFields& fields) {
     MeasureDrawing();
-    out_.Open("symbol").Quoted(fields.Name);
+    out_.OpenLines("symbol").Quoted(fields.Name);
     // Symbols drawn from lines carry their meaning in the drawing: like
     // the host's painter, they show no pin names.
     if (!HasRectangle()) out_.Open("pin_names").Atom("hide").Close();
@@ -188,7 +188,7 @@ class THostSymbol {
     out_.Open("symbol").Quoted(fields.Name + "_0_1");
     for (const rapidjson::Value& g : Objects(component_, "graphics")) WriteGraphic(g);
     out_.Close();
-    out_.Open("symbol").Quoted(fields.Name + "_1_1");
+    out_.OpenLines("symbol").Quoted(fields.Name + "_1_1");
     for (const rapidjson::Value& pin : Objects(component_, "pins")) WritePin(pin);
     out_.Close();
     out_.Close();
@@ -266,7 +266,7 @@ class THostSymbol {
       type = "unspecified";
     }
     const TPinPlace place = PlaceOf(pin);
-    out_.Open("pin").Atom(type).Atom("line");
+    out_.OpenLines("pin").Atom(type).Atom("line");
     At(out_, place.EndX * cMmPerSymbolUnit, place.EndY * cMmPerSymbolUnit,
        static_cast<int>((place.Orientation + 2) % 4) * 90);
     out_.Open("length");
@@ -274,9 +274,9 @@ class THostSymbol {
     out_.Close();
     if (Flag(pin, "hidden", false)) out_.Atom("hide");
     const std::string_view name = TextView(pin, "name");
-    out_.Open("name").Quoted(name.empty() ? "~" : name);
+    out_.OpenLines("name").Quoted(name.empty() ? "~" : name);
     Effects(out_, {});
-    out_.Close().Open("number").Quoted(number);
+    out_.Close().OpenLines("number").Quoted(number);
     Effects(out_, {});
     out_.Close().Close();
   }
@@ -465,7 +465,7 @@ std::string NumberText(double value, int decimals) {
 }
 
 TSymbolWriter::TSymbolWriter(std::size_t expectedSize) : out_(expectedSize) {
-  out_.Open("kicad_symbol_lib");
+  out_.OpenLines("kicad_symbol_lib");
   out_.Open("version").Integer(cSymbolLibVersion).Close();
   out_.Open("generator").Atom(cGenerator).Close();
 }
@@ -491,7 +491,7 @@ void TSymbolWriter::AddDerivedSymbol(const std::string& parent, const TSymbolFie
   const std::string lastText(out_.LastList());
   const TSExpr last = TSExpr::Parse(lastText, fields.Name);
   const std::uint32_t lastSymbol = last.Roots().front();
-  out_.Open("symbol").Quoted(fields.Name);
+  out_.OpenLines("symbol").Quoted(fields.Name);
   out_.Open("extends").Quoted(parent).Close();
   int id = 0;
   for (const TSymbolField& field : fields.Fields) {
