@@ -320,12 +320,10 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
     compilation.Report(targetName, "The integrated library is in use by the library manager and was not replaced");
     return false;
   }
-  std::string text = compilation.Build();
-  if (const std::string error = quor::WriteFileAtomically(target, text).Text(); !error.empty()) {
+  if (const std::string error = quor::WriteFileAtomically(target, compilation.Build()).Text(); !error.empty()) {
     compilation.Report(targetName, error);
     return false;
   }
-  intLibText_ = std::move(text);
   libraries_.TakeHold(target);
   componentCount_ = compilation.ComponentCount();
   aliasCount_ = compilation.AliasCount();

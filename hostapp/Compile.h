@@ -4,7 +4,6 @@
 // its search paths; each link that does not resolve posts one message whose
 // two texts are the object ("X.SchLib / LM358") and what is wrong with it.
 #include <string>
-#include <utility>
 
 #include "host/Workspace.h"
 
@@ -22,16 +21,12 @@ class TPackageCompiler {
   std::size_t ComponentCount() const { return componentCount_; }
   // Their aliases: further names of a component, each published as one.
   std::size_t AliasCount() const { return aliasCount_; }
-  // The text of that integrated library, handed over (once). Plain JSON by
-  // construction: the writer's texts of documents that were read as plain.
-  std::string TakeIntLibText() { return std::move(intLibText_); }
 
  private:
   host::IMessagesPanel& panel_;
   TLibraryManager& libraries_;
   std::size_t componentCount_ = 0;
   std::size_t aliasCount_ = 0;
-  std::string intLibText_;
 };
 
 }  // namespace qh

@@ -14,7 +14,6 @@ struct TCompileOutcome {
   bool Written = false;       // the integrated library was written
   std::size_t Components = 0;  // components it holds
   std::size_t Aliases = 0;     // their aliases
-  std::string IntLibText;      // what was written, when the host keeps it
 };
 
 class THost {
@@ -36,12 +35,6 @@ class THost {
   // Every package compiled, in order (the publish summary counts them).
   void NoteCompile(TCompileOutcome outcome) { compiles_.push_back(std::move(outcome)); }
   const std::vector<TCompileOutcome>& Compiles() const { return compiles_; }
-  // Keeps the text of each integrated library compiled from now on with its
-  // outcome, for a step that reads them all after the run (publish --kicad).
-  void KeepIntLibTexts() { keepIntLibTexts_ = true; }
-  bool KeepsIntLibTexts() const { return keepIntLibTexts_; }
-  // The kept text of compile (its index), handed over once.
-  std::string TakeIntLibText(std::size_t compile) { return std::move(compiles_[compile].IntLibText); }
 
  private:
   host::Ref<THostClient> client_;
@@ -50,7 +43,6 @@ class THost {
   std::string errorSource_;
   std::string errorDescription_;
   std::vector<TCompileOutcome> compiles_;
-  bool keepIntLibTexts_ = false;
 };
 
 THost& TheHost();

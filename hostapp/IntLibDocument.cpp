@@ -10,8 +10,7 @@ namespace qh {
 host::HResult TPackageProject::Compile() {
   TPackageCompiler compiler(TheHost().Workspace().Messages(), TheHost().LibraryManager());
   const bool written = compiler.Compile(path_);
-  TheHost().NoteCompile({path_, written, compiler.ComponentCount(), compiler.AliasCount(),
-                         TheHost().KeepsIntLibTexts() ? compiler.TakeIntLibText() : std::string()});
+  TheHost().NoteCompile({path_, written, compiler.ComponentCount(), compiler.AliasCount()});
   return written ? host::S_Ok : host::E_Fail;
 }
 

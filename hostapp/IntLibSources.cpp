@@ -127,11 +127,6 @@ void ParseLibraryDomInPlace(std::string& text, const std::string& path, const st
   ParseLibraryDom(text, format, listKey, dom);
 }
 
-void ParseWrittenLibraryDom(std::string& text, const std::string& format, const char* listKey, TDom& dom) {
-  if (!ParsePlainDomInPlace(text, dom)) Fail({}, "not a " + format + " document");
-  CheckLibraryDom(dom, format, listKey);
-}
-
 std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer) {
   const auto it = object.FindMember(key);
   if (it == object.MemberEnd() || it->value.IsNull()) return {};

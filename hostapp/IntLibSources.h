@@ -46,8 +46,6 @@ void ParseLibraryDom(const std::string& text, const std::string& format, const c
 // again from path and parsed as above.
 void ParseLibraryDomInPlace(std::string& text, const std::string& path, const std::string& format,
                             const char* listKey, TDom& dom);
-// The same for a library text this process wrote (ParsePlainDomInPlace).
-void ParseWrittenLibraryDom(std::string& text, const std::string& format, const char* listKey, TDom& dom);
 std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer);
 const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer);
 

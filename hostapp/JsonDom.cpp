@@ -121,11 +121,6 @@ bool ParseDomInPlace(std::string& text, TDom& dom) {
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
 }
 
-bool ParsePlainDomInPlace(std::string& text, TDom& dom) {
-  dom.ParseInsitu<cDomFlags>(text.data());
-  return !dom.HasParseError();
-}
-
 // Nesting is bounded by cMaxJsonDepth, so recursion stays shallow.
 TJson DomToJson(const TDomValue& value) {
   switch (value.GetType()) {

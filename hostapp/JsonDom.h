@@ -19,9 +19,6 @@ bool ParseDom(const std::string& text, TDom& dom);
 // ParseDom without copying the strings: they are decoded where they stand,
 // so dom reads text as long as it lives. After a false text is spoilt.
 bool ParseDomInPlace(std::string& text, TDom& dom);
-// The same for a text known to be plain (this process's writer wrote it
-// from values read as plain): only parsed, without ParseDom's checks.
-bool ParsePlainDomInPlace(std::string& text, TDom& dom);
 
 // The value as the careful parser would have built it.
 TJson DomToJson(const TDomValue& value);

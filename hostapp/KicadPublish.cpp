@@ -455,20 +455,16 @@ void TKicadPublisher::Note(const std::string& object, const std::string& problem
   TheHost().Workspace().Messages().AddMessage("Warning", "KiCad: " + problem, object, {}, {}, {}, 0, false, {}, {});
 }
 
-void TKicadPublisher::AddPackage(const std::string& packagePath, std::string intLibText) {
+void TKicadPublisher::AddPackage(const std::string& packagePath) {
   const std::string object = StemOf(packagePath);
   TPackageFile package;
   if (const std::string problem = ReadPackageFile(packagePath, package); !problem.empty())
     return Note(object, problem + "; no KiCad libraries were written for it");
-  std::string text = std::move(intLibText);
+  std::string text;
   TDom intLib;
   try {
-    if (!text.empty()) {
-      ParseWrittenLibraryDom(text, cIntLibFormat, "components", intLib);
-    } else {
-      text = ReadLibraryText(package.IntLibPath());
-      ParseLibraryDomInPlace(text, package.IntLibPath(), cIntLibFormat, "components", intLib);
-    }
+    text = ReadLibraryText(package.IntLibPath());
+    ParseLibraryDomInPlace(text, package.IntLibPath(), cIntLibFormat, "components", intLib);
   } catch (const ELibrarySource& problem) {
     return Note(object, package.IntLibPath() + " " + problem.what() + "; no KiCad libraries were written for it");
   }

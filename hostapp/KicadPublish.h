@@ -33,10 +33,8 @@ class TKicadPublisher {
   TKicadPublisher(const TKicadPublisher&) = delete;
   TKicadPublisher& operator=(const TKicadPublisher&) = delete;
 
-  // The KiCad libraries of a compiled package (its ".LibPkg" path) from
-  // the text of the integrated library its compile wrote (a plain text,
-  // TPackageCompiler::TakeIntLibText), or "" to read that file.
-  void AddPackage(const std::string& packagePath, std::string intLibText);
+  // The KiCad libraries of a compiled package (its ".LibPkg" path).
+  void AddPackage(const std::string& packagePath);
   // The lib tables and the log; a log of an earlier run goes when nothing
   // went wrong.
   void Finish();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,17 +210,12 @@ std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
          Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
 
-// The KiCad libraries of every package the run compiled, each once, from
-// the text its last compile wrote.
+// The KiCad libraries of every package the run compiled, each once.
 TKicadPublishSummary PublishKicad(const std::string& target, const std::string& componentSystem) {
   TKicadPublisher publisher(target, componentSystem);
-  const std::vector<TCompileOutcome>& compiles = TheHost().Compiles();
-  std::map<std::string, std::size_t> last;  // package -> its last compile that wrote
-  std::vector<std::string> packages;        // in the order of their first
-  for (std::size_t i = 0; i < compiles.size(); ++i)
-    if (compiles[i].Written && last.insert_or_assign(compiles[i].Package, i).second)
-      packages.push_back(compiles[i].Package);
-  for (const std::string& package : packages) publisher.AddPackage(package, TheHost().TakeIntLibText(last[package]));
+  std::set<std::string> done;
+  for (const TCompileOutcome& compile : TheHost().Compiles())
+    if (compile.Written && done.insert(compile.Package).second) publisher.AddPackage(compile.Package);
   publisher.Finish();
   return publisher.Summary();
 }
@@ -269,7 +264,6 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   if (target.empty()) return cExitFailure;
   // A signal stops the run between two packages; a second one ends it at once.
   CatchStopSignals();
-  if (publish.Kicad) TheHost().KeepIntLibTexts();
   const int status = LaunchPluginCommand(
       options, "RunTestMode", SourceParameterText(publish.Sources) + "|TargetDirectory=" + target);
   if (const int signal = StopSignal()) return Stopped(signal, target);
