@@ -111,8 +111,11 @@ std::string PrimitiveOfModelFile(const std::string& path) {
 // One package: its integrated library read, its KiCad libraries written.
 class TKicadPublisher::TPackageWriter {
  public:
-  TPackageWriter(TKicadPublisher& owner, const TPackageFile& package, const rapidjson::Value& intLib)
-      : owner_(owner), package_(package), intLib_(intLib) {
+  // intLibSize: the integrated library's text size, which the symbol
+  // library's stays below.
+  TPackageWriter(TKicadPublisher& owner, const TPackageFile& package, const rapidjson::Value& intLib,
+                 std::size_t intLibSize)
+      : owner_(owner), package_(package), intLib_(intLib), symbolsSize_(intLibSize) {
     stem_ = StemOf(package.IntLibPath());
     nickname_ = kicad::LibIdName(stem_);
     folder_ = package.OutputFolder;
@@ -232,9 +235,9 @@ class TKicadPublisher::TPackageWriter {
   // ---- symbols ----
 
   void WriteSymbols() {
-    kicad::TSymbolWriter writer;
+    kicad::TSymbolWriter writer(symbolsSize_);
     for (const rapidjson::Value& component : Objects(intLib_, "components")) AddComponent(writer, component);
-    if (WriteFile(folder_ + stem_ + ".kicad_sym", writer.Text(), {})) owner_.summary_.Symbols += writer.Count();
+    if (WriteFile(folder_ + stem_ + ".kicad_sym", writer.Finish(), {})) owner_.summary_.Symbols += writer.Count();
   }
 
   bool TakeName(const std::string& name) {
@@ -433,6 +436,7 @@ class TKicadPublisher::TPackageWriter {
   TKicadPublisher& owner_;
   const TPackageFile& package_;
   const rapidjson::Value& intLib_;
+  std::size_t symbolsSize_;
   std::string stem_, nickname_, folder_, object_;
   std::map<std::string, std::string> copies_;                    // copy's path -> source path
   std::unordered_map<std::string, std::string> simFiles_;        // package-relative path -> copy
@@ -456,13 +460,15 @@ void TKicadPublisher::AddPackage(const std::string& packagePath) {
   TPackageFile package;
   if (const std::string problem = ReadPackageFile(packagePath, package); !problem.empty())
     return Note(object, problem + "; no KiCad libraries were written for it");
+  std::string text;
   TDom intLib;
   try {
-    ParseLibraryDom(ReadLibraryText(package.IntLibPath()), cIntLibFormat, "components", intLib);
+    text = ReadLibraryText(package.IntLibPath());
+    ParseLibraryDomInPlace(text, package.IntLibPath(), cIntLibFormat, "components", intLib);
   } catch (const ELibrarySource& problem) {
     return Note(object, package.IntLibPath() + " " + problem.what() + "; no KiCad libraries were written for it");
   }
-  TPackageWriter(*this, package, intLib).Write();
+  TPackageWriter(*this, package, intLib, text.size()).Write();
   ++summary_.Packages;
 }
 

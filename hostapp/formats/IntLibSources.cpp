@@ -87,6 +87,11 @@ TOrderedJson ParseSource(const std::string& text) {
   }
 }
 
+void CheckLibraryDom(const TDom& dom, const std::string& format, const char* listKey) {
+  if (!dom.IsObject() || TextOf(dom, "format", {}) != format) Fail({}, "not a " + format + " document");
+  ObjectsOf(dom, listKey, {});
+}
+
 }  // namespace
 
 std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& paths) {
@@ -112,8 +117,14 @@ TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format,
 void ParseLibraryDom(const std::string& text, const std::string& format, const char* listKey, TDom& dom) {
   if (!ParseDom(text, dom) && !ParseDom(DumpOrderedJson(ParseSource(text)), dom))
     Fail({}, "nested deeper than " + std::to_string(cMaxJsonDepth) + " levels");
-  if (!dom.IsObject() || TextOf(dom, "format", {}) != format) Fail({}, "not a " + format + " document");
-  ObjectsOf(dom, listKey, {});
+  CheckLibraryDom(dom, format, listKey);
+}
+
+void ParseLibraryDomInPlace(std::string& text, const std::string& path, const std::string& format,
+                            const char* listKey, TDom& dom) {
+  if (ParseDomInPlace(text, dom)) return CheckLibraryDom(dom, format, listKey);
+  text = ReadLibraryText(path);
+  ParseLibraryDom(text, format, listKey, dom);
 }
 
 std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer) {

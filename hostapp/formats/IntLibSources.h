@@ -41,6 +41,11 @@ std::string ReadLibraryText(const std::string& path);
 // does not take is read by the careful one (which names its problem) and
 // taken in its normal form.
 void ParseLibraryDom(const std::string& text, const std::string& format, const char* listKey, TDom& dom);
+// The same on a text it may overwrite (ParseDomInPlace), so that dom reads
+// text as long as it lives; a text the quick parser does not take is read
+// again from path and parsed as above.
+void ParseLibraryDomInPlace(std::string& text, const std::string& path, const std::string& format,
+                            const char* listKey, TDom& dom);
 std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer);
 const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer);
 

@@ -113,6 +113,14 @@ bool ParseDom(const std::string& text, TDom& dom) {
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
 }
 
+bool ParseDomInPlace(std::string& text, TDom& dom) {
+  if (!PlainStructure(text)) return false;
+  // A byte order mark, which the copying parse skips.
+  const std::size_t mark = text.rfind("\xef\xbb\xbf", 0) == 0 ? 3 : 0;
+  dom.ParseInsitu<cDomFlags>(text.data() + mark);
+  return !dom.HasParseError() && DistinctKeysThroughout(dom);
+}
+
 // Nesting is bounded by cMaxJsonDepth, so recursion stays shallow.
 TJson DomToJson(const TDomValue& value) {
   switch (value.GetType()) {

@@ -23,17 +23,6 @@ constexpr double cPi = 3.14159265358979323846;
 constexpr double cTextHeightMm = 1.0;
 constexpr double cTextStrokeMm = 0.15;
 
-std::string Mm(double hostUnits) { return NumberText(hostUnits * cMmPerPcbUnit, cPcbDecimals); }
-std::string MmY(double hostUnits) { return Mm(-hostUnits); }
-
-TSOut Pair(const char* head, const std::string& a, const std::string& b) {
-  return TSOut::List(head).Add(TSOut::Atom(a)).Add(TSOut::Atom(b));
-}
-
-TSOut Single(const char* head, const std::string& value) { return TSOut::List(head).Add(TSOut::Atom(value)); }
-
-TSOut Layer(const char* layer) { return TSOut::List("layer").Add(TSOut::Quoted(layer)); }
-
 // The host's layers in KiCad's file names.
 constexpr std::array<std::pair<std::string_view, const char*>, 13> cLayers = {{
     {"overlay", "F.SilkS"},
@@ -81,28 +70,46 @@ constexpr std::array<TPadShape, 4> cPadShapes = {{
     {"octagonal", "roundrect", "0", "0.25"},
 }};
 
+const TPadShape* FindPadShape(std::string_view host) {
+  for (const TPadShape& shape : cPadShapes)
+    if (shape.Host == host) return &shape;
+  return nullptr;
+}
+
+const char* FindLayer(std::string_view host) {
+  for (const auto& [name, kicad] : cLayers)
+    if (host == name) return kicad;
+  return nullptr;
+}
+
+// A number of a text's look: host units, or a default in millimetres.
+struct TTextLength {
+  double Mm;
+  int Decimals;
+};
+
 class THostFootprint {
  public:
   THostFootprint(const rapidjson::Value& footprint, const TProblemSink& problems)
       : footprint_(footprint), problems_(problems) {}
 
-  std::string Build(const std::string& name) {
-    std::vector<TSOut> pads, graphics;
-    bool throughHole = false;
-    for (const rapidjson::Value& pad : Objects(footprint_, "pads")) pads.push_back(Pad(pad, throughHole));
-    for (const rapidjson::Value& primitive : Objects(footprint_, "primitives")) AddPrimitive(primitive, graphics);
-    TSOut out = TSOut::List("footprint").Add(TSOut::Quoted(name));
-    out.Add(Single("version", std::to_string(cFootprintVersion)));
-    out.Add(Single("generator", cGenerator));
-    out.Add(Layer("F.Cu"));
-    if (const std::string description = Text(footprint_, "description"); !description.empty())
-      out.Add(TSOut::List("descr").Add(TSOut::Quoted(description)));
-    if (!pads.empty()) out.Add(Single("attr", throughHole ? "through_hole" : "smd"));
-    if (!reference_) out.Add(FieldText("reference", "REF**", box_.Empty() ? 0 : box_.Top + cFieldGap, "F.SilkS"));
-    if (!value_) out.Add(FieldText("value", name, box_.Empty() ? 0 : box_.Bottom - cFieldGap, "F.Fab"));
-    for (TSOut& graphic : graphics) out.Add(std::move(graphic));
-    for (TSOut& pad : pads) out.Add(std::move(pad));
-    return WriteSExpr(out);
+  // Pads and drawing are surveyed first: they place the reference and
+  // value texts, which come before them in the file.
+  std::string Write(const std::string& name) {
+    Survey();
+    out_.OpenLines("footprint").Quoted(name);
+    out_.Open("version").Integer(cFootprintVersion).Close();
+    out_.Open("generator").Atom(cGenerator).Close();
+    Layer("F.Cu");
+    if (const std::string_view description = TextView(footprint_, "description"); !description.empty())
+      out_.Open("descr").Quoted(description).Close();
+    if (hasPads_) out_.Open("attr").Atom(throughHole_ ? "through_hole" : "smd").Close();
+    if (!reference_) FieldText("reference", "REF**", box_.Empty() ? 0 : box_.Top + cFieldGap, "F.SilkS");
+    if (!value_) FieldText("value", name, box_.Empty() ? 0 : box_.Bottom - cFieldGap, "F.Fab");
+    for (const rapidjson::Value& primitive : Objects(footprint_, "primitives")) WritePrimitive(primitive);
+    for (const rapidjson::Value& pad : Objects(footprint_, "pads")) WritePad(pad);
+    out_.Close();
+    return out_.Finish();
   }
 
  private:
@@ -114,153 +121,209 @@ class THostFootprint {
     return static_cast<double>(Number(object, key, 0));
   }
 
-  TSOut At(double x, double y) {
-    box_.Take(x, y);
-    return Pair("at", Mm(x), MmY(y));
+  // ---- the survey: bounds, reference and value texts, problems ----
+
+  void Survey() {
+    for (const rapidjson::Value& pad : Objects(footprint_, "pads")) SurveyPad(pad);
+    for (const rapidjson::Value& primitive : Objects(footprint_, "primitives")) SurveyPrimitive(primitive);
   }
 
-  TSOut Pad(const rapidjson::Value& pad, bool& throughHole) {
+  void SurveyPad(const rapidjson::Value& pad) {
     const std::string number = Text(pad, "designator");
-    const double hole = Coord(pad, "hole"), sizeX = Coord(pad, "sizeX"), sizeY = Coord(pad, "sizeY");
-    const std::string layer = Text(pad, "layer");
-    const TPadShape& shape = PadShape(Text(pad, "shape"), number);
-    const bool plated = hole > 0;
-    throughHole = throughHole || plated;
-    TSOut out = TSOut::List("pad").Add(TSOut::Quoted(number));
-    out.Add(TSOut::Atom(plated ? "thru_hole" : "smd"));
-    out.Add(TSOut::Atom(shape.Host == "round" && sizeX != sizeY ? "oval" : shape.Kicad));
-    const double x = Coord(pad, "x"), y = Coord(pad, "y");
+    const double x = Coord(pad, "x"), y = Coord(pad, "y"), sizeX = Coord(pad, "sizeX"), sizeY = Coord(pad, "sizeY");
+    hasPads_ = true;
     box_.Take(x - sizeX / 2, y - sizeY / 2);
     box_.Take(x + sizeX / 2, y + sizeY / 2);
-    out.Add(Pair("at", Mm(x), MmY(y)));
-    out.Add(Pair("size", Mm(sizeX), Mm(sizeY)));
-    if (plated) out.Add(Single("drill", Mm(hole)));
-    out.Add(PadLayers(layer, plated, number));
-    if (shape.Ratio) out.Add(Single("roundrect_rratio", shape.Ratio));
-    if (shape.Chamfer) {
-      out.Add(Single("chamfer_ratio", shape.Chamfer));
-      out.Add(TSOut::List("chamfer")
-                  .Add(TSOut::Atom("top_left"))
-                  .Add(TSOut::Atom("top_right"))
-                  .Add(TSOut::Atom("bottom_left"))
-                  .Add(TSOut::Atom("bottom_right")));
+    if (const std::string shape = Text(pad, "shape"); !FindPadShape(shape))
+      problems_("pad " + number + ": shape \"" + shape + "\" is written as a rectangle");
+    const std::string layer = Text(pad, "layer");
+    const bool plated = Coord(pad, "hole") > 0;
+    throughHole_ = throughHole_ || plated;
+    if (plated && layer != "multi")
+      problems_("pad " + number + ": a hole on layer \"" + layer + "\" goes through every copper layer");
+    if (!plated && layer != "bottom" && layer != "top")
+      problems_("pad " + number + ": a pad without a hole on layer \"" + layer + "\" is written on the top side");
+  }
+
+  void SurveyPrimitive(const rapidjson::Value& p) {
+    const std::string kind = Text(p, "kind");
+    if (kind == "line") {
+      box_.Take(Coord(p, "x1"), Coord(p, "y1"));
+      box_.Take(Coord(p, "x2"), Coord(p, "y2"));
+    } else if (kind == "arc") {
+      const double cx = Coord(p, "x"), cy = Coord(p, "y"), r = Coord(p, "radius");
+      box_.Take(cx - r, cy - r);
+      box_.Take(cx + r, cy + r);
+    } else if (kind == "text") {
+      box_.Take(Coord(p, "x"), Coord(p, "y"));
+      // ".Designator" and ".Comment" are the host's reference and value texts.
+      reference_ = reference_ || TextView(p, "text") == ".Designator";
+      value_ = value_ || TextView(p, "text") == ".Comment";
+    } else {
+      problems_("a primitive of kind \"" + kind + "\" has no KiCad form and is left out");
+      return;
     }
-    return out;
+    if (const std::string layer = Text(p, "layer"); !FindLayer(layer))
+      problems_("layer \"" + layer + "\" has no KiCad counterpart; its drawing goes on " + cFallbackLayer);
   }
 
-  const TPadShape& PadShape(const std::string& host, const std::string& number) {
-    for (const TPadShape& shape : cPadShapes)
-      if (shape.Host == host) return shape;
-    problems_("pad " + number + ": shape \"" + host + "\" is written as a rectangle");
-    return cPadShapes[0];
+  // ---- the text ----
+
+  void Mm(double hostUnits) { out_.Number(hostUnits * cMmPerPcbUnit, cPcbDecimals); }
+
+  // A point, y turned down.
+  void Point(const char* head, double x, double y) {
+    out_.Open(head);
+    Mm(x);
+    Mm(-y);
+    out_.Close();
   }
 
-  TSOut PadLayers(const std::string& layer, bool plated, const std::string& number) {
-    TSOut layers = TSOut::List("layers");
+  void Layer(const char* layer) { out_.Open("layer").Quoted(layer).Close(); }
+
+  void DrawingLayer(const rapidjson::Value& p) {
+    const char* layer = FindLayer(TextView(p, "layer"));
+    Layer(layer ? layer : cFallbackLayer);
+  }
+
+  void WritePad(const rapidjson::Value& pad) {
+    const double hole = Coord(pad, "hole"), sizeX = Coord(pad, "sizeX"), sizeY = Coord(pad, "sizeY");
+    const std::string_view shapeName = TextView(pad, "shape");
+    const TPadShape* found = FindPadShape(shapeName);
+    const TPadShape& shape = found ? *found : cPadShapes[0];
+    const bool plated = hole > 0;
+    out_.OpenLines("pad").Quoted(TextView(pad, "designator"));
+    out_.Atom(plated ? "thru_hole" : "smd");
+    out_.Atom(shape.Host == "round" && sizeX != sizeY ? "oval" : shape.Kicad);
+    Point("at", Coord(pad, "x"), Coord(pad, "y"));
+    out_.Open("size");
+    Mm(sizeX);
+    Mm(sizeY);
+    out_.Close();
     if (plated) {
-      if (layer != "multi") problems_("pad " + number + ": a hole on layer \"" + layer + "\" goes through every copper layer");
-      return layers.Add(TSOut::Quoted("*.Cu")).Add(TSOut::Quoted("*.Mask"));
+      out_.Open("drill");
+      Mm(hole);
+      out_.Close();
+    }
+    PadLayers(TextView(pad, "layer"), plated);
+    if (shape.Ratio) out_.Open("roundrect_rratio").Atom(shape.Ratio).Close();
+    if (shape.Chamfer) {
+      out_.Open("chamfer_ratio").Atom(shape.Chamfer).Close();
+      out_.Open("chamfer").Atom("top_left").Atom("top_right").Atom("bottom_left").Atom("bottom_right").Close();
+    }
+    out_.Close();
+  }
+
+  void PadLayers(std::string_view layer, bool plated) {
+    out_.Open("layers");
+    if (plated) {
+      out_.Quoted("*.Cu").Quoted("*.Mask").Close();
+      return;
     }
     const bool bottom = layer == "bottom";
-    if (!bottom && layer != "top") problems_("pad " + number + ": a pad without a hole on layer \"" + layer + "\" is written on the top side");
-    for (const char* kind : {".Cu", ".Paste", ".Mask"}) layers.Add(TSOut::Quoted(std::string(bottom ? "B" : "F") + kind));
-    return layers;
+    for (const char* kind : {"Cu", "Paste", "Mask"}) out_.Quoted(std::string(bottom ? "B." : "F.") + kind);
+    out_.Close();
   }
 
-  const char* KicadLayer(const std::string& host) {
-    for (const auto& [name, kicad] : cLayers)
-      if (host == name) return kicad;
-    problems_("layer \"" + host + "\" has no KiCad counterpart; its drawing goes on " + cFallbackLayer);
-    return cFallbackLayer;
+  void WritePrimitive(const rapidjson::Value& p) {
+    const std::string_view kind = TextView(p, "kind");
+    if (kind == "line") return Line(p);
+    if (kind == "arc") return Arc(p);
+    if (kind == "text") return TextItem(p);
   }
 
-  void AddPrimitive(const rapidjson::Value& p, std::vector<TSOut>& graphics) {
-    const std::string kind = Text(p, "kind");
-    if (kind == "line") return graphics.push_back(Line(p));
-    if (kind == "arc") return graphics.push_back(Arc(p));
-    if (kind == "text") return graphics.push_back(TextItem(p));
-    problems_("a primitive of kind \"" + kind + "\" has no KiCad form and is left out");
+  void Stroke(const rapidjson::Value& p) {
+    out_.Open("width");
+    Mm(Coord(p, "width"));
+    out_.Close();
   }
 
-  TSOut Stroke(const rapidjson::Value& p) { return Single("width", Mm(Coord(p, "width"))); }
-
-  TSOut Line(const rapidjson::Value& p) {
-    const double x1 = Coord(p, "x1"), y1 = Coord(p, "y1"), x2 = Coord(p, "x2"), y2 = Coord(p, "y2");
-    box_.Take(x1, y1);
-    box_.Take(x2, y2);
-    return TSOut::List("fp_line")
-        .Add(Pair("start", Mm(x1), MmY(y1)))
-        .Add(Pair("end", Mm(x2), MmY(y2)))
-        .Add(Layer(KicadLayer(Text(p, "layer"))))
-        .Add(Stroke(p));
+  void Line(const rapidjson::Value& p) {
+    out_.Open("fp_line");
+    Point("start", Coord(p, "x1"), Coord(p, "y1"));
+    Point("end", Coord(p, "x2"), Coord(p, "y2"));
+    DrawingLayer(p);
+    Stroke(p);
+    out_.Close();
   }
 
   // Counter-clockwise from the start angle to the end angle with y up;
   // KiCad takes three points on it, which need no turning sense.
-  TSOut Arc(const rapidjson::Value& p) {
+  void Arc(const rapidjson::Value& p) {
     const double cx = Coord(p, "x"), cy = Coord(p, "y"), r = Coord(p, "radius");
-    box_.Take(cx - r, cy - r);
-    box_.Take(cx + r, cy + r);
     const double start = Coord(p, "startAngle");
     double end = Coord(p, "endAngle");
-    const char* layer = KicadLayer(Text(p, "layer"));
-    if (start == end || std::abs(end - start) >= 360)
-      return TSOut::List("fp_circle")
-          .Add(Pair("center", Mm(cx), MmY(cy)))
-          .Add(Pair("end", Mm(cx + r), MmY(cy)))
-          .Add(Layer(layer))
-          .Add(Stroke(p))
-          .Add(Single("fill", "none"));
+    if (start == end || std::abs(end - start) >= 360) {
+      out_.Open("fp_circle");
+      Point("center", cx, cy);
+      Point("end", cx + r, cy);
+      DrawingLayer(p);
+      Stroke(p);
+      out_.Open("fill").Atom("none").Close().Close();
+      return;
+    }
     while (end <= start) end += 360;
     const auto on = [&](const char* head, double degrees) {
       const double rad = degrees * cPi / 180.0;
-      return Pair(head, Mm(cx + r * std::cos(rad)), MmY(cy + r * std::sin(rad)));
+      Point(head, cx + r * std::cos(rad), cy + r * std::sin(rad));
     };
-    return TSOut::List("fp_arc")
-        .Add(on("start", start))
-        .Add(on("mid", (start + end) / 2))
-        .Add(on("end", end))
-        .Add(Layer(layer))
-        .Add(Stroke(p));
+    out_.Open("fp_arc");
+    on("start", start);
+    on("mid", (start + end) / 2);
+    on("end", end);
+    DrawingLayer(p);
+    Stroke(p);
+    out_.Close();
   }
 
-  static TSOut TextEffects(const std::string& height, const std::string& stroke) {
-    return TSOut::List("effects").Add(
-        TSOut::List("font").Add(Pair("size", height, height)).Add(Single("thickness", stroke)));
+  void TextEffects(TTextLength height, TTextLength stroke) {
+    out_.Open("effects").Open("font");
+    out_.Open("size").Number(height.Mm, height.Decimals).Number(height.Mm, height.Decimals).Close();
+    out_.Open("thickness").Number(stroke.Mm, stroke.Decimals).Close();
+    out_.Close().Close();
   }
 
-  // ".Designator" and ".Comment" are the host's reference and value texts.
-  TSOut TextItem(const rapidjson::Value& p) {
-    const std::string text = Text(p, "text");
-    const bool reference = !reference_ && text == ".Designator";
-    const bool value = !value_ && text == ".Comment";
-    reference_ = reference_ || reference;
-    value_ = value_ || value;
-    const char* kind = reference ? "reference" : value ? "value" : "user";
-    const long long height = Number(p, "height", 0), width = Number(p, "width", 0);
-    return TSOut::List("fp_text")
-        .Add(TSOut::Atom(kind))
-        .Add(TSOut::Quoted(reference ? "REF**" : value ? Text(footprint_, "name") : text))
-        .Add(At(Coord(p, "x"), Coord(p, "y")))
-        .Add(Layer(KicadLayer(Text(p, "layer"))))
-        .Add(TextEffects(height > 0 ? Mm(static_cast<double>(height)) : NumberText(cTextHeightMm, 2),
-                         width > 0 ? Mm(static_cast<double>(width)) : NumberText(cTextStrokeMm, 2)));
+  static TTextLength LengthOr(long long hostUnits, double fallbackMm) {
+    if (hostUnits > 0) return {static_cast<double>(hostUnits) * cMmPerPcbUnit, cPcbDecimals};
+    return {fallbackMm, 2};
   }
 
-  TSOut FieldText(const char* kind, const std::string& text, double y, const char* layer) {
-    return TSOut::List("fp_text")
-        .Add(TSOut::Atom(kind))
-        .Add(TSOut::Quoted(text))
-        .Add(Pair("at", "0", MmY(y)))
-        .Add(Layer(layer))
-        .Add(TextEffects(NumberText(cTextHeightMm, 2), NumberText(cTextStrokeMm, 2)));
+  // The first ".Designator" and ".Comment" texts are the reference and
+  // value texts.
+  void TextItem(const rapidjson::Value& p) {
+    const std::string_view text = TextView(p, "text");
+    const bool reference = !referenceWritten_ && text == ".Designator";
+    const bool value = !valueWritten_ && text == ".Comment";
+    referenceWritten_ = referenceWritten_ || reference;
+    valueWritten_ = valueWritten_ || value;
+    out_.OpenLines("fp_text").Atom(reference ? "reference" : value ? "value" : "user");
+    out_.Quoted(reference ? "REF**" : value ? TextView(footprint_, "name") : text);
+    Point("at", Coord(p, "x"), Coord(p, "y"));
+    DrawingLayer(p);
+    TextEffects(LengthOr(Number(p, "height", 0), cTextHeightMm), LengthOr(Number(p, "width", 0), cTextStrokeMm));
+    out_.Close();
+  }
+
+  void FieldText(const char* kind, const std::string& text, double y, const char* layer) {
+    out_.OpenLines("fp_text").Atom(kind).Quoted(text);
+    out_.Open("at").Atom("0");
+    Mm(-y);
+    out_.Close();
+    Layer(layer);
+    TextEffects({cTextHeightMm, 2}, {cTextStrokeMm, 2});
+    out_.Close();
   }
 
   const rapidjson::Value& footprint_;
   const TProblemSink& problems_;
+  TSExprWriter out_;
   TBox box_;
-  bool reference_ = false;
+  bool hasPads_ = false;
+  bool throughHole_ = false;
+  bool reference_ = false;  // the drawing has the reference text
   bool value_ = false;
+  bool referenceWritten_ = false;
+  bool valueWritten_ = false;
 };
 
 std::string_view HeadOf(const TSOut& node) {
@@ -272,7 +335,7 @@ std::string_view HeadOf(const TSOut& node) {
 
 std::string HostFootprintText(const rapidjson::Value& footprint, const std::string& name,
                               const TProblemSink& problems) {
-  return THostFootprint(footprint, problems).Build(name);
+  return THostFootprint(footprint, problems).Write(name);
 }
 
 std::string KicadFootprintText(std::string_view source, const std::string& name, const TModelPaths& models) {

@@ -3,17 +3,21 @@
 // missing or of another type reads as its default, so an item still goes
 // out as far as it can.
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
 
 namespace qh::kicad {
 
-inline std::string Text(const rapidjson::Value& object, const char* key) {
+// The text under key, as long as the object lives.
+inline std::string_view TextView(const rapidjson::Value& object, const char* key) {
   if (!object.IsObject()) return {};
   const auto it = object.FindMember(key);
   if (it == object.MemberEnd() || !it->value.IsString()) return {};
   return {it->value.GetString(), it->value.GetStringLength()};
 }
+
+inline std::string Text(const rapidjson::Value& object, const char* key) { return std::string(TextView(object, key)); }
 
 inline long long Number(const rapidjson::Value& object, const char* key, long long fallback) {
   if (!object.IsObject()) return fallback;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "hostapp/formats/kicad/SExpr.h"
+#include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace qh::kicad {
 

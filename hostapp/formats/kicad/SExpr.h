@@ -1,7 +1,7 @@
 #pragma once
 // KiCad's S-expressions: a bounded parser into one flat array of nodes whose
-// texts point into the input, and a writer that prints a tree in the layout
-// KiCad's own files have.
+// texts point into the input, and a tree of values to edit and write out
+// (SExprWriter.h).
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -125,13 +125,5 @@ struct TSOut {
 
 // A copy of a parsed node and all below it.
 TSOut CopyTree(const TSExpr& tree, std::uint32_t node);
-
-// The text of a tree in KiCad's layout: a list that holds lists opens a
-// new line for each of them, indented two spaces deeper, and closes on a
-// line of its own; a short list of atoms stays on its parent's line.
-// Quoted atoms are written with KiCad's escapes.
-std::string WriteSExpr(const TSOut& tree);
-// A quoted atom as KiCad writes it: "\"" and "\\" escaped, line breaks as \n.
-std::string QuoteAtom(std::string_view text);
 
 }  // namespace qh::kicad

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -21,15 +20,17 @@ constexpr double cPi = 3.14159265358979323846;
 constexpr double cTextSize = 1.27;
 constexpr double cFieldStep = 2.54;
 
-std::string Mm(double symbolUnits) { return NumberText(symbolUnits * cMmPerSymbolUnit, cSymbolDecimals); }
+void Mm(TSExprWriter& out, double symbolUnits) { out.Number(symbolUnits * cMmPerSymbolUnit, cSymbolDecimals); }
 
-TSRef Pair(TSExprTree& t, const char* head, std::string_view a, std::string_view b) {
-  return t.List(head).Atom(a).Atom(b);
+void Pair(TSExprWriter& out, const char* head, double x, double y) {
+  out.Open(head);
+  Mm(out, x);
+  Mm(out, y);
+  out.Close();
 }
 
-TSRef Font(TSExprTree& t) {
-  static const std::string size = NumberText(cTextSize, 2);
-  return t.List("font").Add(Pair(t, "size", size, size));
+void Font(TSExprWriter& out) {
+  out.Open("font").Open("size").Number(cTextSize, 2).Number(cTextSize, 2).Close().Close();
 }
 
 struct TTextLook {
@@ -37,44 +38,52 @@ struct TTextLook {
   bool JustifyLeft = false;
 };
 
-// On every pin and field: built once per library.
-TSRef Effects(TSExprTree& t, TTextLook look) {
+// On every pin and field: written once per library.
+void Effects(TSExprWriter& out, TTextLook look) {
   static const char* const keys[2][2] = {{"effects", "effects hide"}, {"effects left", "effects left hide"}};
-  return t.Repeated(keys[look.JustifyLeft][look.Hidden], [&](TSExprTree& tree) {
-    TSRef effects = tree.List("effects").Add(Font(tree));
-    if (look.JustifyLeft) effects.Add(tree.List("justify").Atom("left"));
-    if (look.Hidden) effects.Atom("hide");
-    return effects;
+  out.Repeated(keys[look.JustifyLeft][look.Hidden], [&](TSExprWriter& w) {
+    w.Open("effects");
+    Font(w);
+    if (look.JustifyLeft) w.Open("justify").Atom("left").Close();
+    if (look.Hidden) w.Atom("hide");
+    w.Close();
   });
 }
 
-TSRef Stroke(TSExprTree& t, double widthMm) {
-  return t.List("stroke")
-      .Add(t.List("width").Atom(NumberText(widthMm, cSymbolDecimals)))
-      .Add(t.List("type").Atom("default"))
-      .Add(t.List("color").Atom("0").Atom("0").Atom("0").Atom("0"));
+void Stroke(TSExprWriter& out, double widthMm) {
+  out.Open("stroke")
+      .Open("width").Number(widthMm, cSymbolDecimals).Close()
+      .Open("type").Atom("default").Close()
+      .Open("color").Atom("0").Atom("0").Atom("0").Atom("0").Close()
+      .Close();
 }
 
-TSRef Fill(TSExprTree& t, const char* type) { return t.List("fill").Add(t.List("type").Atom(type)); }
+void Fill(TSExprWriter& out, const char* type) { out.Open("fill").Open("type").Atom(type).Close().Close(); }
 
-TSRef At(TSExprTree& t, std::string_view x, std::string_view y, int angle) {
-  return t.List("at").Atom(x).Atom(y).Atom(std::to_string(angle));
+void At(TSExprWriter& out, double xMm, double yMm, int angle) {
+  out.Open("at").Number(xMm, cSymbolDecimals).Number(yMm, cSymbolDecimals).Integer(angle).Close();
 }
 
-TSRef Property(TSExprTree& t, const TSymbolField& field, int id, TSRef at, bool justifyLeft) {
-  return t.List("property")
-      .Quoted(field.Key)
-      .Quoted(field.Value)
-      .Add(t.List("id").Atom(std::to_string(id)))
-      .Add(at)
-      .Add(Effects(t, {.Hidden = field.Hidden, .JustifyLeft = justifyLeft}));
+struct TPlace {
+  double XMm = 0, YMm = 0;
+};
+
+void Property(TSExprWriter& out, const TSymbolField& field, int id, TPlace place, bool justifyLeft) {
+  out.OpenLines("property").Quoted(field.Key).Quoted(field.Value);
+  out.Open("id").Integer(id).Close();
+  At(out, place.XMm, place.YMm, 0);
+  Effects(out, {.Hidden = field.Hidden, .JustifyLeft = justifyLeft});
+  out.Close();
 }
 
-// A node built in a scratch tree, as a value to edit.
-template <class Build>
-TSOut Edited(Build&& build) {
-  TSExprTree scratch;
-  return scratch.ToOut(build(scratch).Index());
+// A list written on its own, as a value to edit.
+template <class Write>
+TSOut Edited(Write&& write) {
+  TSExprWriter scratch;
+  write(scratch);
+  const std::string text = scratch.Finish();
+  const TSExpr tree = TSExpr::Parse(text, "edited list");
+  return CopyTree(tree, tree.Roots().front());
 }
 
 // The head of a list node, or "".
@@ -141,107 +150,148 @@ class TBounds {
   double top_ = std::numeric_limits<double>::lowest();
 };
 
+// Where a pin is: KiCad places it by its outer end and points it back at
+// the body.
+struct TPinPlace {
+  double X, Y, EndX, EndY, Length;
+  long long Orientation;
+};
+
+TPinPlace PlaceOf(const rapidjson::Value& pin) {
+  TPinPlace place{};
+  place.Orientation = ((Number(pin, "orientation", 0) % 4) + 4) % 4;
+  const auto& direction = cDirections[static_cast<std::size_t>(place.Orientation)];
+  place.X = static_cast<double>(Number(pin, "x", 0));
+  place.Y = static_cast<double>(Number(pin, "y", 0));
+  place.Length = static_cast<double>(Number(pin, "length", 0));
+  place.EndX = place.X + place.Length * direction[0];
+  place.EndY = place.Y + place.Length * direction[1];
+  return place;
+}
+
 class THostSymbol {
  public:
-  THostSymbol(TSExprTree& tree, const rapidjson::Value& component, const TProblemSink& problems)
-      : t_(tree), component_(component), problems_(problems) {}
+  THostSymbol(TSExprWriter& out, const rapidjson::Value& component, const TProblemSink& problems)
+      : out_(out), component_(component), problems_(problems) {}
 
-  // The units first: their drawing places the fields.
-  TSRef Build(const TSymbolFields& fields) {
-    TSRef drawing = t_.List("symbol").Quoted(fields.Name + "_0_1");
-    AddGraphics(drawing);
-    TSRef pins = t_.List("symbol").Quoted(fields.Name + "_1_1");
-    AddPins(pins);
-    TSRef symbol = t_.List("symbol").Quoted(fields.Name);
+  // The drawing is measured first: it places the fields, which come before
+  // the units in the file.
+  void Write(const TSymbolFields& fields) {
+    MeasureDrawing();
+    out_.OpenLines("symbol").Quoted(fields.Name);
     // Symbols drawn from lines carry their meaning in the drawing: like
     // the host's painter, they show no pin names.
-    if (!HasRectangle()) symbol.Add(t_.List("pin_names").Atom("hide"));
-    symbol.Add(t_.List("in_bom").Atom("yes"));
-    symbol.Add(t_.List("on_board").Atom("yes"));
-    AddFields(symbol, fields);
-    return symbol.Add(drawing).Add(pins);
+    if (!HasRectangle()) out_.Open("pin_names").Atom("hide").Close();
+    out_.Open("in_bom").Atom("yes").Close();
+    out_.Open("on_board").Atom("yes").Close();
+    WriteFields(fields);
+    out_.Open("symbol").Quoted(fields.Name + "_0_1");
+    for (const rapidjson::Value& g : Objects(component_, "graphics")) WriteGraphic(g);
+    out_.Close();
+    out_.OpenLines("symbol").Quoted(fields.Name + "_1_1");
+    for (const rapidjson::Value& pin : Objects(component_, "pins")) WritePin(pin);
+    out_.Close();
+    out_.Close();
   }
 
  private:
+  struct TXy {
+    double X, Y;
+  };
+
+  static TXy Point(const rapidjson::Value& g, const char* x, const char* y) {
+    return {static_cast<double>(Number(g, x, 0)), static_cast<double>(Number(g, y, 0))};
+  }
+
+  void Take(TXy p) { bounds_.Take(p.X, p.Y); }
+
+  void MeasureDrawing() {
+    for (const rapidjson::Value& g : Objects(component_, "graphics")) MeasureGraphic(g);
+    for (const rapidjson::Value& pin : Objects(component_, "pins")) {
+      const TPinPlace place = PlaceOf(pin);
+      bounds_.Take(place.X, place.Y);
+      bounds_.Take(place.EndX, place.EndY);
+    }
+  }
+
+  void MeasureGraphic(const rapidjson::Value& g) {
+    const std::string_view kind = TextView(g, "kind");
+    if (kind == "rectangle" || kind == "line") {
+      Take(Point(g, "x1", "y1"));
+      Take(Point(g, "x2", "y2"));
+    } else if (kind == "polyline") {
+      for (const rapidjson::Value& p : Objects(g, "points")) Take(Point(p, "x", "y"));
+    } else if (kind == "arc") {
+      const TXy centre = Point(g, "x", "y");
+      const double radius = static_cast<double>(Number(g, "radius", 0));
+      Take(centre);
+      bounds_.Take(centre.X - radius, centre.Y - radius);
+      bounds_.Take(centre.X + radius, centre.Y + radius);
+    } else if (kind == "text") {
+      Take(Point(g, "x", "y"));
+    }
+  }
 
   bool HasRectangle() const {
     for (const rapidjson::Value& g : Objects(component_, "graphics"))
-      if (Text(g, "kind") == "rectangle") return true;
+      if (TextView(g, "kind") == "rectangle") return true;
     return false;
   }
 
   // Reference above the drawing, Value and the shown fields below it, the
   // hidden ones at its origin.
-  void AddFields(TSRef& symbol, const TSymbolFields& fields) const {
+  void WriteFields(const TSymbolFields& fields) const {
     const double left = bounds_.Left() * cMmPerSymbolUnit;
     double below = bounds_.Bottom() * cMmPerSymbolUnit - cFieldStep;
     int id = 0;
     for (const TSymbolField& field : fields.Fields) {
       const bool reference = field.Key == "Reference";
       if (field.Hidden) {
-        symbol.Add(Property(t_, field, id++, At(t_, "0", "0", 0), false));
+        Property(out_, field, id++, {}, false);
         continue;
       }
       const double y = reference ? bounds_.Top() * cMmPerSymbolUnit + cFieldStep / 2 : below;
       if (!reference) below -= cFieldStep;
-      symbol.Add(
-          Property(t_, field, id++, At(t_, NumberText(left, cSymbolDecimals), NumberText(y, cSymbolDecimals), 0), true));
+      Property(out_, field, id++, {left, y}, true);
     }
   }
 
-  void AddPins(TSRef& unit) {
-    for (const rapidjson::Value& pin : Objects(component_, "pins")) unit.Add(Pin(pin));
-  }
-
-  TSRef Pin(const rapidjson::Value& pin) {
-    const std::string number = Text(pin, "designator");
-    const std::string electrical = Text(pin, "electrical");
+  void WritePin(const rapidjson::Value& pin) {
+    const std::string_view number = TextView(pin, "designator");
+    const std::string_view electrical = TextView(pin, "electrical");
     const char* type = KicadElectrical(electrical);
     if (!type) {
-      problems_("pin " + number + ": electrical type \"" + electrical + "\" is written as unspecified");
+      problems_("pin " + std::string(number) + ": electrical type \"" + std::string(electrical) +
+                "\" is written as unspecified");
       type = "unspecified";
     }
-    const long long orientation = ((Number(pin, "orientation", 0) % 4) + 4) % 4;
-    const auto& direction = cDirections[static_cast<std::size_t>(orientation)];
-    const double x = static_cast<double>(Number(pin, "x", 0)), y = static_cast<double>(Number(pin, "y", 0));
-    const double length = static_cast<double>(Number(pin, "length", 0));
-    // KiCad places a pin by its outer end and points it back at the body.
-    const double endX = x + length * direction[0], endY = y + length * direction[1];
-    bounds_.Take(x, y);
-    bounds_.Take(endX, endY);
-    TSRef out = t_.List("pin").Atom(type).Atom("line");
-    out.Add(At(t_, Mm(endX), Mm(endY), static_cast<int>((orientation + 2) % 4) * 90));
-    out.Add(t_.List("length").Atom(Mm(length)));
-    if (Flag(pin, "hidden", false)) out.Atom("hide");
-    const std::string name = Text(pin, "name");
-    out.Add(t_.List("name").Quoted(name.empty() ? "~" : name).Add(Effects(t_, {})));
-    out.Add(t_.List("number").Quoted(number).Add(Effects(t_, {})));
-    return out;
+    const TPinPlace place = PlaceOf(pin);
+    out_.OpenLines("pin").Atom(type).Atom("line");
+    At(out_, place.EndX * cMmPerSymbolUnit, place.EndY * cMmPerSymbolUnit,
+       static_cast<int>((place.Orientation + 2) % 4) * 90);
+    out_.Open("length");
+    Mm(out_, place.Length);
+    out_.Close();
+    if (Flag(pin, "hidden", false)) out_.Atom("hide");
+    const std::string_view name = TextView(pin, "name");
+    out_.OpenLines("name").Quoted(name.empty() ? "~" : name);
+    Effects(out_, {});
+    out_.Close().OpenLines("number").Quoted(number);
+    Effects(out_, {});
+    out_.Close().Close();
   }
 
-  void AddGraphics(TSRef& unit) {
-    for (const rapidjson::Value& g : Objects(component_, "graphics")) {
-      const std::string kind = Text(g, "kind");
-      if (kind == "rectangle") unit.Add(Rectangle(g));
-      else if (kind == "line") unit.Add(Polyline({Point(g, "x1", "y1"), Point(g, "x2", "y2")}, g));
-      else if (kind == "polyline") unit.Add(Polyline(PointsOf(g), g));
-      else if (kind == "arc") unit.Add(Arc(g));
-      else if (kind == "text") unit.Add(TextGraphic(g));
-      else problems_("a graphic of kind \"" + kind + "\" has no KiCad form and is left out");
-    }
+  void WriteGraphic(const rapidjson::Value& g) {
+    const std::string kind = Text(g, "kind");
+    if (kind == "rectangle") Rectangle(g);
+    else if (kind == "line") Polyline({Point(g, "x1", "y1"), Point(g, "x2", "y2")}, g);
+    else if (kind == "polyline") Polyline(PointsOf(g), g);
+    else if (kind == "arc") Arc(g);
+    else if (kind == "text") TextGraphic(g);
+    else problems_("a graphic of kind \"" + kind + "\" has no KiCad form and is left out");
   }
 
-  struct TXy {
-    double X, Y;
-  };
-
-  TXy Point(const rapidjson::Value& g, const char* x, const char* y) {
-    const TXy p{static_cast<double>(Number(g, x, 0)), static_cast<double>(Number(g, y, 0))};
-    bounds_.Take(p.X, p.Y);
-    return p;
-  }
-
-  std::vector<TXy> PointsOf(const rapidjson::Value& g) {
+  static std::vector<TXy> PointsOf(const rapidjson::Value& g) {
     std::vector<TXy> points;
     for (const rapidjson::Value& p : Objects(g, "points")) points.push_back(Point(p, "x", "y"));
     return points;
@@ -251,60 +301,68 @@ class THostSymbol {
     return static_cast<double>(Number(g, "lineWidth", 1)) * cMmPerSymbolUnit;
   }
 
-  TSRef Rectangle(const rapidjson::Value& g) {
+  void Rectangle(const rapidjson::Value& g) {
     const TXy a = Point(g, "x1", "y1"), b = Point(g, "x2", "y2");
-    return t_.List("rectangle")
-        .Add(Pair(t_, "start", Mm(a.X), Mm(a.Y)))
-        .Add(Pair(t_, "end", Mm(b.X), Mm(b.Y)))
-        .Add(Stroke(t_, StrokeMm(g)))
-        .Add(Fill(t_, Flag(g, "filled", true) ? "background" : "none"));
+    out_.Open("rectangle");
+    Pair(out_, "start", a.X, a.Y);
+    Pair(out_, "end", b.X, b.Y);
+    Stroke(out_, StrokeMm(g));
+    Fill(out_, Flag(g, "filled", true) ? "background" : "none");
+    out_.Close();
   }
 
-  TSRef Polyline(const std::vector<TXy>& points, const rapidjson::Value& g) {
-    TSRef pts = t_.List("pts");
-    for (const TXy& p : points) pts.Add(Pair(t_, "xy", Mm(p.X), Mm(p.Y)));
-    return t_.List("polyline").Add(pts).Add(Stroke(t_, StrokeMm(g))).Add(Fill(t_, "none"));
+  void Polyline(const std::vector<TXy>& points, const rapidjson::Value& g) {
+    out_.Open("polyline").Open("pts");
+    for (const TXy& p : points) Pair(out_, "xy", p.X, p.Y);
+    out_.Close();
+    Stroke(out_, StrokeMm(g));
+    Fill(out_, "none");
+    out_.Close();
   }
 
   // Counter-clockwise from the start angle to the end angle; equal angles
   // or a whole turn make a circle.
-  TSRef Arc(const rapidjson::Value& g) {
+  void Arc(const rapidjson::Value& g) {
     const TXy centre = Point(g, "x", "y");
     const double radius = static_cast<double>(Number(g, "radius", 0));
-    bounds_.Take(centre.X - radius, centre.Y - radius);
-    bounds_.Take(centre.X + radius, centre.Y + radius);
     const double start = static_cast<double>(Number(g, "startAngle", 0));
     double end = static_cast<double>(Number(g, "endAngle", 0));
-    if (start == end || std::abs(end - start) >= 360)
-      return t_.List("circle")
-          .Add(Pair(t_, "center", Mm(centre.X), Mm(centre.Y)))
-          .Add(t_.List("radius").Atom(Mm(radius)))
-          .Add(Stroke(t_, StrokeMm(g)))
-          .Add(Fill(t_, "none"));
-    while (end <= start) end += 360;
-    const auto on = [&](double degrees) {
-      const double rad = degrees * cPi / 180.0;
-      return TXy{centre.X + radius * std::cos(rad), centre.Y + radius * std::sin(rad)};
-    };
-    const TXy a = on(start), m = on((start + end) / 2), b = on(end);
-    return t_.List("arc")
-        .Add(Pair(t_, "start", Mm(a.X), Mm(a.Y)))
-        .Add(Pair(t_, "mid", Mm(m.X), Mm(m.Y)))
-        .Add(Pair(t_, "end", Mm(b.X), Mm(b.Y)))
-        .Add(Stroke(t_, StrokeMm(g)))
-        .Add(Fill(t_, "none"));
+    if (start == end || std::abs(end - start) >= 360) {
+      out_.Open("circle");
+      Pair(out_, "center", centre.X, centre.Y);
+      out_.Open("radius");
+      Mm(out_, radius);
+      out_.Close();
+    } else {
+      while (end <= start) end += 360;
+      const auto on = [&](double degrees) {
+        const double rad = degrees * cPi / 180.0;
+        return TXy{centre.X + radius * std::cos(rad), centre.Y + radius * std::sin(rad)};
+      };
+      const TXy a = on(start), m = on((start + end) / 2), b = on(end);
+      out_.Open("arc");
+      Pair(out_, "start", a.X, a.Y);
+      Pair(out_, "mid", m.X, m.Y);
+      Pair(out_, "end", b.X, b.Y);
+    }
+    Stroke(out_, StrokeMm(g));
+    Fill(out_, "none");
+    out_.Close();
   }
 
-  TSRef TextGraphic(const rapidjson::Value& g) {
+  void TextGraphic(const rapidjson::Value& g) {
     const TXy at = Point(g, "x", "y");
-    const std::string size = Mm(static_cast<double>(Number(g, "height", 5)));
-    return t_.List("text")
-        .Quoted(Text(g, "text"))
-        .Add(At(t_, Mm(at.X), Mm(at.Y), 0))
-        .Add(t_.List("effects").Add(t_.List("font").Add(Pair(t_, "size", size, size))).Add(t_.List("justify").Atom("left")));
+    char buffer[cNumberChars];
+    const std::string_view size =
+        NumberChars(static_cast<double>(Number(g, "height", 5)) * cMmPerSymbolUnit, cSymbolDecimals, buffer);
+    out_.Open("text").Quoted(TextView(g, "text"));
+    At(out_, at.X * cMmPerSymbolUnit, at.Y * cMmPerSymbolUnit, 0);
+    out_.Open("effects").Open("font").Open("size").Atom(size).Atom(size).Close().Close();
+    out_.Open("justify").Atom("left").Close().Close();
+    out_.Close();
   }
 
-  TSExprTree& t_;
+  TSExprWriter& out_;
   const rapidjson::Value& component_;
   const TProblemSink& problems_;
   TBounds bounds_;
@@ -316,7 +374,7 @@ void SetHidden(TSOut& property, bool hidden) {
   TSOut* effects = nullptr;
   for (TSOut& item : property.Items)
     if (HeadOf(item) == "effects") effects = &item;
-  if (!effects) effects = &property.Add(Edited([](TSExprTree& t) { return Effects(t, {}); }));
+  if (!effects) effects = &property.Add(Edited([](TSExprWriter& out) { Effects(out, {}); }));
   auto& items = effects->Items;
   items.erase(std::remove_if(items.begin() + 1, items.end(),
                              [](const TSOut& item) {
@@ -355,9 +413,8 @@ void SetFields(TSOut& symbol, const TSymbolFields& fields) {
       SetHidden(*existing, field.Hidden);
       continue;
     }
-    InsertBeforeUnits(symbol, Edited([&](TSExprTree& t) {
-                        return Property(t, field, NextPropertyId(symbol), At(t, "0", "0", 0), false);
-                      }));
+    InsertBeforeUnits(symbol,
+                      Edited([&](TSExprWriter& out) { Property(out, field, NextPropertyId(symbol), {}, false); }));
   }
 }
 
@@ -390,37 +447,33 @@ TSOut Flatten(TSOut base, const TSOut& derived) {
   return base;
 }
 
+// The first property of list named key ("(property KEY ...)").
+std::uint32_t FindProperty(const TSExpr& tree, std::uint32_t list, std::string_view key) {
+  for (const std::uint32_t item : tree.Children(list)) {
+    if (!tree.Node(item).IsList() || tree.Head(item) != "property") continue;
+    const std::uint32_t name = tree.At(item, 1);
+    if (name != cNoNode && tree.Node(name).IsAtom() && tree.Node(name).Text == key) return item;
+  }
+  return cNoNode;
+}
+
 }  // namespace
 
 std::string NumberText(double value, int decimals) {
-  // Room for any double in fixed notation; printf's form, without its cost.
-  char text[400];
-  const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals);
-  std::string out(text, error == std::errc() ? end : text);
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  return out == "-0" ? "0" : out;
+  char buffer[cNumberChars];
+  return std::string(NumberChars(value, decimals, buffer));
 }
 
-TSymbolWriter::TSymbolWriter() : library_(tree_.List("kicad_symbol_lib").Index()) {
-  TSRef library{tree_, library_};
-  library.Add(tree_.List("version").Atom(std::to_string(cSymbolLibVersion)));
-  TSRef generator = tree_.List("generator").Atom(cGenerator);
-  library.Add(generator);
-  last_ = generator.Index();
-}
-
-void TSymbolWriter::Append(TSRef symbol) {
-  tree_.Append(library_, symbol.Index());
-  last_ = symbol.Index();
-  ++count_;
+TSymbolWriter::TSymbolWriter(std::size_t expectedSize) : out_(expectedSize) {
+  out_.OpenLines("kicad_symbol_lib");
+  out_.Open("version").Integer(cSymbolLibVersion).Close();
+  out_.Open("generator").Atom(cGenerator).Close();
 }
 
 void TSymbolWriter::AddHostSymbol(const rapidjson::Value& component, const TSymbolFields& fields,
                                   const TProblemSink& problems) {
-  Append(THostSymbol(tree_, component, problems).Build(fields));
+  THostSymbol(out_, component, problems).Write(fields);
+  ++count_;
 }
 
 void TSymbolWriter::AddKicadSymbol(std::string_view source, std::string_view base, const TSymbolFields& fields) {
@@ -428,27 +481,33 @@ void TSymbolWriter::AddKicadSymbol(std::string_view source, std::string_view bas
   if (!base.empty()) symbol = Flatten(ParseSymbol(base, fields.Name), symbol);
   Rename(symbol, fields.Name);
   SetFields(symbol, fields);
-  Append(tree_.Copy(symbol));
+  out_.Tree(symbol);
+  ++count_;
 }
 
 void TSymbolWriter::AddDerivedSymbol(const std::string& parent, const TSymbolFields& fields) {
-  TSRef symbol = tree_.List("symbol").Quoted(fields.Name);
-  symbol.Add(tree_.List("extends").Quoted(parent));
+  // The fields go in the places of the symbol written last, so that the
+  // alias looks like it.
+  const std::string lastText(out_.LastList());
+  const TSExpr last = TSExpr::Parse(lastText, fields.Name);
+  const std::uint32_t lastSymbol = last.Roots().front();
+  out_.OpenLines("symbol").Quoted(fields.Name);
+  out_.Open("extends").Quoted(parent).Close();
   int id = 0;
   for (const TSymbolField& field : fields.Fields) {
-    // In the parent's places, so that the alias looks like it.
-    const std::uint32_t shared = tree_.FindNamed(last_, "property", field.Key);
+    const std::uint32_t shared = FindProperty(last, lastSymbol, field.Key);
     if (shared == cNoNode) {
-      symbol.Add(Property(tree_, field, id++, At(tree_, "0", "0", 0), false));
+      Property(out_, field, id++, {}, false);
       continue;
     }
-    TSOut property = tree_.ToOut(shared);
+    TSOut property = CopyTree(last, shared);
     if (property.Items.size() > 2) property.Items[2] = TSOut::Quoted(field.Value);
     SetHidden(property, field.Hidden);
     SetId(property, id++);
-    symbol.Add(tree_.Copy(property));
+    out_.Tree(property);
   }
-  Append(symbol);
+  out_.Close();
+  ++count_;
 }
 
 }  // namespace qh::kicad

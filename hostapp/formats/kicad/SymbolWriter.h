@@ -11,7 +11,7 @@
 
 #include <rapidjson/document.h>
 
-#include "hostapp/formats/kicad/SExprTree.h"
+#include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace qh::kicad {
 
@@ -37,7 +37,8 @@ using TProblemSink = std::function<void(const std::string& problem)>;
 
 class TSymbolWriter {
  public:
-  TSymbolWriter();
+  // expectedSize: about the size of the library file, reserved at once.
+  explicit TSymbolWriter(std::size_t expectedSize = 0);
 
   // A host component (its JSON object) drawn as a KiCad symbol.
   void AddHostSymbol(const rapidjson::Value& component, const TSymbolFields& fields, const TProblemSink& problems);
@@ -50,15 +51,11 @@ class TSymbolWriter {
   void AddDerivedSymbol(const std::string& parent, const TSymbolFields& fields);
 
   std::size_t Count() const { return count_; }
-  // The whole library file.
-  std::string Text() const { return tree_.Text(library_); }
+  // The whole library file; nothing is added after it.
+  std::string Finish() { return out_.Finish(); }
 
  private:
-  void Append(TSRef symbol);
-
-  TSExprTree tree_;
-  std::uint32_t library_;
-  std::uint32_t last_;  // the library's last element: a derived symbol's parent
+  TSExprWriter out_;
   std::size_t count_ = 0;
 };
 

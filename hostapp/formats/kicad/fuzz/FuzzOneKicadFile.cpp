@@ -5,6 +5,7 @@
 
 #include "hostapp/formats/kicad/KicadReader.h"
 #include "hostapp/formats/kicad/KicadToHost.h"
+#include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace qh::kicad {
 

@@ -62,7 +62,8 @@ TEST(HostSymbols, PinsLandWhereKicadPlacesThem) {
   std::vector<std::string> problems;
   TSymbolWriter writer;
   writer.AddHostSymbol(component, Fields("X"), [&](const std::string& p) { problems.push_back(p); });
-  const TSymbolLibrary library = ReadSymbolLibrary(writer.Text(), "x.kicad_sym");
+  const std::string text = writer.Finish();
+  const TSymbolLibrary library = ReadSymbolLibrary(text, "x.kicad_sym");
   ASSERT_EQ(library.Symbols.size(), 1u);
   EXPECT_EQ(library.Version, cSymbolLibVersion);
   const TSymbol& symbol = library.Symbols[0];
@@ -93,7 +94,6 @@ TEST(HostSymbols, PinsLandWhereKicadPlacesThem) {
   EXPECT_NE(problems[0].find("blob"), std::string::npos);
   EXPECT_NE(problems[1].find("strange"), std::string::npos);
   // Shown fields are placed by the drawing, hidden ones carry KiCad's hide.
-  const std::string text = writer.Text();
   EXPECT_NE(text.find("(property \"Datasheet\" \"https://example.com/ds.pdf\"\n      (id 3)\n      (at 0 0 0)\n"
                       "      (effects (font (size 1.27 1.27)) hide)"),
             std::string::npos)
@@ -108,7 +108,7 @@ TEST(HostSymbols, AliasesAreDerivedSymbolsOfTheirParent) {
   alias.Fields[1].Value = "A2";
   writer.AddDerivedSymbol("A", alias);
   EXPECT_EQ(writer.Count(), 2u);
-  const TSymbolLibrary library = ReadSymbolLibrary(writer.Text(), "x.kicad_sym");
+  const TSymbolLibrary library = ReadSymbolLibrary(writer.Finish(), "x.kicad_sym");
   ASSERT_EQ(library.Symbols.size(), 2u);
   EXPECT_EQ(library.Symbols[1].Name, "A2");
   EXPECT_EQ(library.Symbols[1].Extends, "A");
@@ -130,7 +130,7 @@ constexpr const char* cKicadBase = R"((symbol "OLD" (pin_names (offset 0.127)) (
 TEST(KicadSymbols, AreWrittenBackWholeWithTheRecordsFields) {
   TSymbolWriter writer;
   writer.AddKicadSymbol(cKicadBase, {}, Fields("NEW"));
-  const std::string text = writer.Text();
+  const std::string text = writer.Finish();
   const TSymbolLibrary library = ReadSymbolLibrary(text, "x.kicad_sym");
   ASSERT_EQ(library.Symbols.size(), 1u);
   const TSymbol& symbol = library.Symbols[0];
@@ -155,7 +155,7 @@ TEST(KicadSymbols, ADerivedOneIsWrittenWithItsBasesDrawing) {
       (property "ki_keywords" "child words" (id 4) (at 0 0 0) (effects (font (size 1.27 1.27)) hide))))";
   TSymbolWriter writer;
   writer.AddKicadSymbol(derived, cKicadBase, Fields("PART"));
-  const TSymbolLibrary library = ReadSymbolLibrary(writer.Text(), "x.kicad_sym");
+  const TSymbolLibrary library = ReadSymbolLibrary(writer.Finish(), "x.kicad_sym");
   ASSERT_EQ(library.Symbols.size(), 1u);
   EXPECT_EQ(library.Symbols[0].Extends, "");
   EXPECT_EQ(library.Symbols[0].Property("ki_keywords"), "child words");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hostapp/formats/kicad/SExpr.h"
+#include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace {
 
@@ -96,6 +96,32 @@ TEST(SExpr, WrittenTreesParseBackToTheSameTree) {
   EXPECT_NE(written.find("(effects (font (size 1 1)))"), std::string::npos) << written;
   EXPECT_NE(written.find("\"multi\\nline\""), std::string::npos) << written;
   EXPECT_EQ(written.substr(written.size() - 2), ")\n");
+}
+
+// Every list started over lines: the short, shallow ones go back on one
+// line, and the text is the one written list by list.
+void WriteOverLines(qh::kicad::TSExprWriter& writer, const qh::kicad::TSOut& tree) {
+  if (tree.Kind != qh::kicad::ENodeKind::List) {
+    writer.Tree(tree);
+    return;
+  }
+  writer.OpenLines(tree.Items.at(0).Text);
+  for (std::size_t i = 1; i < tree.Items.size(); ++i) WriteOverLines(writer, tree.Items[i]);
+  writer.Close();
+}
+
+TEST(SExpr, ListsStartedOverLinesAreLaidOutTheSame) {
+  for (const char* text :
+       {"(a)", "(a b \"c d\")", "(at 1 2 (x))", "(pad \"1\" smd rect (at 0 0) (size 1 1) (layers \"F.Cu\"))",
+        "(lib (version 1) (symbol \"S\" (property \"K\" \"V\" (id 0) (effects (font (size 1 1)) hide)) tail"
+        " (symbol \"S_1_1\" (pin input line (at 0 0 0) (name \"~\" (effects (font (size 1 1))))))) (end x))",
+        "(a (b (c (d))) e (f g))", "(outer (inner 0123456789 0123456789 0123456789 0123456789 0123456789) (x))"}) {
+    const TSExpr tree = TSExpr::Parse(text, "in");
+    const qh::kicad::TSOut copy = qh::kicad::CopyTree(tree, tree.Roots()[0]);
+    qh::kicad::TSExprWriter writer;
+    WriteOverLines(writer, copy);
+    EXPECT_EQ(writer.Finish(), qh::kicad::WriteSExpr(copy)) << text;
+  }
 }
 
 }  // namespace
