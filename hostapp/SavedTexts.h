@@ -16,6 +16,7 @@
 
 #include "common/Files.h"
 #include "hostapp/JsonWriter.h"
+#include "hostapp/formats/host/PcbLibValues.h"
 
 namespace qh {
 
@@ -35,10 +36,9 @@ struct TSavedItem {
   std::size_t Aliases = 0;        // components only
 };
 
-// The "format" of each library kind: what a save writes, what a read and
+// The "format" of a schematic library: what a save writes, what a read and
 // the compile expect.
 inline constexpr const char* cSchLibFormat = "quorhost.SchLib";
-inline constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
 
 struct TSavedLayout {
   std::string Format;  // cSchLibFormat or cPcbLibFormat

@@ -2,7 +2,7 @@
 // host <- shell <- records <- components <- libraries <- frontend <- plugin,
 // quorhost (hostapp/, workbook/) none of the plug-in's folders, and both
 // sides share common/; hostapp/formats/ (the KiCad readers) needs only
-// common/. Any other include is printed with its file and line.
+// common/, and hostapp/formats/host/ the JSON layer besides. Any other include is printed with its file and line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +39,12 @@ const std::map<std::string, std::set<std::string>> cSubfolderMayInclude = {
     {"hostapp/formats/", {"common/"}},
 };
 
+// Files a sub-folder may include besides those folders: the host's formats
+// stand on the JSON layer, whose files still lie flat in hostapp/.
+const std::map<std::string, std::set<std::string>> cSubfolderMayIncludeFiles = {
+    {"hostapp/formats/host/", {"hostapp/Json.h", "hostapp/JsonDom.h", "hostapp/JsonWriter.h"}},
+};
+
 struct TInclude {
   std::string File;  // relative to the source tree
   int Line = 0;
@@ -54,9 +60,16 @@ std::string FolderOf(const std::string& included) {
 
 std::string TopFolderOf(const std::string& file) { return file.substr(0, file.find('/')); }
 
+bool IncludesAllowedFile(const TInclude& include) {
+  for (const auto& [folder, files] : cSubfolderMayIncludeFiles)
+    if (include.File.starts_with(folder) && files.count(include.Target)) return true;
+  return false;
+}
+
 bool OffendsSubfolder(const TInclude& include) {
   for (const auto& [folder, allowed] : cSubfolderMayInclude) {
-    if (!include.File.starts_with(folder) || include.Target.starts_with(folder)) continue;
+    if (!include.File.starts_with(folder) || include.Target.starts_with(folder) || IncludesAllowedFile(include))
+      continue;
     const std::string to = FolderOf(include.Target);
     if (!to.empty() && !allowed.count(to + "/")) return true;
   }
@@ -122,6 +135,8 @@ TEST(IncludeLayers, RulesTellDownwardFromUpward) {
       {{"hostapp/formats/kicad/KicadToHost.cpp", 1, "common/JsonWriter.h"}, false},
       {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/kicad/SExpr.h"}, false},
       {{"hostapp/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
+      {{"hostapp/formats/host/PcbLibReader.h", 1, "hostapp/Json.h"}, false},
+      {{"hostapp/formats/host/PcbLibReader.cpp", 1, "hostapp/PcbObjects.h"}, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Offends(c.Include), c.Offends) << c.Include.File << " includes " << c.Include.Target;
