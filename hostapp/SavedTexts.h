@@ -17,6 +17,7 @@
 #include "common/Files.h"
 #include "hostapp/JsonWriter.h"
 #include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 namespace qh {
 
@@ -36,9 +37,6 @@ struct TSavedItem {
   std::size_t Aliases = 0;        // components only
 };
 
-// The "format" of a schematic library: what a save writes, what a read and
-// the compile expect.
-inline constexpr const char* cSchLibFormat = "quorhost.SchLib";
 
 struct TSavedLayout {
   std::string Format;  // cSchLibFormat or cPcbLibFormat
