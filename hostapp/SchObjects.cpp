@@ -81,57 +81,66 @@ host::HResult TSchIterator::NextSchObject(host::Ref<host::ISch_GraphicalObject>&
 TSchParameter::TSchParameter(std::string text, bool hidden) : TSchParameter(TSymbolText{std::move(text), hidden, {}}) {}
 
 TSchParameter::TSchParameter(TSymbolText values) {
-  values_.Text = std::move(values.Text);
-  values_.Hidden = values.Hidden;
-  values_.Extra = std::move(values.Extra);
+  auto own = std::make_shared<TSymbolParameter>();
+  own->Text = std::move(values.Text);
+  own->Hidden = values.Hidden;
+  own->Extra = std::move(values.Extra);
+  values_ = std::move(own);
+}
+
+// Values are always made as TSymbolParameter (never const), so that the
+// one owner may change them in place.
+TSymbolParameter& TSchParameter::Edit() {
+  if (values_.use_count() > 1) values_ = std::make_shared<TSymbolParameter>(*values_);
+  return const_cast<TSymbolParameter&>(*values_);
 }
 
 host::HResult TSchParameter::GetObjectId(int& kind) {
   kind = host::eParameter;
   return host::S_Ok;
 }
-host::HResult TSchParameter::GetName(std::string& name) { return Load(values_.Name, name); }
-host::HResult TSchParameter::SetName(const std::string& name) { return Store(values_.Name, name); }
-host::HResult TSchParameter::GetText(std::string& text) { return Load(values_.Text, text); }
-host::HResult TSchParameter::SetText(const std::string& text) { return Store(values_.Text, text); }
+host::HResult TSchParameter::GetName(std::string& name) { return Load(values_->Name, name); }
+host::HResult TSchParameter::SetName(const std::string& name) { return Store(Edit().Name, name); }
+host::HResult TSchParameter::GetText(std::string& text) { return Load(values_->Text, text); }
+host::HResult TSchParameter::SetText(const std::string& text) { return Store(Edit().Text, text); }
 host::HResult TSchParameter::GetIsHidden(bool& hidden) {
-  hidden = values_.Hidden;
+  hidden = values_->Hidden;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetIsHidden(bool hidden) {
-  values_.Hidden = hidden;
+  Edit().Hidden = hidden;
   return host::S_Ok;
 }
 host::HResult TSchParameter::GetParamType(int& type) {
-  type = values_.ValueType;
+  type = values_->ValueType;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetParamType(int type) {
   if (type < 0 || type > 3) return host::E_Fail;
-  values_.ValueType = type;
+  Edit().ValueType = type;
   return host::S_Ok;
 }
 host::HResult TSchParameter::GetState(int& state) {
-  state = values_.State;
+  state = values_->State;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetState(int state) {
-  values_.State = state;
+  Edit().State = state;
   return host::S_Ok;
 }
 
 // ---- Parameter holder ----
 
-void TSchParameterHolder::MakeParameters(std::vector<TSymbolParameter> values) {
+void TSchParameterHolder::MakeParameters(const TSymbolParameters& values) {
   parameters_.reserve(values.size());
-  for (TSymbolParameter& value : values) {
-    parameters_.push_back(host::MakeRef<TSchParameter>(std::move(value)));
+  for (const auto& value : values) {
+    parameters_.push_back(host::MakeRef<TSchParameter>(value));
     parameters_.back()->SetOwner(HolderIdentity());
   }
 }
 
-std::vector<TSymbolParameter> TSchParameterHolder::ParameterValues() const {
-  std::vector<TSymbolParameter> out;
+TSymbolParameters TSchParameterHolder::ParameterValues() const {
+  TSymbolParameters out;
   out.reserve(parameters_.size());
   for (const auto& p : parameters_) out.push_back(p->Values());
   return out;
@@ -159,11 +168,22 @@ TSchPin::TSchPin(TSymbolPin values)
       description_(std::move(values.Description)),
       place_(std::move(values.Place)),
       extra_(std::move(values.Extra)) {
-  MakeParameters(std::move(values.Parameters));
+  MakeParameters(values.Parameters);
 }
 
 TSymbolPin TSchPin::Values() const {
   return {designator_, name_, description_, place_, ParameterValues(), extra_};
+}
+
+host::Ref<TSchPin> TSchPin::Copy() const {
+  auto pin = host::MakeRef<TSchPin>();
+  pin->designator_ = designator_;
+  pin->name_ = name_;
+  pin->description_ = description_;
+  pin->place_ = place_;
+  pin->extra_ = extra_;
+  pin->CopyParametersFrom(*this);
+  return pin;
 }
 
 host::HResult TSchPin::GetObjectId(int& kind) {
@@ -192,11 +212,23 @@ TSchImplementation::TSchImplementation(TSymbolImplementation values)
       map_(std::move(values.Map)),
       links_(std::move(values.DataFileLinks)),
       extra_(std::move(values.Extra)) {
-  MakeParameters(std::move(values.Parameters));
+  MakeParameters(values.Parameters);
 }
 
 TSymbolImplementation TSchImplementation::Values() const {
   return {modelName_, modelType_, description_, map_, ParameterValues(), links_, extra_};
+}
+
+host::Ref<TSchImplementation> TSchImplementation::Copy() const {
+  auto impl = host::MakeRef<TSchImplementation>();
+  impl->modelName_ = modelName_;
+  impl->modelType_ = modelType_;
+  impl->description_ = description_;
+  impl->map_ = map_;
+  impl->links_ = links_;
+  impl->extra_ = extra_;
+  impl->CopyParametersFrom(*this);
+  return impl;
 }
 
 host::HResult TSchImplementation::GetObjectId(int& kind) {
@@ -276,7 +308,7 @@ host::Ref<TSchComponent> TSchComponent::FromValues(TSymbol values) {
   c->designator_ = host::MakeRef<TSchParameter>(std::move(values.Designator));
   c->comment_ = host::MakeRef<TSchParameter>(std::move(values.Comment));
   c->state_ = values.State;
-  c->MakeParameters(std::move(values.Parameters));
+  c->MakeParameters(values.Parameters);
   std::vector<host::Ref<TSchPin>> pins;
   pins.reserve(values.Pins->Pins.size());
   for (const TSymbolPin& pin : values.Pins->Pins) {

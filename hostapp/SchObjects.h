@@ -35,13 +35,14 @@ class TSchIterator final : public host::Object<host::ISch_Iterator> {
 
 class TSchParameter final : public host::Object<host::ISch_Parameter>, public TSchChild {
  public:
-  TSchParameter() = default;
+  TSchParameter() : values_(std::make_shared<TSymbolParameter>()) {}
   TSchParameter(std::string text, bool hidden);
-  explicit TSchParameter(TSymbolParameter values) : values_(std::move(values)) {}
+  // Shares values, made as a TSymbolParameter, until one of them changes.
+  explicit TSchParameter(std::shared_ptr<const TSymbolParameter> values) : values_(std::move(values)) {}
   // The designator and comment text objects: text and hidden flag only.
   explicit TSchParameter(TSymbolText values);
-  const TSymbolParameter& Values() const { return values_; }
-  TSymbolText TextValues() const { return {values_.Text, values_.Hidden, values_.Extra}; }
+  const std::shared_ptr<const TSymbolParameter>& Values() const { return values_; }
+  TSymbolText TextValues() const { return {values_->Text, values_->Hidden, values_->Extra}; }
   host::Ref<TSchParameter> Copy() const { return host::MakeRef<TSchParameter>(values_); }
 
   host::HResult GetObjectId(int& kind) override;
@@ -56,11 +57,14 @@ class TSchParameter final : public host::Object<host::ISch_Parameter>, public TS
   host::HResult GetState(int& state) override;
   host::HResult SetState(int state) override;
 
-  const std::string& Name() const { return values_.Name; }
-  const std::string& Text() const { return values_.Text; }
+  const std::string& Name() const { return values_->Name; }
+  const std::string& Text() const { return values_->Text; }
 
  private:
-  TSymbolParameter values_;
+  // The values, this parameter's own from here on.
+  TSymbolParameter& Edit();
+
+  std::shared_ptr<const TSymbolParameter> values_;
 };
 
 using TSchParameters = std::vector<host::Ref<TSchParameter>>;
@@ -72,8 +76,8 @@ class TSchParameterHolder {
 
  protected:
   ~TSchParameterHolder() = default;
-  void MakeParameters(std::vector<TSymbolParameter> values);
-  std::vector<TSymbolParameter> ParameterValues() const;
+  void MakeParameters(const TSymbolParameters& values);
+  TSymbolParameters ParameterValues() const;
   void CopyParametersFrom(const TSchParameterHolder& other);
   void AppendParameterEntries(TSchEntries& out) const;
   host::HResult AddParameter(host::ISch_GraphicalObject* object);
@@ -103,7 +107,7 @@ class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, pu
   TSchPin() = default;
   explicit TSchPin(TSymbolPin values);
   TSymbolPin Values() const;
-  host::Ref<TSchPin> Copy() const { return host::MakeRef<TSchPin>(Values()); }
+  host::Ref<TSchPin> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
@@ -136,7 +140,7 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
   TSchImplementation() = default;
   explicit TSchImplementation(TSymbolImplementation values);
   TSymbolImplementation Values() const;
-  host::Ref<TSchImplementation> Copy() const { return host::MakeRef<TSchImplementation>(Values()); }
+  host::Ref<TSchImplementation> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;

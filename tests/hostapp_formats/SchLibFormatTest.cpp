@@ -139,7 +139,7 @@ TEST(SchLibFormat, ReadsKnownFieldsAndKeepsTheRest) {
   const qh::TSymbol& symbol = library.Components[0];
   EXPECT_EQ(symbol.Aliases.size(), 2u);
   EXPECT_EQ(symbol.Designator.Extra.dump(), R"({"font":3})");
-  EXPECT_EQ(symbol.Parameters.at(0).ValueType, 3);
+  EXPECT_EQ(symbol.Parameters.at(0)->ValueType, 3);
   ASSERT_EQ(symbol.Pins->Pins.size(), 2u);
   EXPECT_EQ(symbol.Pins->Pins[0].Extra.dump(), R"({"swap":1})");
   EXPECT_EQ(symbol.Pins->Pins[1].Place->Electrical, "passive");

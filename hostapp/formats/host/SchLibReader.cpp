@@ -12,14 +12,14 @@ int ValueType(const TJsonReader& in) {
   return static_cast<int>(type);
 }
 
-TSymbolParameter ReadParameter(const TJsonReader& in) {
-  TSymbolParameter p;
-  p.Name = in.Text("name");
-  p.Text = in.Text("text");
-  p.Hidden = in.Boolean("hidden", true);
-  p.ValueType = ValueType(in);
-  p.State = static_cast<int>(in.Integer("state", 0));
-  p.Extra = in.UnknownKeys({"name", "text", "hidden", "valueType", "state"});
+std::shared_ptr<const TSymbolParameter> ReadParameter(const TJsonReader& in) {
+  auto p = std::make_shared<TSymbolParameter>();
+  p->Name = in.Text("name");
+  p->Text = in.Text("text");
+  p->Hidden = in.Boolean("hidden", true);
+  p->ValueType = ValueType(in);
+  p->State = static_cast<int>(in.Integer("state", 0));
+  p->Extra = in.UnknownKeys({"name", "text", "hidden", "valueType", "state"});
   return p;
 }
 

@@ -25,6 +25,9 @@ struct TSymbolParameter {
   TJson Extra;
 };
 
+// Parameters are many and seldom changed: copies of a symbol share them.
+using TSymbolParameters = std::vector<std::shared_ptr<const TSymbolParameter>>;
+
 // The designator and the comment: a text and whether it is hidden.
 struct TSymbolText {
   std::string Text;
@@ -46,7 +49,7 @@ struct TSymbolPin {
   std::string Name;
   std::string Description;
   std::optional<TSchPinPlace> Place;  // none for a pin made by the factory
-  std::vector<TSymbolParameter> Parameters;
+  TSymbolParameters Parameters;
   TJson Extra;
 };
 
@@ -72,7 +75,7 @@ struct TSymbolImplementation {
   std::string ModelType;
   std::string Description;
   std::string Map;
-  std::vector<TSymbolParameter> Parameters;
+  TSymbolParameters Parameters;
   std::vector<TDataFileLink> DataFileLinks;
   TJson Extra;
 };
@@ -85,7 +88,7 @@ struct TSymbol {
   TSymbolText Designator{"", false, {}};
   TSymbolText Comment{"", true, {}};
   int State = 0;
-  std::vector<TSymbolParameter> Parameters;
+  TSymbolParameters Parameters;
   std::shared_ptr<const TSymbolPins> Pins;  // never null
   std::vector<TSymbolImplementation> Implementations;
   std::shared_ptr<const TJson> Graphics;  // an array shared by copies; null when none

@@ -25,8 +25,8 @@ void WriteParameter(TJsonWriter& out, const TSymbolParameter& p) {
   out.EndObject();
 }
 
-void WriteParameters(TJsonWriter& out, const std::vector<TSymbolParameter>& parameters) {
-  WriteList(out, "parameters", parameters, &WriteParameter);
+void WriteParameters(TJsonWriter& out, const TSymbolParameters& parameters) {
+  WriteList(out, "parameters", parameters, [](TJsonWriter& w, const auto& p) { WriteParameter(w, *p); });
 }
 
 void WriteText(TJsonWriter& out, quor::TCodeKey key, const TSymbolText& text) {
