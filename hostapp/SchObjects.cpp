@@ -279,10 +279,22 @@ TSchEntries TSchImplementation::Entries(host::SchObjectSet kinds) {
 
 // ---- Pins of a component ----
 
+std::vector<host::Ref<TSchPin>>& TSchPinSet::Pins() const {
+  if (made_) return pins_;
+  pins_.reserve(values_->Pins.size());
+  for (const TSymbolPin& pin : values_->Pins) {
+    pins_.push_back(host::MakeRef<TSchPin>(pin));
+    pins_.back()->SetOwner(owner_);
+  }
+  made_ = true;
+  return pins_;
+}
+
 std::shared_ptr<const TSymbolPins> TSchPinSet::Values() const {
+  if (!made_) return values_;
   TSymbolPins values;
-  values.Pins.reserve(Pins.size());
-  for (const auto& pin : Pins) values.Pins.push_back(pin->Values());
+  values.Pins.reserve(pins_.size());
+  for (const auto& pin : pins_) values.Pins.push_back(pin->Values());
   return std::make_shared<const TSymbolPins>(std::move(values));
 }
 
@@ -309,13 +321,7 @@ host::Ref<TSchComponent> TSchComponent::FromValues(TSymbol values) {
   c->comment_ = host::MakeRef<TSchParameter>(std::move(values.Comment));
   c->state_ = values.State;
   c->MakeParameters(values.Parameters);
-  std::vector<host::Ref<TSchPin>> pins;
-  pins.reserve(values.Pins->Pins.size());
-  for (const TSymbolPin& pin : values.Pins->Pins) {
-    pins.push_back(host::MakeRef<TSchPin>(pin));
-    pins.back()->SetOwner(c.Get());
-  }
-  c->pins_ = std::make_shared<TSchPinSet>(std::move(pins), std::move(values.Pins));
+  c->pins_ = std::make_shared<TSchPinSet>(std::move(values.Pins), c.Get());
   for (TSymbolImplementation& impl : values.Implementations) {
     c->implementations_.push_back(host::MakeRef<TSchImplementation>(std::move(impl)));
     c->implementations_.back()->SetOwner(c.Get());
@@ -344,7 +350,7 @@ host::Ref<TSchComponent> TSchComponent::Copy() const {
   c->comment_ = comment_->Copy();
   c->state_ = state_;
   c->CopyParametersFrom(*this);
-  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, c.Get()), nullptr) : pins_;
+  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), c.Get())) : pins_;
   c->implementations_ = CopyAll(implementations_, c.Get());
   c->graphics_ = graphics_;
   c->extra_ = extra_;
@@ -352,14 +358,14 @@ host::Ref<TSchComponent> TSchComponent::Copy() const {
 }
 
 std::vector<host::Ref<TSchPin>>& TSchComponent::OwnPins() {
-  if (pinsHandedOut_) return pins_->Pins;
+  if (pinsHandedOut_) return pins_->Pins();
   if (pins_.use_count() > 1) {
-    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, this), nullptr);
+    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), this));
   } else {
-    for (const auto& pin : pins_->Pins) pin->SetOwner(this);
+    for (const auto& pin : pins_->Pins()) pin->SetOwner(this);
   }
   pinsHandedOut_ = true;
-  return pins_->Pins;
+  return pins_->Pins();
 }
 
 host::HResult TSchComponent::GetObjectId(int& kind) {

@@ -180,21 +180,26 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
 // source as long as neither has handed them out (the only way to change
 // them); such pins also share their values, which keep the text they were
 // last written as, so that the many copies of one symbol write theirs by
-// copying it.
+// copying it. Pins read from a file become objects only when first asked
+// for: a library that is only loaded and saved never makes them.
 class TSchPinSet {
  public:
-  TSchPinSet() = default;
-  TSchPinSet(std::vector<host::Ref<TSchPin>> pins, std::shared_ptr<const TSymbolPins> values)
-      : Pins(std::move(pins)), values_(std::move(values)) {}
+  TSchPinSet() : made_(true) {}
+  explicit TSchPinSet(std::vector<host::Ref<TSchPin>> pins) : pins_(std::move(pins)), made_(true) {}
+  // Pins made on first use belong to owner.
+  TSchPinSet(std::shared_ptr<const TSymbolPins> values, const void* owner) : values_(std::move(values)), owner_(owner) {}
 
-  std::vector<host::Ref<TSchPin>> Pins;
-  // The values of Pins, made once: call only while nobody can change them.
+  std::vector<host::Ref<TSchPin>>& Pins() const;
+  // The values of the pins, made once: call only while nobody can change them.
   const std::shared_ptr<const TSymbolPins>& KeptValues() const;
-  // The values of Pins as they are now.
+  // The values of the pins as they are now.
   std::shared_ptr<const TSymbolPins> Values() const;
 
  private:
+  mutable std::vector<host::Ref<TSchPin>> pins_;
+  mutable bool made_ = false;
   mutable std::shared_ptr<const TSymbolPins> values_;
+  const void* owner_ = nullptr;
 };
 
 class TSchComponent final : public TSchContainer<host::ISch_Component>,
@@ -235,7 +240,7 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   const std::string& Name() const { return name_; }
   const std::vector<std::string>& Aliases() const { return aliases_; }
   // For reading: pins changed through here may be shared with copies.
-  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins; }
+  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins(); }
   const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
   // Whether an unknown key of this name is kept for writing back.
   bool KeepsKey(const char* key) const { return extra_.contains(key); }
