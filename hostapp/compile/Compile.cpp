@@ -14,7 +14,7 @@
 #include "hostapp/formats/IntLibSources.h"
 #include "hostapp/formats/JsonWriter.h"
 #include "hostapp/formats/Package.h"
-#include "hostapp/formats/SavedTexts.h"
+#include "hostapp/formats/host/SavedTexts.h"
 #include "hostapp/server/LibraryManager.h"
 
 namespace qh {

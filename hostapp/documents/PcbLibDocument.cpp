@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/Text.h"
-#include "hostapp/formats/Ini.h"
 #include "hostapp/documents/JsonDocument.h"
 
 namespace qh {
@@ -11,8 +10,8 @@ namespace qh {
 namespace {
 
 struct TSavedPcbLib final : TSavedDocument {
-  TPcbFootprintValues Footprints;
-  TJson Extra;
+  explicit TSavedPcbLib(TPcbLibrary values) : Values(std::move(values)) {}
+  TPcbLibrary Values;
 };
 
 }  // namespace
@@ -54,53 +53,38 @@ void TPcbLibDocument::Renamed(TPcbLibComponent& footprint, const std::string& ol
 }
 
 host::Ref<TPcbLibDocument> TPcbLibDocument::Load(const std::string& path, const std::string& text) {
-  return ReadLibraryDocument(text, cPcbLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
+  return FromValues(path, ReadPcbLib(text));
 }
 
-host::Ref<TPcbLibDocument> TPcbLibDocument::Read(const std::string& path, const TJsonReader& root) {
+host::Ref<TPcbLibDocument> TPcbLibDocument::FromValues(const std::string& path, TPcbLibrary values) {
   host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
-  const std::size_t count = root.ArraySize("footprints");
-  doc->footprints_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) doc->Append(TPcbLibComponent::FromJson(root.Element("footprints", i)));
-  doc->extra_ = root.UnknownKeys({"format", "version", "footprints"});
+  doc->footprints_.reserve(values.Footprints.size());
+  for (TPcbFootprint& fp : values.Footprints) doc->Append(TPcbLibComponent::FromValues(std::move(fp)));
+  doc->extra_ = std::move(values.Extra);
   return doc;
 }
 
-std::unique_ptr<const TSavedDocument> TPcbLibDocument::Keep() const {
-  auto saved = std::make_unique<TSavedPcbLib>();
-  saved->Footprints.Reserve(footprints_.size());
-  for (const auto& fp : footprints_) saved->Footprints.Add(*fp);
-  saved->Extra = extra_;
-  return saved;
+TPcbLibrary TPcbLibDocument::Values() const {
+  TPcbLibrary values;
+  values.Footprints.reserve(footprints_.size());
+  for (const auto& fp : footprints_) values.Footprints.push_back(fp->Values());
+  values.Extra = extra_;
+  return values;
 }
 
-// A file this process saved and nobody changed since is taken from what was
-// kept of it: the footprints share their pads' records, and nothing is parsed.
+// A file this process saved and nobody changed since is made again from the
+// values kept of it: the footprints share their pads, and nothing is parsed.
 host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& path) {
   const auto* library = dynamic_cast<const TSavedPcbLib*>(FindSavedDocument(path));
-  if (!library) return {};
-  host::Ref<TPcbLibDocument> doc(new TPcbLibDocument(path, false));
-  doc->footprints_.reserve(library->Footprints.Size());
-  for (std::size_t i = 0; i < library->Footprints.Size(); ++i) doc->Append(library->Footprints.Make(i));
-  doc->extra_ = library->Extra;
-  return doc;
+  return library ? FromValues(path, library->Values) : host::Ref<TPcbLibDocument>();
 }
 
-void TPcbLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
-  out.BeginObject();
-  out.Field("format", cPcbLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("footprints");
-  out.BeginArray();
-  for (const auto& fp : footprints_) {
-    const std::size_t before = out.Collected().size();
-    fp->Write(out);
-    // The object starts at its brace, after the separator and indentation.
-    if (layout) layout->Items.push_back({out.Collected().find('{', before), out.Collected().size(), fp->Name(), {}});
-  }
-  out.EndArray();
-  out.Members(extra_);
-  out.EndObject();
+void TPcbLibDocument::Write(TJsonWriter& out, const TPcbLibrary& values, TSavedLayout* layout) {
+  std::vector<TWrittenSpan> spans;
+  WritePcbLib(out, values, layout ? &spans : nullptr);
+  if (!layout) return;
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    layout->Items.push_back({spans[i].Begin, spans[i].End, values.Footprints[i].Name, {}});
 }
 
 std::string TPcbLibDocument::Summary() {
@@ -113,13 +97,14 @@ std::string TPcbLibDocument::Summary() {
 }
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
+  TPcbLibrary values = Values();
   return SaveLibraryText(
       path, cPcbLibFormat, footprints_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
-        Write(out, &layout);
+        Write(out, values, &layout);
         return true;
       },
-      [&] { return Keep(); });
+      [&] { return std::make_unique<const TSavedPcbLib>(std::move(values)); });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
-// "PcbLib" documents: a PCB library in memory, read from and saved to its
-// JSON file, its board, and the "PCB" server module that hands them out.
+// "PcbLib" documents: a PCB library in memory, made from and saved as the
+// values of its file, its board, and the "PCB" server module that hands
+// them out.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,7 +11,7 @@
 #include "hostapp/server/Client.h"
 #include "hostapp/documents/Document.h"
 #include "hostapp/documents/PcbObjects.h"
-#include "hostapp/formats/SavedTexts.h"
+#include "hostapp/formats/host/SavedTexts.h"
 
 namespace qh {
 
@@ -48,8 +49,9 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   const std::vector<host::Ref<TPcbLibComponent>>& Footprints() const { return footprints_; }
   bool ChangedState() const { return changedState_; }
   void SetChangedState(bool state) { changedState_ = state; }
-  // With layout: where each footprint went, for the compile.
-  void Write(TJsonWriter& out, TSavedLayout* layout = nullptr) const;
+  // What the library holds now; pads and drawn primitives are shared.
+  TPcbLibrary Values() const;
+  void Write(TJsonWriter& out) const { Write(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
   void Renamed(TPcbLibComponent& footprint, const std::string& oldName) override;
   // A short human summary: footprints with description, height, pads, bodies.
@@ -60,9 +62,9 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
 
  private:
   TPcbLibDocument(std::string path, bool withDefault);
-  static host::Ref<TPcbLibDocument> Read(const std::string& path, const TJsonReader& root);
-  // A document as saved: copies of its footprints and its unknown keys.
-  std::unique_ptr<const TSavedDocument> Keep() const;
+  static host::Ref<TPcbLibDocument> FromValues(const std::string& path, TPcbLibrary values);
+  // With layout: where each footprint went, for the compile.
+  static void Write(TJsonWriter& out, const TPcbLibrary& values, TSavedLayout* layout = nullptr);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

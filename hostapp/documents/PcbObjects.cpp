@@ -1,53 +1,28 @@
 #include "hostapp/documents/PcbObjects.h"
 
-#include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "common/Text.h"
 
 namespace qh {
 
+static_assert(std::is_same_v<host::TCoord, TPcbCoord>, "a .PcbLib holds the host's coordinates");
+
 namespace {
 
 bool InSet(host::PcbObjectSet kinds, int kind) { return (kinds & host::MkPcbSet(kind)) != 0; }
 
+// The primitive objects of values, owned by owner.
 template <class T>
-std::vector<host::Ref<T>> CopyAll(const std::vector<host::Ref<T>>& children, const void* owner) {
-  std::vector<host::Ref<T>> out;
-  out.reserve(children.size());
-  for (const auto& child : children) {
-    out.push_back(child->Copy());
+std::vector<host::Ref<TPcbPrimitive>> Primitives(std::vector<std::shared_ptr<const T>>& values, const void* owner) {
+  std::vector<host::Ref<TPcbPrimitive>> out;
+  out.reserve(values.size());
+  for (auto& value : values) {
+    out.push_back(host::MakeRef<TPcbPrimitive>(std::move(value)));
     out.back()->SetOwner(owner);
   }
   return out;
-}
-
-template <class T>
-std::vector<host::Ref<T>> ReadAll(const TJsonReader& in, const char* key, const void* owner,
-                                  host::Ref<T> (*read)(const TJsonReader&)) {
-  std::vector<host::Ref<T>> out;
-  const std::size_t count = in.ArraySize(key);
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out.push_back(read(in.Element(key, i)));
-    out.back()->SetOwner(owner);
-  }
-  return out;
-}
-
-template <class T>
-void WriteAll(TJsonWriter& out, const char* key, const std::vector<host::Ref<T>>& children) {
-  out.Key(key);
-  out.BeginArray();
-  for (const auto& child : children) child->Write(out);
-  out.EndArray();
-}
-
-host::TCoord Coord(const TJsonReader& in, const char* key) {
-  const long long value = in.Integer(key, 0);
-  if (value < std::numeric_limits<host::TCoord>::min() || value > std::numeric_limits<host::TCoord>::max())
-    in.Fail("\"" + std::string(key) + "\" is out of range");
-  return static_cast<host::TCoord>(value);
 }
 
 int PrimitiveKind(std::string_view kind) {
@@ -81,61 +56,8 @@ host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& objec
 
 // ---- Pads and primitives ----
 
-void TPcbRecord::Read(const TJsonReader& in) {
-  std::array<const char*, cMaxFields> keys;
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const TPcbField& field = fields_[i];
-    keys[i] = field.Key;
-    if (field.Text) {
-      texts_ += in.Text(field.Key, field.Text);
-      values_[i] = static_cast<long long>(texts_.size());
-    } else {
-      values_[i] = in.Integer(field.Key, field.Number);
-    }
-  }
-  extra_ = in.UnknownKeys({keys.data(), fields_.size()});
-}
-
-std::string_view TPcbRecord::Text(std::size_t field) const {
-  std::size_t begin = 0;
-  for (std::size_t i = field; i-- > 0;)
-    if (fields_[i].Text) {
-      begin = static_cast<std::size_t>(values_[i]);
-      break;
-    }
-  return std::string_view(texts_).substr(begin, static_cast<std::size_t>(values_[field]) - begin);
-}
-
-void TPcbRecord::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    out.PlainKey(fields_[i].Key);
-    if (!fields_[i].Text) {
-      out.Integer(values_[i]);
-      continue;
-    }
-    const auto end = static_cast<std::size_t>(values_[i]);
-    out.String(std::string_view(texts_).substr(begin, end - begin));
-    begin = end;
-  }
-  out.Members(extra_);
-  out.EndObject();
-}
-
-host::Ref<TPcbPrimitive> TPcbPrimitive::PadFromJson(const TJsonReader& in) {
-  static constexpr TPcbField fields[] = {{"designator", ""},  {"x", nullptr},       {"y", nullptr},
-                                         {"sizeX", nullptr},  {"sizeY", nullptr},   {"shape", "rect"},
-                                         {"layer", "top"},    {"hole", nullptr}};
-  return host::MakeRef<TPcbPrimitive>(host::ePadObject, std::make_shared<const TPcbRecord>(in, fields));
-}
-
-host::Ref<TPcbPrimitive> TPcbPrimitive::FromJson(const TJsonReader& in) {
-  static constexpr TPcbField fields[] = {{"kind", "line"}, {"layer", "overlay"}};
-  auto record = std::make_shared<const TPcbRecord>(in, fields);
-  const int kind = PrimitiveKind(record->Text(0));
-  return host::MakeRef<TPcbPrimitive>(kind, std::move(record));
-}
+TPcbPrimitive::TPcbPrimitive(std::shared_ptr<const TPcbDrawn> drawn)
+    : kind_(PrimitiveKind(drawn->Kind)), drawn_(std::move(drawn)) {}
 
 host::HResult TPcbPrimitive::GetObjectId(int& kind) {
   kind = kind_;
@@ -144,55 +66,28 @@ host::HResult TPcbPrimitive::GetObjectId(int& kind) {
 
 // ---- 3D body ----
 
-host::Ref<TPcbComponentBody> TPcbComponentBody::FromJson(const TJsonReader& in) {
-  auto body = host::MakeRef<TPcbComponentBody>();
-  body->identifier_ = in.Text("identifier");
-  body->height_ = Coord(in, "height");
-  body->standoff_ = Coord(in, "standoff");
-  body->extra_ = in.UnknownKeys({"identifier", "height", "standoff"});
-  return body;
-}
-
-void TPcbComponentBody::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("identifier", identifier_);
-  out.Field("height", height_);
-  out.Field("standoff", standoff_);
-  out.Members(extra_);
-  out.EndObject();
-}
-
-host::Ref<TPcbComponentBody> TPcbComponentBody::FromValues(const TPcbBodyValues& values) {
-  auto body = host::MakeRef<TPcbComponentBody>();
-  body->identifier_ = values.Identifier;
-  body->height_ = values.Height;
-  body->standoff_ = values.Standoff;
-  body->extra_ = values.Extra;
-  return body;
-}
-
 host::HResult TPcbComponentBody::GetObjectId(int& kind) {
   kind = host::eComponentBodyObject;
   return host::S_Ok;
 }
 
 host::HResult TPcbComponentBody::GetIdentifier(std::string& identifier) {
-  identifier = identifier_;
+  identifier = values_.Identifier;
   return host::S_Ok;
 }
 
 host::HResult TPcbComponentBody::GetOverallHeight(host::TCoord& height) {
-  height = height_;
+  height = values_.Height;
   return host::S_Ok;
 }
 
 host::HResult TPcbComponentBody::SetOverallHeight(host::TCoord height) {
-  height_ = height;
+  values_.Height = height;
   return host::S_Ok;
 }
 
 host::HResult TPcbComponentBody::GetStandoffHeight(host::TCoord& height) {
-  height = standoff_;
+  height = values_.Standoff;
   return host::S_Ok;
 }
 
@@ -200,38 +95,30 @@ host::HResult TPcbComponentBody::GetStandoffHeight(host::TCoord& height) {
 
 TPcbLibComponent::TPcbLibComponent(std::string name) : name_(std::move(name)) {}
 
-host::Ref<TPcbLibComponent> TPcbLibComponent::FromJson(const TJsonReader& in) {
-  auto fp = host::MakeRef<TPcbLibComponent>(in.Text("name"));
-  fp->description_ = in.Text("description");
-  fp->height_ = Coord(in, "height");
-  fp->pads_ = ReadAll<TPcbPrimitive>(in, "pads", fp.Get(), &TPcbPrimitive::PadFromJson);
-  fp->bodies_ = ReadAll<TPcbComponentBody>(in, "bodies", fp.Get(), &TPcbComponentBody::FromJson);
-  fp->primitives_ = ReadAll<TPcbPrimitive>(in, "primitives", fp.Get(), &TPcbPrimitive::FromJson);
-  fp->extra_ = in.UnknownKeys({"name", "description", "height", "pads", "bodies", "primitives"});
+host::Ref<TPcbLibComponent> TPcbLibComponent::FromValues(TPcbFootprint values) {
+  auto fp = host::MakeRef<TPcbLibComponent>(std::move(values.Name));
+  fp->description_ = std::move(values.Description);
+  fp->height_ = values.Height;
+  fp->pads_ = Primitives(values.Pads, fp.Get());
+  fp->bodies_.reserve(values.Bodies.size());
+  for (TPcbBody& body : values.Bodies) {
+    fp->bodies_.push_back(host::MakeRef<TPcbComponentBody>(std::move(body)));
+    fp->bodies_.back()->SetOwner(fp.Get());
+  }
+  fp->primitives_ = Primitives(values.Primitives, fp.Get());
+  fp->extra_ = std::move(values.Extra);
   return fp;
 }
 
-void TPcbLibComponent::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("name", name_);
-  out.Field("description", description_);
-  out.Field("height", height_);
-  WriteAll(out, "pads", pads_);
-  WriteAll(out, "bodies", bodies_);
-  WriteAll(out, "primitives", primitives_);
-  out.Members(extra_);
-  out.EndObject();
-}
-
-host::Ref<TPcbLibComponent> TPcbLibComponent::Copy() const {
-  auto fp = host::MakeRef<TPcbLibComponent>(name_);
-  fp->description_ = description_;
-  fp->height_ = height_;
-  fp->pads_ = CopyAll(pads_, fp.Get());
-  fp->bodies_ = CopyAll(bodies_, fp.Get());
-  fp->primitives_ = CopyAll(primitives_, fp.Get());
-  fp->extra_ = extra_;
-  return fp;
+TPcbFootprint TPcbLibComponent::Values() const {
+  TPcbFootprint values{name_, description_, height_, {}, {}, {}, extra_};
+  values.Pads.reserve(pads_.size());
+  for (const auto& pad : pads_) values.Pads.push_back(pad->Pad());
+  values.Bodies.reserve(bodies_.size());
+  for (const auto& body : bodies_) values.Bodies.push_back(body->Values());
+  values.Primitives.reserve(primitives_.size());
+  for (const auto& primitive : primitives_) values.Primitives.push_back(primitive->Drawn());
+  return values;
 }
 
 host::HResult TPcbLibComponent::GetObjectId(int& kind) {
@@ -296,41 +183,6 @@ TPcbEntries TPcbLibComponent::Entries(host::PcbObjectSet kinds) {
     if (InSet(kinds, kind)) out.push_back({host::Ref<host::IPCB_Primitive>(p.Get()), p.Get()});
   }
   return out;
-}
-
-// ---- Footprints as values ----
-
-void TPcbFootprintValues::Add(const TPcbLibComponent& footprint) {
-  for (const auto& pad : footprint.pads_) pads_.push_back(pad->Values());
-  for (const auto& body : footprint.bodies_) bodies_.push_back(body->Values());
-  for (const auto& primitive : footprint.primitives_) primitives_.push_back(primitive->Values());
-  heads_.push_back({footprint.name_, footprint.description_, footprint.height_, footprint.extra_, pads_.size(),
-                    bodies_.size(), primitives_.size()});
-}
-
-host::Ref<TPcbLibComponent> TPcbFootprintValues::Make(std::size_t index) const {
-  const THead& head = heads_[index];
-  const THead* before = index > 0 ? &heads_[index - 1] : nullptr;
-  auto fp = host::MakeRef<TPcbLibComponent>(head.Name);
-  fp->description_ = head.Description;
-  fp->height_ = head.Height;
-  fp->extra_ = head.Extra;
-  const auto primitives = [&](const std::vector<TPcbPrimitiveValues>& all, std::size_t begin, std::size_t end) {
-    std::vector<host::Ref<TPcbPrimitive>> out;
-    out.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-      out.push_back(host::MakeRef<TPcbPrimitive>(all[i].Kind, all[i].Record));
-      out.back()->SetOwner(fp.Get());
-    }
-    return out;
-  };
-  fp->pads_ = primitives(pads_, before ? before->PadsEnd : 0, head.PadsEnd);
-  fp->primitives_ = primitives(primitives_, before ? before->PrimitivesEnd : 0, head.PrimitivesEnd);
-  for (std::size_t i = before ? before->BodiesEnd : 0; i < head.BodiesEnd; ++i) {
-    fp->bodies_.push_back(TPcbComponentBody::FromValues(bodies_[i]));
-    fp->bodies_.back()->SetOwner(fp.Get());
-  }
-  return fp;
 }
 
 }  // namespace qh

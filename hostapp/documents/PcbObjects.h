@@ -1,19 +1,16 @@
 #pragma once
 // The PCB editor's objects: footprints with their pads, 3D bodies and other
-// primitives, read from and written to their JSON form. A footprint owns
-// its primitives; a footprint knows the library it belongs to.
-#include <array>
+// primitives, made from and giving back the values of a .PcbLib file. A
+// footprint owns its primitives; a footprint knows the library it belongs to.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/Pcb.h"
 #include "hostapp/documents/ChildSnapshot.h"
-#include "hostapp/formats/Json.h"
-#include "hostapp/formats/JsonWriter.h"
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/PcbLibWriter.h"
 
 namespace qh {
 
@@ -34,80 +31,26 @@ class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
   TSnapshotWalk<host::IPCB_Primitive, host::PcbObjectSet> walk_;
 };
 
-// A field every record of a kind has: its key and its default, a text or
-// (Text null) a whole number.
-struct TPcbField {
-  const char* Key;
-  const char* Text;
-  long long Number = 0;
-};
-
-// The record of a pad or a drawn primitive: the fields of its kind first, in
-// their order, each read with the type of its default (missing: the
-// default), then the keys no reader knows, as they are. Kept compact rather
-// than as a JSON tree: a library holds thousands of pads, and short texts
-// share one string that needs no memory of its own.
-class TPcbRecord {
- public:
-  static constexpr std::size_t cMaxFields = 8;
-  // fields: a static table, kept by reference.
-  template <std::size_t N>
-  TPcbRecord(const TJsonReader& in, const TPcbField (&fields)[N]) : fields_(fields) {
-    static_assert(N <= cMaxFields);
-    Read(in);
-  }
-  std::string_view Text(std::size_t field) const;
-  void Write(TJsonWriter& out) const;
-
- private:
-  void Read(const TJsonReader& in);
-
-  std::span<const TPcbField> fields_;
-  // Per field its number, or for a text the end of it in texts_.
-  std::array<long long, cMaxFields> values_{};
-  std::string texts_;
-  TJson extra_;  // null when none
-};
-
-// A 3D body as plain values.
-struct TPcbBodyValues {
-  std::string Identifier;
-  host::TCoord Height = 0;
-  host::TCoord Standoff = 0;
-  TJson Extra;  // null when none
-};
-
-// A pad or a drawn primitive as plain values: its kind and its record.
-struct TPcbPrimitiveValues {
-  int Kind = 0;
-  std::shared_ptr<const TPcbRecord> Record;
-};
-
 // A pad or a drawn primitive: the plug-in never edits it, so it is kept as
-// its record.
+// the values read, shared with copies.
 class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TPcbChild {
  public:
-  TPcbPrimitive(int kind, std::shared_ptr<const TPcbRecord> record) : kind_(kind), record_(std::move(record)) {}
-  static host::Ref<TPcbPrimitive> PadFromJson(const TJsonReader& in);
-  static host::Ref<TPcbPrimitive> FromJson(const TJsonReader& in);
+  explicit TPcbPrimitive(std::shared_ptr<const TPcbPad> pad) : kind_(host::ePadObject), pad_(std::move(pad)) {}
+  explicit TPcbPrimitive(std::shared_ptr<const TPcbDrawn> drawn);
   host::HResult GetObjectId(int& kind) override;
-  void Write(TJsonWriter& out) const { record_->Write(out); }
-  // Copies share the record, which no one changes.
-  host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(kind_, record_); }
-  TPcbPrimitiveValues Values() const { return {kind_, record_}; }
+  const std::shared_ptr<const TPcbPad>& Pad() const { return pad_; }
+  const std::shared_ptr<const TPcbDrawn>& Drawn() const { return drawn_; }
 
  private:
   int kind_;
-  std::shared_ptr<const TPcbRecord> record_;
+  std::shared_ptr<const TPcbPad> pad_;      // pads only
+  std::shared_ptr<const TPcbDrawn> drawn_;  // the others
 };
 
 class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {
  public:
-  static host::Ref<TPcbComponentBody> FromJson(const TJsonReader& in);
-  static host::Ref<TPcbComponentBody> FromValues(const TPcbBodyValues& values);
-  void Write(TJsonWriter& out) const;
-  host::Ref<TPcbComponentBody> Copy() const { return FromValues(Values()); }
-  TPcbBodyValues Values() const { return {identifier_, height_, standoff_, extra_}; }
+  explicit TPcbComponentBody(TPcbBody values) : values_(std::move(values)) {}
+  const TPcbBody& Values() const { return values_; }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetIdentifier(std::string& identifier) override;
@@ -115,13 +58,10 @@ class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, p
   host::HResult SetOverallHeight(host::TCoord height) override;
   host::HResult GetStandoffHeight(host::TCoord& height) override;
 
-  host::TCoord Height() const { return height_; }
+  host::TCoord Height() const { return values_.Height; }
 
  private:
-  std::string identifier_;
-  host::TCoord height_ = 0;
-  host::TCoord standoff_ = 0;
-  TJson extra_;  // unknown keys, kept for writing back; null when none
+  TPcbBody values_;
 };
 
 class TPcbLibComponent;
@@ -138,15 +78,17 @@ class TPcbNameListener {
 class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
                                public TPcbChild,
                                public TPcbChildSource {
-  friend class TPcbFootprintValues;
-
  public:
   explicit TPcbLibComponent(std::string name);
-  static host::Ref<TPcbLibComponent> FromJson(const TJsonReader& in);
-  void Write(TJsonWriter& out) const;
+  // A new footprint of the values, belonging to no library.
+  static host::Ref<TPcbLibComponent> FromValues(TPcbFootprint values);
+  static host::Ref<TPcbLibComponent> FromJson(const TJsonReader& in) { return FromValues(ReadPcbFootprint(in)); }
+  // What the footprint holds now; pads and drawn primitives are shared.
+  TPcbFootprint Values() const;
+  void Write(TJsonWriter& out) const { WritePcbFootprint(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
   // An independent copy with all primitives, belonging to no library.
-  host::Ref<TPcbLibComponent> Copy() const;
+  host::Ref<TPcbLibComponent> Copy() const { return FromValues(Values()); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetName(std::string& name) override;
@@ -180,35 +122,6 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   TJson extra_;  // unknown keys, kept for writing back; null when none
   TPcbNameListener* listener_ = nullptr;
   std::uint64_t stamp_ = 0;
-};
-
-// Footprints as plain values, held in a few arrays: what a saved library
-// keeps of them, to make them again without a parse. Pads and primitives
-// share their records with the footprints they were taken from.
-class TPcbFootprintValues {
- public:
-  void Reserve(std::size_t footprints) { heads_.reserve(footprints); }
-  void Add(const TPcbLibComponent& footprint);
-  std::size_t Size() const { return heads_.size(); }
-  // A new footprint, belonging to no library.
-  host::Ref<TPcbLibComponent> Make(std::size_t index) const;
-
- private:
-  // A footprint's own fields, and where its children end in the arrays.
-  struct THead {
-    std::string Name;
-    std::string Description;
-    host::TCoord Height = 0;
-    TJson Extra;
-    std::size_t PadsEnd = 0;
-    std::size_t BodiesEnd = 0;
-    std::size_t PrimitivesEnd = 0;
-  };
-
-  std::vector<THead> heads_;
-  std::vector<TPcbPrimitiveValues> pads_;
-  std::vector<TPcbBodyValues> bodies_;
-  std::vector<TPcbPrimitiveValues> primitives_;
 };
 
 }  // namespace qh

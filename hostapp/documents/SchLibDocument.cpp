@@ -13,12 +13,12 @@ namespace {
 // A document is no drawn object; it answers a kind of its own.
 constexpr int eSchLibDocument = 0;
 
-TSavedItem SavedComponent(const TSchComponent& c, std::size_t begin, std::size_t end) {
-  TSavedItem item{begin, end, c.Name(), {}, c.Aliases().size()};
-  item.Links.reserve(c.Implementations().size());
-  for (const auto& impl : c.Implementations()) {
-    TSavedLink& link = item.Links.emplace_back(TSavedLink{impl->ModelType(), impl->ModelName(), {}});
-    for (const TDataFileLink& file : impl->DataFileLinks())
+TSavedItem SavedComponent(const TSymbol& c, TWrittenSpan span) {
+  TSavedItem item{span.Begin, span.End, c.Name, {}, c.Aliases.size()};
+  item.Links.reserve(c.Implementations.size());
+  for (const TSymbolImplementation& impl : c.Implementations) {
+    TSavedLink& link = item.Links.emplace_back(TSavedLink{impl.ModelType, impl.ModelName, {}});
+    for (const TDataFileLink& file : impl.DataFileLinks)
       if (link.Location = quor::Trim(file.Location); !link.Location.empty()) break;
   }
   return item;
@@ -35,37 +35,31 @@ TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument
 }
 
 host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
-  return ReadLibraryDocument(text, cSchLibFormat, [&](const TJsonReader& root) { return Read(path, root); });
-}
-
-host::Ref<TSchLibDocument> TSchLibDocument::Read(const std::string& path, const TJsonReader& root) {
+  TSchLibrary values = ReadSchLib(text);
   host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
-  const std::size_t count = root.ArraySize("components");
-  doc->components_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    doc->components_.push_back(TSchComponent::FromJson(root.Element("components", i)));
+  doc->components_.reserve(values.Components.size());
+  for (TSymbol& symbol : values.Components) {
+    doc->components_.push_back(TSchComponent::FromValues(std::move(symbol)));
     doc->components_.back()->SetOwner(doc.Get());
   }
-  doc->extra_ = root.UnknownKeys({"format", "version", "components"});
+  doc->extra_ = std::move(values.Extra);
   return doc;
 }
 
+TSchLibrary TSchLibDocument::Values() const {
+  TSchLibrary values;
+  values.Components.reserve(components_.size());
+  for (const auto& c : components_) values.Components.push_back(c->Values());
+  values.Extra = extra_;
+  return values;
+}
+
 void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
-  out.BeginObject();
-  out.Field("format", cSchLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("components");
-  out.BeginArray();
-  for (const auto& c : components_) {
-    out.BeginObject();
-    const std::size_t begin = out.Collected().size();
-    c->WriteMembers(out);
-    if (layout) layout->Items.push_back(SavedComponent(*c, begin, out.Collected().size()));
-    out.EndObject();
-  }
-  out.EndArray();
-  out.Members(extra_);
-  out.EndObject();
+  const TSchLibrary values = Values();
+  std::vector<TWrittenSpan> spans;
+  WriteSchLib(out, values, layout ? &spans : nullptr);
+  if (!layout) return;
+  for (std::size_t i = 0; i < spans.size(); ++i) layout->Items.push_back(SavedComponent(values.Components[i], spans[i]));
 }
 
 namespace {

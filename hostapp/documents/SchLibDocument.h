@@ -1,13 +1,13 @@
 #pragma once
-// "SchLib" documents: a schematic library in memory, read from and saved to
-// its JSON file, and the "SCH" server module that hands them out.
+// "SchLib" documents: a schematic library in memory, made from and saved as
+// the values of its file, and the "SCH" server module that hands them out.
 #include <string>
 #include <vector>
 
 #include "host/Sch.h"
 #include "hostapp/server/Client.h"
 #include "hostapp/documents/Document.h"
-#include "hostapp/formats/SavedTexts.h"
+#include "hostapp/formats/host/SavedTexts.h"
 #include "hostapp/documents/SchObjects.h"
 
 namespace qh {
@@ -34,6 +34,8 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   const void* Identity() const override { return this; }
   const std::vector<host::Ref<TSchComponent>>& Components() const { return components_; }
   // With layout: where each component's members went, for the compile.
+  // What the library holds now; unchanged pins and the graphics are shared.
+  TSchLibrary Values() const;
   void Write(TJsonWriter& out, TSavedLayout* layout = nullptr) const;
   TJson ToJson() const { return JsonOf(*this); }
   // A short human summary: components, aliases, parameter counts, pins, models.
@@ -44,7 +46,6 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
 
  private:
   TSchLibDocument(std::string path, bool withDefault);
-  static host::Ref<TSchLibDocument> Read(const std::string& path, const TJsonReader& root);
 
   std::vector<host::Ref<TSchComponent>> components_;
   TJson extra_;  // unknown root keys; null when none

@@ -42,12 +42,6 @@ std::vector<host::Ref<T>> CopyAll(const std::vector<host::Ref<T>>& children, con
   return out;
 }
 
-int ValueType(const TJsonReader& in) {
-  const long long type = in.Integer("valueType", 0);
-  if (type < 0 || type > 3) in.Fail("\"valueType\" must be 0 to 3");
-  return static_cast<int>(type);
-}
-
 host::HResult Store(std::string& field, const std::string& value) {
   field = value;
   return host::S_Ok;
@@ -56,13 +50,6 @@ host::HResult Store(std::string& field, const std::string& value) {
 host::HResult Load(const std::string& field, std::string& value) {
   value = field;
   return host::S_Ok;
-}
-
-// The indentation of the line being written.
-std::size_t LineIndent(std::string_view text) {
-  const std::size_t start = text.rfind('\n') + 1;  // 0 when there is no line break
-  const std::size_t end = text.find_first_not_of(' ', start);
-  return (end == std::string_view::npos ? text.size() : end) - start;
 }
 
 }  // namespace
@@ -91,104 +78,72 @@ host::HResult TSchIterator::NextSchObject(host::Ref<host::ISch_GraphicalObject>&
 
 // ---- Parameter ----
 
-TSchParameter::TSchParameter(std::string text, bool hidden) : text_(std::move(text)), hidden_(hidden) {}
+TSchParameter::TSchParameter(std::string text, bool hidden) : TSchParameter(TSymbolText{std::move(text), hidden, {}}) {}
 
-host::Ref<TSchParameter> TSchParameter::FromJson(const TJsonReader& in) {
-  auto p = host::MakeRef<TSchParameter>();
-  p->name_ = in.Text("name");
-  p->text_ = in.Text("text");
-  p->hidden_ = in.Boolean("hidden", true);
-  p->valueType_ = ValueType(in);
-  p->state_ = static_cast<int>(in.Integer("state", 0));
-  p->extra_ = in.UnknownKeys({"name", "text", "hidden", "valueType", "state"});
-  return p;
+TSchParameter::TSchParameter(TSymbolText values) {
+  auto own = std::make_shared<TSymbolParameter>();
+  own->Text = std::move(values.Text);
+  own->Hidden = values.Hidden;
+  own->Extra = std::move(values.Extra);
+  values_ = std::move(own);
 }
 
-host::Ref<TSchParameter> TSchParameter::TextObjectFromJson(const TJsonReader& in, const std::string& text,
-                                                           bool hidden) {
-  auto p = host::MakeRef<TSchParameter>(in.Text("text", text), in.Boolean("hidden", hidden));
-  p->extra_ = in.UnknownKeys({"text", "hidden"});
-  return p;
-}
-
-void TSchParameter::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("name", name_);
-  out.Field("text", text_);
-  out.Field("hidden", hidden_);
-  out.Field("valueType", valueType_);
-  out.Field("state", state_);
-  out.Members(extra_);
-  out.EndObject();
-}
-
-void TSchParameter::WriteTextObject(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("text", text_);
-  out.Field("hidden", hidden_);
-  out.Members(extra_);
-  out.EndObject();
-}
-
-host::Ref<TSchParameter> TSchParameter::Copy() const {
-  auto p = host::MakeRef<TSchParameter>(text_, hidden_);
-  p->name_ = name_;
-  p->valueType_ = valueType_;
-  p->state_ = state_;
-  p->extra_ = extra_;
-  return p;
+// Values are always made as TSymbolParameter (never const), so that the
+// one owner may change them in place.
+TSymbolParameter& TSchParameter::Edit() {
+  if (values_.use_count() > 1) values_ = std::make_shared<TSymbolParameter>(*values_);
+  return const_cast<TSymbolParameter&>(*values_);
 }
 
 host::HResult TSchParameter::GetObjectId(int& kind) {
   kind = host::eParameter;
   return host::S_Ok;
 }
-host::HResult TSchParameter::GetName(std::string& name) { return Load(name_, name); }
-host::HResult TSchParameter::SetName(const std::string& name) { return Store(name_, name); }
-host::HResult TSchParameter::GetText(std::string& text) { return Load(text_, text); }
-host::HResult TSchParameter::SetText(const std::string& text) { return Store(text_, text); }
+host::HResult TSchParameter::GetName(std::string& name) { return Load(values_->Name, name); }
+host::HResult TSchParameter::SetName(const std::string& name) { return Store(Edit().Name, name); }
+host::HResult TSchParameter::GetText(std::string& text) { return Load(values_->Text, text); }
+host::HResult TSchParameter::SetText(const std::string& text) { return Store(Edit().Text, text); }
 host::HResult TSchParameter::GetIsHidden(bool& hidden) {
-  hidden = hidden_;
+  hidden = values_->Hidden;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetIsHidden(bool hidden) {
-  hidden_ = hidden;
+  Edit().Hidden = hidden;
   return host::S_Ok;
 }
 host::HResult TSchParameter::GetParamType(int& type) {
-  type = valueType_;
+  type = values_->ValueType;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetParamType(int type) {
   if (type < 0 || type > 3) return host::E_Fail;
-  valueType_ = type;
+  Edit().ValueType = type;
   return host::S_Ok;
 }
 host::HResult TSchParameter::GetState(int& state) {
-  state = state_;
+  state = values_->State;
   return host::S_Ok;
 }
 host::HResult TSchParameter::SetState(int state) {
-  state_ = state;
+  Edit().State = state;
   return host::S_Ok;
 }
 
 // ---- Parameter holder ----
 
-void TSchParameterHolder::ReadParameters(const TJsonReader& in) {
-  const std::size_t count = in.ArraySize("parameters");
-  parameters_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    parameters_.push_back(TSchParameter::FromJson(in.Element("parameters", i)));
+void TSchParameterHolder::MakeParameters(const TSymbolParameters& values) {
+  parameters_.reserve(values.size());
+  for (const auto& value : values) {
+    parameters_.push_back(host::MakeRef<TSchParameter>(value));
     parameters_.back()->SetOwner(HolderIdentity());
   }
 }
 
-void TSchParameterHolder::WriteParameters(TJsonWriter& out) const {
-  out.PlainKey("parameters");
-  out.BeginArray();
-  for (const auto& p : parameters_) p->Write(out);
-  out.EndArray();
+TSymbolParameters TSchParameterHolder::ParameterValues() const {
+  TSymbolParameters out;
+  out.reserve(parameters_.size());
+  for (const auto& p : parameters_) out.push_back(p->Values());
+  return out;
 }
 
 void TSchParameterHolder::CopyParametersFrom(const TSchParameterHolder& other) {
@@ -207,34 +162,17 @@ host::HResult TSchParameterHolder::RemoveParameter(host::ISch_GraphicalObject* o
 
 // ---- Pin ----
 
-host::Ref<TSchPin> TSchPin::FromJson(const TJsonReader& in) {
-  auto pin = host::MakeRef<TSchPin>();
-  pin->designator_ = in.Text("designator");
-  pin->name_ = in.Text("name");
-  pin->description_ = in.Text("description");
-  pin->place_ = TSchPinPlace{in.Integer("x", 0), in.Integer("y", 0), in.Integer("length", 30),
-                             in.Integer("orientation", 0), in.Text("electrical", "passive")};
-  pin->ReadParameters(in);
-  pin->extra_ = in.UnknownKeys(
-      {"designator", "name", "description", "x", "y", "length", "orientation", "electrical", "parameters"});
-  return pin;
+TSchPin::TSchPin(TSymbolPin values)
+    : designator_(std::move(values.Designator)),
+      name_(std::move(values.Name)),
+      description_(std::move(values.Description)),
+      place_(std::move(values.Place)),
+      extra_(std::move(values.Extra)) {
+  MakeParameters(values.Parameters);
 }
 
-void TSchPin::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("designator", designator_);
-  out.Field("name", name_);
-  out.Field("description", description_);
-  if (place_) {
-    out.Field("x", place_->X);
-    out.Field("y", place_->Y);
-    out.Field("length", place_->Length);
-    out.Field("orientation", place_->Orientation);
-    out.Field("electrical", place_->Electrical);
-  }
-  WriteParameters(out);
-  out.Members(extra_);
-  out.EndObject();
+TSymbolPin TSchPin::Values() const {
+  return {designator_, name_, description_, place_, ParameterValues(), extra_};
 }
 
 host::Ref<TSchPin> TSchPin::Copy() const {
@@ -267,42 +205,18 @@ TSchEntries TSchPin::Entries(host::SchObjectSet kinds) {
 
 // ---- Implementation ----
 
-host::Ref<TSchImplementation> TSchImplementation::FromJson(const TJsonReader& in) {
-  auto impl = host::MakeRef<TSchImplementation>();
-  impl->modelName_ = in.Text("modelName");
-  impl->modelType_ = in.Text("modelType");
-  impl->description_ = in.Text("description");
-  impl->map_ = in.Text("map");
-  impl->ReadParameters(in);
-  for (std::size_t i = 0, n = in.ArraySize("dataFileLinks"); i < n; ++i) {
-    const TJsonReader link = in.Element("dataFileLinks", i);
-    impl->links_.push_back({link.Text("entityName"), link.Text("location"), link.Text("fileKind"),
-                            link.UnknownKeys({"entityName", "location", "fileKind"})});
-  }
-  impl->extra_ = in.UnknownKeys({"modelName", "modelType", "description", "map", "parameters", "dataFileLinks"});
-  return impl;
+TSchImplementation::TSchImplementation(TSymbolImplementation values)
+    : modelName_(std::move(values.ModelName)),
+      modelType_(std::move(values.ModelType)),
+      description_(std::move(values.Description)),
+      map_(std::move(values.Map)),
+      links_(std::move(values.DataFileLinks)),
+      extra_(std::move(values.Extra)) {
+  MakeParameters(values.Parameters);
 }
 
-void TSchImplementation::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  out.Field("modelName", modelName_);
-  out.Field("modelType", modelType_);
-  out.Field("description", description_);
-  out.Field("map", map_);
-  WriteParameters(out);
-  out.PlainKey("dataFileLinks");
-  out.BeginArray();
-  for (const TDataFileLink& link : links_) {
-    out.BeginObject();
-    out.Field("entityName", link.EntityName);
-    out.Field("location", link.Location);
-    out.Field("fileKind", link.FileKind);
-    out.Members(link.Extra);
-    out.EndObject();
-  }
-  out.EndArray();
-  out.Members(extra_);
-  out.EndObject();
+TSymbolImplementation TSchImplementation::Values() const {
+  return {modelName_, modelType_, description_, map_, ParameterValues(), links_, extra_};
 }
 
 host::Ref<TSchImplementation> TSchImplementation::Copy() const {
@@ -365,20 +279,28 @@ TSchEntries TSchImplementation::Entries(host::SchObjectSet kinds) {
 
 // ---- Pins of a component ----
 
-// The text is the same wherever the line it starts on is indented alike;
-// one with ill-formed UTF-8 replaced is not kept, since it must be reported.
-void TSchPinSet::Write(TJsonWriter& out, bool keepText) const {
-  out.PlainKey("pins");
-  const std::size_t indent = LineIndent(out.Collected());
-  if (keepText && indent == indent_) return out.RawValue(text_);
-  const bool replacedBefore = out.Replaced();
-  const std::size_t begin = out.Collected().size();
-  out.BeginArray();
-  for (const auto& pin : Pins) pin->Write(out);
-  out.EndArray();
-  if (!keepText || replacedBefore || out.Replaced()) return;
-  text_ = out.Collected().substr(begin);
-  indent_ = indent;
+std::vector<host::Ref<TSchPin>>& TSchPinSet::Pins() const {
+  if (made_) return pins_;
+  pins_.reserve(values_->Pins.size());
+  for (const TSymbolPin& pin : values_->Pins) {
+    pins_.push_back(host::MakeRef<TSchPin>(pin));
+    pins_.back()->SetOwner(owner_);
+  }
+  made_ = true;
+  return pins_;
+}
+
+std::shared_ptr<const TSymbolPins> TSchPinSet::Values() const {
+  if (!made_) return values_;
+  TSymbolPins values;
+  values.Pins.reserve(pins_.size());
+  for (const auto& pin : pins_) values.Pins.push_back(pin->Values());
+  return std::make_shared<const TSymbolPins>(std::move(values));
+}
+
+const std::shared_ptr<const TSymbolPins>& TSchPinSet::KeptValues() const {
+  if (!values_) values_ = Values();
+  return values_;
 }
 
 // ---- Component ----
@@ -389,82 +311,33 @@ TSchComponent::TSchComponent(std::string name)
       comment_(host::MakeRef<TSchParameter>("", true)),
       pins_(std::make_shared<TSchPinSet>()) {}
 
-host::Ref<TSchComponent> TSchComponent::FromJson(const TJsonReader& in) {
+host::Ref<TSchComponent> TSchComponent::FromValues(TSymbol values) {
   host::Ref<TSchComponent> c(new TSchComponent());
-  c->name_ = in.Text("name");
-  const TJson aliases = in.Value("aliases");
-  if (!aliases.is_null() && !aliases.is_array()) in.Fail("\"aliases\" must be a list of texts");
-  for (const TJson& alias : aliases.is_array() ? aliases : TJson::array()) {
-    if (!alias.is_string()) in.Fail("\"aliases\" must be a list of texts");
-    c->aliases_.push_back(alias.get<std::string>());
+  c->name_ = std::move(values.Name);
+  c->aliases_ = std::move(values.Aliases);
+  c->description_ = std::move(values.Description);
+  c->sheetPartFileName_ = std::move(values.SheetPartFileName);
+  c->designator_ = host::MakeRef<TSchParameter>(std::move(values.Designator));
+  c->comment_ = host::MakeRef<TSchParameter>(std::move(values.Comment));
+  c->state_ = values.State;
+  c->MakeParameters(values.Parameters);
+  c->pins_ = std::make_shared<TSchPinSet>(std::move(values.Pins), c.Get());
+  for (TSymbolImplementation& impl : values.Implementations) {
+    c->implementations_.push_back(host::MakeRef<TSchImplementation>(std::move(impl)));
+    c->implementations_.back()->SetOwner(c.Get());
   }
-  c->description_ = in.Text("description");
-  c->sheetPartFileName_ = in.Text("sheetPartFileName");
-  c->state_ = static_cast<int>(in.Integer("state", 0));
-  c->ReadChildren(in);
-  c->extra_ = in.UnknownKeys({"name", "aliases", "description", "sheetPartFileName", "designator", "comment",
-                              "state", "parameters", "pins", "implementations", "graphics"});
+  c->graphics_ = std::move(values.Graphics);
+  c->extra_ = std::move(values.Extra);
   return c;
 }
 
-void TSchComponent::ReadChildren(const TJsonReader& in) {
-  const auto textObject = [&](const char* key, const std::string& text, bool hidden) {
-    const TJson::value_t type = in.Type(key);
-    if (type == TJson::value_t::null) return host::MakeRef<TSchParameter>(text, hidden);
-    if (type != TJson::value_t::object) in.Fail("\"" + std::string(key) + "\" must be an object");
-    return TSchParameter::TextObjectFromJson(in.Child(key), text, hidden);
-  };
-  designator_ = textObject("designator", "", false);
-  comment_ = textObject("comment", "", true);
-  ReadParameters(in);
-  pins_ = std::make_shared<TSchPinSet>();
-  std::vector<host::Ref<TSchPin>>& pins = pins_->Pins;
-  pins.reserve(in.ArraySize("pins"));
-  for (std::size_t i = 0, n = in.ArraySize("pins"); i < n; ++i) {
-    pins.push_back(TSchPin::FromJson(in.Element("pins", i)));
-    pins.back()->SetOwner(this);
-  }
-  for (std::size_t i = 0, n = in.ArraySize("implementations"); i < n; ++i) {
-    implementations_.push_back(TSchImplementation::FromJson(in.Element("implementations", i)));
-    implementations_.back()->SetOwner(this);
-  }
-  const TJson::value_t type = in.Type("graphics");
-  if (type != TJson::value_t::null && type != TJson::value_t::array) in.Fail("\"graphics\" must be a list");
-  if (type == TJson::value_t::array && in.ArraySize("graphics") > 0)
-    graphics_ = std::make_shared<const TJson>(in.Value("graphics"));
-}
-
-void TSchComponent::Write(TJsonWriter& out) const {
-  out.BeginObject();
-  WriteMembers(out);
-  out.EndObject();
-}
-
-void TSchComponent::WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip) const {
-  out.Field("name", name_);
-  out.PlainKey("aliases");
-  out.BeginArray();
-  for (const std::string& alias : aliases_) out.String(alias);
-  out.EndArray();
-  out.Field("description", description_);
-  out.Field("sheetPartFileName", sheetPartFileName_);
-  out.PlainKey("designator");
-  designator_->WriteTextObject(out);
-  out.PlainKey("comment");
-  comment_->WriteTextObject(out);
-  out.Field("state", state_);
-  WriteParameters(out);
-  pins_->Write(out, !pinsHandedOut_);
-  out.PlainKey("implementations");
-  out.BeginArray();
-  for (const auto& impl : implementations_) impl->Write(out);
-  out.EndArray();
-  out.PlainKey("graphics");
-  out.BeginArray();
-  if (graphics_)
-    for (const TJson& element : *graphics_) out.Value(element);
-  out.EndArray();
-  out.Members(extra_, skip);
+TSymbol TSchComponent::Values() const {
+  TSymbol values{name_, aliases_, description_, sheetPartFileName_, designator_->TextValues(), comment_->TextValues(),
+                 state_, ParameterValues(), pinsHandedOut_ ? pins_->Values() : pins_->KeptValues(), {}, graphics_,
+                 extra_};
+  values.Implementations.reserve(implementations_.size());
+  for (const auto& impl : implementations_) values.Implementations.push_back(impl->Values());
+  return values;
 }
 
 host::Ref<TSchComponent> TSchComponent::Copy() const {
@@ -477,7 +350,7 @@ host::Ref<TSchComponent> TSchComponent::Copy() const {
   c->comment_ = comment_->Copy();
   c->state_ = state_;
   c->CopyParametersFrom(*this);
-  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, c.Get())) : pins_;
+  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), c.Get())) : pins_;
   c->implementations_ = CopyAll(implementations_, c.Get());
   c->graphics_ = graphics_;
   c->extra_ = extra_;
@@ -485,14 +358,14 @@ host::Ref<TSchComponent> TSchComponent::Copy() const {
 }
 
 std::vector<host::Ref<TSchPin>>& TSchComponent::OwnPins() {
-  if (pinsHandedOut_) return pins_->Pins;
+  if (pinsHandedOut_) return pins_->Pins();
   if (pins_.use_count() > 1) {
-    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins, this));
+    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), this));
   } else {
-    for (const auto& pin : pins_->Pins) pin->SetOwner(this);
+    for (const auto& pin : pins_->Pins()) pin->SetOwner(this);
   }
   pinsHandedOut_ = true;
-  return pins_->Pins;
+  return pins_->Pins();
 }
 
 host::HResult TSchComponent::GetObjectId(int& kind) {

@@ -1,8 +1,8 @@
 #pragma once
 // The schematic editor's objects: parameters, pins, implementations and
-// library components, each read from and written to its JSON form. A
-// component owns its children; a child knows its container, so that an
-// object belongs to at most one container at a time.
+// library components, each made from and giving back the values of a
+// .SchLib file. A component owns its children; a child knows its
+// container, so that an object belongs to at most one container at a time.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +10,8 @@
 
 #include "host/Sch.h"
 #include "hostapp/documents/ChildSnapshot.h"
-#include "hostapp/formats/Json.h"
-#include "hostapp/formats/JsonWriter.h"
+#include "hostapp/formats/host/SchLibReader.h"
+#include "hostapp/formats/host/SchLibWriter.h"
 
 namespace qh {
 
@@ -35,15 +35,15 @@ class TSchIterator final : public host::Object<host::ISch_Iterator> {
 
 class TSchParameter final : public host::Object<host::ISch_Parameter>, public TSchChild {
  public:
-  TSchParameter() = default;
+  TSchParameter() : values_(std::make_shared<TSymbolParameter>()) {}
   TSchParameter(std::string text, bool hidden);
-  static host::Ref<TSchParameter> FromJson(const TJsonReader& in);
+  // Shares values, made as a TSymbolParameter, until one of them changes.
+  explicit TSchParameter(std::shared_ptr<const TSymbolParameter> values) : values_(std::move(values)) {}
   // The designator and comment text objects: text and hidden flag only.
-  static host::Ref<TSchParameter> TextObjectFromJson(const TJsonReader& in, const std::string& text,
-                                                     bool hidden);
-  void Write(TJsonWriter& out) const;
-  void WriteTextObject(TJsonWriter& out) const;
-  host::Ref<TSchParameter> Copy() const;
+  explicit TSchParameter(TSymbolText values);
+  const std::shared_ptr<const TSymbolParameter>& Values() const { return values_; }
+  TSymbolText TextValues() const { return {values_->Text, values_->Hidden, values_->Extra}; }
+  host::Ref<TSchParameter> Copy() const { return host::MakeRef<TSchParameter>(values_); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetName(std::string& name) override;
@@ -57,16 +57,14 @@ class TSchParameter final : public host::Object<host::ISch_Parameter>, public TS
   host::HResult GetState(int& state) override;
   host::HResult SetState(int state) override;
 
-  const std::string& Name() const { return name_; }
-  const std::string& Text() const { return text_; }
+  const std::string& Name() const { return values_->Name; }
+  const std::string& Text() const { return values_->Text; }
 
  private:
-  std::string name_;
-  std::string text_;
-  bool hidden_ = true;
-  int valueType_ = 0;
-  int state_ = 0;
-  TJson extra_;  // unknown keys, kept for writing back; null when none
+  // The values, this parameter's own from here on.
+  TSymbolParameter& Edit();
+
+  std::shared_ptr<const TSymbolParameter> values_;
 };
 
 using TSchParameters = std::vector<host::Ref<TSchParameter>>;
@@ -78,8 +76,8 @@ class TSchParameterHolder {
 
  protected:
   ~TSchParameterHolder() = default;
-  void ReadParameters(const TJsonReader& in);
-  void WriteParameters(TJsonWriter& out) const;
+  void MakeParameters(const TSymbolParameters& values);
+  TSymbolParameters ParameterValues() const;
   void CopyParametersFrom(const TSchParameterHolder& other);
   void AppendParameterEntries(TSchEntries& out) const;
   host::HResult AddParameter(host::ISch_GraphicalObject* object);
@@ -104,19 +102,11 @@ class TSchContainer : public host::Object<Interface>, public TSchChildSource {
   const void* Identity() const override { return this; }
 };
 
-// Where a pin read from a file stands, as its file gives it.
-struct TSchPinPlace {
-  long long X = 0;
-  long long Y = 0;
-  long long Length = 30;
-  long long Orientation = 0;
-  std::string Electrical = "passive";
-};
-
 class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, public TSchParameterHolder {
  public:
-  static host::Ref<TSchPin> FromJson(const TJsonReader& in);
-  void Write(TJsonWriter& out) const;
+  TSchPin() = default;
+  explicit TSchPin(TSymbolPin values);
+  TSymbolPin Values() const;
   host::Ref<TSchPin> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -142,19 +132,14 @@ class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, pu
   TJson extra_;
 };
 
-struct TDataFileLink {
-  std::string EntityName;
-  std::string Location;
-  std::string FileKind;
-  TJson Extra;  // as extra_ of the objects
-};
 
 class TSchImplementation final : public TSchContainer<host::ISch_Implementation>,
                                  public TSchChild,
                                  public TSchParameterHolder {
  public:
-  static host::Ref<TSchImplementation> FromJson(const TJsonReader& in);
-  void Write(TJsonWriter& out) const;
+  TSchImplementation() = default;
+  explicit TSchImplementation(TSymbolImplementation values);
+  TSymbolImplementation Values() const;
   host::Ref<TSchImplementation> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
@@ -193,20 +178,28 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
 
 // The pins of a component. A copy of a component shares them with its
 // source as long as neither has handed them out (the only way to change
-// them); such pins also keep the text they were last written as, so that
-// the many copies of one symbol write theirs by copying it.
+// them); such pins also share their values, which keep the text they were
+// last written as, so that the many copies of one symbol write theirs by
+// copying it. Pins read from a file become objects only when first asked
+// for: a library that is only loaded and saved never makes them.
 class TSchPinSet {
  public:
-  TSchPinSet() = default;
-  explicit TSchPinSet(std::vector<host::Ref<TSchPin>> pins) : Pins(std::move(pins)) {}
+  TSchPinSet() : made_(true) {}
+  explicit TSchPinSet(std::vector<host::Ref<TSchPin>> pins) : pins_(std::move(pins)), made_(true) {}
+  // Pins made on first use belong to owner.
+  TSchPinSet(std::shared_ptr<const TSymbolPins> values, const void* owner) : values_(std::move(values)), owner_(owner) {}
 
-  std::vector<host::Ref<TSchPin>> Pins;
-  // The "pins" member; keepText: nobody can change the pins.
-  void Write(TJsonWriter& out, bool keepText) const;
+  std::vector<host::Ref<TSchPin>>& Pins() const;
+  // The values of the pins, made once: call only while nobody can change them.
+  const std::shared_ptr<const TSymbolPins>& KeptValues() const;
+  // The values of the pins as they are now.
+  std::shared_ptr<const TSymbolPins> Values() const;
 
  private:
-  mutable std::string text_;
-  mutable std::size_t indent_ = std::string::npos;  // of the line text_ was written on
+  mutable std::vector<host::Ref<TSchPin>> pins_;
+  mutable bool made_ = false;
+  mutable std::shared_ptr<const TSymbolPins> values_;
+  const void* owner_ = nullptr;
 };
 
 class TSchComponent final : public TSchContainer<host::ISch_Component>,
@@ -215,11 +208,12 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
  public:
   // A new component as a new library holds it.
   explicit TSchComponent(std::string name);
-  static host::Ref<TSchComponent> FromJson(const TJsonReader& in);
-  void Write(TJsonWriter& out) const;
-  // The members of Write without the braces; kept unknown keys named in
-  // skip left out.
-  void WriteMembers(TJsonWriter& out, std::initializer_list<const char*> skip = {}) const;
+  // A new component of the values, belonging to no library.
+  static host::Ref<TSchComponent> FromValues(TSymbol values);
+  static host::Ref<TSchComponent> FromJson(const TJsonReader& in) { return FromValues(ReadSymbol(in)); }
+  // What the component holds now; unchanged pins and the graphics are shared.
+  TSymbol Values() const;
+  void Write(TJsonWriter& out) const { WriteSymbol(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
 
   host::HResult GetObjectId(int& kind) override;
@@ -246,7 +240,7 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
   const std::string& Name() const { return name_; }
   const std::vector<std::string>& Aliases() const { return aliases_; }
   // For reading: pins changed through here may be shared with copies.
-  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins; }
+  const std::vector<host::Ref<TSchPin>>& Pins() const { return pins_->Pins(); }
   const std::vector<host::Ref<TSchImplementation>>& Implementations() const { return implementations_; }
   // Whether an unknown key of this name is kept for writing back.
   bool KeepsKey(const char* key) const { return extra_.contains(key); }
@@ -257,7 +251,6 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
  private:
   TSchComponent() = default;
   host::Ref<TSchComponent> Copy() const;
-  void ReadChildren(const TJsonReader& in);
   // The pins, made this component's own to be handed out.
   std::vector<host::Ref<TSchPin>>& OwnPins();
 

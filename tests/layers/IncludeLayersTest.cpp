@@ -47,9 +47,9 @@ const std::set<std::string> cHostServer = With(cHostFormats, {"host/", "workbook
 const std::set<std::string> cHostCompile = With(cHostServer, {"hostapp/compile/"});
 const std::set<std::string> cHostDocuments = With(cHostCompile, {"hostapp/documents/"});
 const std::map<std::string, std::set<std::string>> cHostLayers = {
-    {"hostapp/formats/host/", {"common/"}},
-    {"hostapp/formats/kicad/", {"common/", "hostapp/formats/host/"}},
-    {"hostapp/formats/", cHostFormats},
+    {"hostapp/formats/", {"common/", "hostapp/formats/kicad/"}},
+    {"hostapp/formats/host/", {"common/", "hostapp/formats/", "hostapp/formats/kicad/"}},
+    {"hostapp/formats/kicad/", {"common/"}},
     {"hostapp/server/", cHostServer},
     {"hostapp/compile/", cHostCompile},
     {"hostapp/documents/", cHostDocuments},
@@ -159,6 +159,9 @@ TEST(IncludeLayers, RulesTellDownwardFromUpward) {
       {{"hostapp/documents/PackageDocument.cpp", 1, "hostapp/compile/Compile.h"}, false},
       {{"hostapp/desktop/PreviewWidget.cpp", 1, "hostapp/paint/Painters.h"}, false},
       {{"hostapp/cli/VerbShow.cpp", 1, "hostapp/documents/ShowDetails.h"}, false},
+      {{"hostapp/formats/host/PcbLibReader.h", 1, "hostapp/formats/Json.h"}, false},
+      {{"hostapp/formats/host/PcbLibReader.cpp", 1, "hostapp/documents/PcbObjects.h"}, true},
+      {{"hostapp/formats/Json.cpp", 1, "hostapp/formats/host/PcbLibValues.h"}, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Offends(c.Include), c.Offends) << c.Include.File << " includes " << c.Include.Target;

@@ -186,9 +186,9 @@ TEST(JsonDom, PadsAndPrimitivesKeepTheirRecords) {
       {R"({"kind": "circle"})", 0}};
   for (const auto& [text, expectedKind] : kinds) {
     qh::TDom dom;
-    dom.Parse(text);
+    dom.Parse((std::string(R"({"primitives": [)") + text + "]}").c_str());
     int kind = -1;
-    qh::TPcbPrimitive::FromJson(qh::TJsonReader(dom))->GetObjectId(kind);
+    host::MakeRef<qh::TPcbPrimitive>(qh::ReadPcbFootprint(qh::TJsonReader(dom)).Primitives.at(0))->GetObjectId(kind);
     EXPECT_EQ(kind, expectedKind) << text;
   }
 }

@@ -16,6 +16,8 @@
 
 #include "common/Files.h"
 #include "hostapp/formats/JsonWriter.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 namespace qh {
 
@@ -35,10 +37,6 @@ struct TSavedItem {
   std::size_t Aliases = 0;        // components only
 };
 
-// The "format" of each library kind: what a save writes, what a read and
-// the compile expect.
-inline constexpr const char* cSchLibFormat = "quorhost.SchLib";
-inline constexpr const char* cPcbLibFormat = "quorhost.PcbLib";
 
 struct TSavedLayout {
   std::string Format;  // cSchLibFormat or cPcbLibFormat

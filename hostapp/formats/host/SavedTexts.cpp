@@ -1,4 +1,4 @@
-#include "hostapp/formats/SavedTexts.h"
+#include "hostapp/formats/host/SavedTexts.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,0 +1,24 @@
+#pragma once
+// What the readers of the host's library formats share: lists of objects
+// and lengths that must fit the host's coordinates.
+#include <cstdint>
+#include <vector>
+
+#include "hostapp/formats/Json.h"
+
+namespace qh {
+
+// The objects of the list under key (missing: none), each read by read.
+template <class Read>
+auto ReadList(const TJsonReader& in, const char* key, Read&& read) {
+  std::vector<decltype(read(in))> out;
+  const std::size_t count = in.ArraySize(key);
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) out.push_back(read(in.Element(key, i)));
+  return out;
+}
+
+// A whole number under key (missing: 0) that fits a host coordinate.
+std::int32_t ReadCoord(const TJsonReader& in, const char* key);
+
+}  // namespace qh

@@ -1,0 +1,17 @@
+#pragma once
+// The one writer of .PcbLib files: values to text.
+#include <vector>
+
+#include "hostapp/formats/JsonWriter.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/WrittenSpan.h"
+
+namespace qh {
+
+// The whole document; with spans (writer collecting): where each
+// footprint's object went, from its opening brace to its end.
+void WritePcbLib(TJsonWriter& out, const TPcbLibrary& library, std::vector<TWrittenSpan>* spans = nullptr);
+// One footprint object, as a .PcbLib or an integrated library holds it.
+void WritePcbFootprint(TJsonWriter& out, const TPcbFootprint& footprint);
+
+}  // namespace qh
