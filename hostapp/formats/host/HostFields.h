@@ -1,10 +1,11 @@
 #pragma once
-// What the readers of the host's library formats share: lists of objects
-// and lengths that must fit the host's coordinates.
+// What the readers and writers of the host's library formats share: lists
+// of objects and lengths that must fit the host's coordinates.
 #include <cstdint>
 #include <vector>
 
 #include "hostapp/formats/Json.h"
+#include "hostapp/formats/JsonWriter.h"
 
 namespace qh {
 
@@ -16,6 +17,15 @@ auto ReadList(const TJsonReader& in, const char* key, Read&& read) {
   out.reserve(count);
   for (std::size_t i = 0; i < count; ++i) out.push_back(read(in.Element(key, i)));
   return out;
+}
+
+// The list under key, each item written by write.
+template <class T, class Write>
+void WriteList(TJsonWriter& out, quor::TCodeKey key, const std::vector<T>& items, Write&& write) {
+  out.PlainKey(key.View());
+  out.BeginArray();
+  for (const T& item : items) write(out, item);
+  out.EndArray();
 }
 
 // A whole number under key (missing: 0) that fits a host coordinate.

@@ -1,5 +1,7 @@
 #include "hostapp/formats/host/PcbLibWriter.h"
 
+#include "hostapp/formats/host/HostFields.h"
+
 namespace qh {
 
 namespace {
@@ -33,14 +35,6 @@ void WriteBody(TJsonWriter& out, const TPcbBody& body) {
   out.Field("standoff", body.Standoff);
   out.Members(body.Extra);
   out.EndObject();
-}
-
-template <class T, class Write>
-void WriteList(TJsonWriter& out, quor::TCodeKey key, const std::vector<T>& items, Write&& write) {
-  out.PlainKey(key.View());
-  out.BeginArray();
-  for (const T& item : items) write(out, item);
-  out.EndArray();
 }
 
 }  // namespace

@@ -2,17 +2,11 @@
 
 #include <string_view>
 
+#include "hostapp/formats/host/HostFields.h"
+
 namespace qh {
 
 namespace {
-
-template <class T, class Write>
-void WriteList(TJsonWriter& out, quor::TCodeKey key, const std::vector<T>& items, Write&& write) {
-  out.PlainKey(key.View());
-  out.BeginArray();
-  for (const T& item : items) write(out, item);
-  out.EndArray();
-}
 
 void WriteParameter(TJsonWriter& out, const TSymbolParameter& p) {
   out.BeginObject();
