@@ -213,6 +213,17 @@ QSplitter* Splitter(Qt::Orientation orientation) {
   return splitter;
 }
 
+// A small control (a search box, a choice) above the widget it steers.
+QWidget* ControlAbove(QWidget* control, QWidget* below) {
+  auto* panel = new QWidget;
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(control);
+  column->addWidget(below);
+  return panel;
+}
+
 // ---- reading files ----
 
 TDocumentTab* SchLibTab(const QString& path, const std::string& text) {
@@ -308,13 +319,7 @@ QWidget* TLibraryTab::MakeItemPanel() {
   search_->setToolTip(QStringLiteral("Shows the items whose name, description or a parameter holds the text"));
   search_->setClearButtonEnabled(true);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { Search(text); });
-  auto* panel = new QWidget;
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(search_);
-  column->addWidget(list_);
-  return panel;
+  return ControlAbove(search_, list_);
 }
 
 void TLibraryTab::Search(const QString& text) {
@@ -335,15 +340,9 @@ QWidget* TLibraryTab::MakePreviews() {
   footprintChoice_->setObjectName(QStringLiteral("Footprint_Combo"));
   footprintChoice_->setToolTip(QStringLiteral("The component's footprints, alternates included"));
   connect(footprintChoice_, &QComboBox::currentIndexChanged, this, [this](int choice) { ShowFootprint(choice); });
-  auto* footprintPanel = new QWidget;
-  auto* column = new QVBoxLayout(footprintPanel);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(footprintChoice_);
-  column->addWidget(footprintPreview_);
   QSplitter* previews = Splitter(Qt::Vertical);
   previews->addWidget(preview_);
-  previews->addWidget(footprintPanel);
+  previews->addWidget(ControlAbove(footprintChoice_, footprintPreview_));
   return previews;
 }
 

@@ -132,7 +132,6 @@ class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, pu
   TJson extra_;
 };
 
-
 class TSchImplementation final : public TSchContainer<host::ISch_Implementation>,
                                  public TSchChild,
                                  public TSchParameterHolder {
