@@ -83,14 +83,14 @@ std::shared_ptr<const TJson> ReadGraphics(const TJsonReader& in) {
 
 TSchLibrary ReadLibrary(const TJsonReader& root) {
   TSchLibrary library;
-  library.Components = ReadList(root, "components", &ReadSymbol);
+  library.Components = ReadList(root, "components", [](const TJsonReader& in) { return ReadSymbol(in); });
   library.Extra = root.UnknownKeys({"format", "version", "components"});
   return library;
 }
 
 }  // namespace
 
-TSymbol ReadSymbol(const TJsonReader& in) {
+TSymbol ReadSymbol(const TJsonReader& in, std::initializer_list<const char*> alsoKnown) {
   TSymbol symbol;
   symbol.Name = in.Text("name");
   symbol.Aliases = ReadAliases(in);
@@ -103,8 +103,10 @@ TSymbol ReadSymbol(const TJsonReader& in) {
   symbol.Pins = std::make_shared<const TSymbolPins>(TSymbolPins{ReadList(in, "pins", &ReadPin), {}, std::string::npos});
   symbol.Implementations = ReadList(in, "implementations", &ReadImplementation);
   symbol.Graphics = ReadGraphics(in);
-  symbol.Extra = in.UnknownKeys({"name", "aliases", "description", "sheetPartFileName", "designator", "comment",
-                                 "state", "parameters", "pins", "implementations", "graphics"});
+  std::vector<const char*> known{"name",  "aliases",    "description", "sheetPartFileName", "designator", "comment",
+                                 "state", "parameters", "pins",        "implementations",   "graphics"};
+  known.insert(known.end(), alsoKnown.begin(), alsoKnown.end());
+  symbol.Extra = in.UnknownKeys(known);
   return symbol;
 }
 
