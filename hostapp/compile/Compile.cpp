@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "common/Text.h"
 #include "common/Files.h"
+#include "common/Text.h"
 #include "hostapp/formats/IntLibSources.h"
-#include "hostapp/formats/JsonWriter.h"
 #include "hostapp/formats/Package.h"
+#include "hostapp/formats/host/IntLibWriter.h"
+#include "hostapp/formats/host/PcbLibReader.h"
 #include "hostapp/formats/host/SavedTexts.h"
+#include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/server/LibraryManager.h"
 
 namespace qh {
@@ -32,17 +34,36 @@ bool IsLibraryDocument(const std::string& path) {
   return false;
 }
 
-// A footprint as parsed, or as a library text this process saved holds it.
-struct TFootprintSource {
-  std::string Library;  // full path of the PCB library
-  const TDomValue* Footprint = nullptr;
-  std::string_view Saved;
+// A library's values and, when this process saved its text, that text
+// with where each item went.
+template <class Values>
+struct TLibrarySource {
+  Values Library;
+  std::string Text;
+  std::vector<TWrittenSpan> Items;
+
+  // Item i's text as saved, or empty when the library was parsed.
+  std::string_view Saved(std::size_t i) const {
+    return Items.empty() ? std::string_view() : std::string_view(Text).substr(Items[i].Begin, Items[i].End - Items[i].Begin);
+  }
 };
 
-struct TModel {
-  std::string Type;
-  std::string Name;
-  std::string Resolved;  // full path, or "" when it does not resolve
+// Reads the library file at path: the values this process saved there when
+// the file still holds their text, else the file parsed by read. Raises
+// ELibrarySource or EJsonFormat.
+template <class Values, class Saved, class Read>
+TLibrarySource<Values> ReadLibrarySource(const std::string& path, Read&& read) {
+  std::optional<TSavedFile> saved = TakeSavedFile(path);
+  if (auto* values = saved ? dynamic_cast<Saved*>(saved->Document.get()) : nullptr)
+    return {std::move(values->Values), std::move(saved->Text), std::move(saved->Layout.Items)};
+  return {read(saved ? saved->Text : ReadLibraryText(path)), {}, {}};
+}
+
+// A footprint of the search paths, with its object's text when saved.
+struct TFootprintSource {
+  std::string Library;  // full path of the PCB library
+  const TPcbFootprint* Footprint = nullptr;
+  std::string_view Saved;
 };
 
 // One compile: the package, what its search paths hold, and the integrated
@@ -51,29 +72,24 @@ class TCompilation {
  public:
   TCompilation(const TPackageFile& package, host::IMessagesPanel& panel) : package_(package), panel_(panel) {}
 
-  std::string Build() {
+  // The integrated library's text; library receives its values.
+  std::string Build(TIntLibrary& library) {
     files_ = FindSearchPathFiles(package_.SearchPaths);
     IndexFiles();
     LoadFootprints();
     TJsonWriter out;
     out.Reserve(EstimatedSize());
-    out.BeginObject();
-    out.Field("format", "quorhost.IntLib");
-    out.Field("version", 1);
-    out.Field("package", quor::ExtractFileName(package_.Path));
-    out.PlainKey("components");
-    out.BeginArray();
-    for (const std::string& document : package_.Documents) AddLibrary(document, out);
-    out.EndArray();
-    out.PlainKey("footprints");
-    out.BeginArray();
+    library.Package = quor::ExtractFileName(package_.Path);
+    TIntLibWriter writer(out, library.Package);
+    for (const std::string& document : package_.Documents) AddLibrary(document, writer, library);
+    writer.BeginFootprints();
     for (const TFootprintSource* footprint : footprints_) {
-      if (footprint->Footprint) WriteDom(out, *footprint->Footprint);
-      else out.RawValue(footprint->Saved);
+      if (footprint->Saved.empty()) writer.AddFootprint(*footprint->Footprint);
+      else writer.AddFootprint(footprint->Saved);
+      library.Footprints.push_back(*footprint->Footprint);
     }
-    out.EndArray();
-    WriteModelFiles(out);
-    out.EndObject();
+    library.Files = std::move(modelFiles_);
+    writer.Finish(library.Files);
     return out.Finish();
   }
 
@@ -110,117 +126,57 @@ class TCompilation {
     for (const std::string& file : files_) {
       if (!quor::SameText(quor::ExtractFileExt(file), ".PcbLib")) continue;
       try {
-        LoadPcbLibrary(file);
-      } catch (const ELibrarySource& problem) {
+        IndexFootprints(file, pcbLibraries_.emplace_back(ReadLibrarySource<TPcbLibrary, TSavedPcbLib>(file, &ReadPcbLib)));
+      } catch (const std::runtime_error& problem) {
         Report(package_.RelativePath(file), problem.what());
       }
     }
   }
 
-  void LoadPcbLibrary(const std::string& file) {
-    std::optional<TSavedFile> saved = TakeSavedFile(file);
-    if (saved && saved->Layout.Format == cPcbLibFormat)
-      return IndexSavedFootprints(file, pcbTexts_.emplace_back(std::move(saved->Text)), saved->Layout);
-    const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(file);
-    TDom root;
-    ParseLibraryDom(text, cPcbLibFormat, "footprints", root);
-    const TDomValue& footprints = ObjectsOf(root, "footprints", {});
-    std::vector<std::string> names;
-    names.reserve(footprints.Size());
-    for (rapidjson::SizeType i = 0; i < footprints.Size(); ++i)
-      names.push_back(TextOf(footprints[i], "name", "/footprints/" + std::to_string(i)));
-    const TDomValue& kept = ObjectsOf(pcbLibraries_.emplace_back(std::move(root)), "footprints", {});
-    for (std::size_t i = 0; i < names.size(); ++i)
-      footprintsByName_.try_emplace(quor::UpperCase(names[i]), TFootprintSource{file, &kept[i], {}});
+  void IndexFootprints(const std::string& file, const TLibrarySource<TPcbLibrary>& source) {
+    const std::vector<TPcbFootprint>& footprints = source.Library.Footprints;
+    for (std::size_t i = 0; i < footprints.size(); ++i)
+      footprintsByName_.try_emplace(quor::UpperCase(footprints[i].Name),
+                                    TFootprintSource{file, &footprints[i], source.Saved(i)});
   }
 
-  void IndexSavedFootprints(const std::string& file, std::string_view text, const TSavedLayout& layout) {
-    for (const TSavedItem& item : layout.Items)
-      footprintsByName_.try_emplace(quor::UpperCase(item.Name),
-                                    TFootprintSource{file, nullptr, text.substr(item.Begin, item.End - item.Begin)});
-  }
-
-  void AddLibrary(const std::string& document, TJsonWriter& out) {
+  void AddLibrary(const std::string& document, TIntLibWriter& writer, TIntLibrary& library) {
     library_ = quor::ExtractFileName(document);
     try {
-      std::optional<TSavedFile> saved = TakeSavedFile(document);
-      if (saved && saved->Layout.Format == cSchLibFormat) {
-        for (const TSavedItem& component : saved->Layout.Items) WriteSavedComponent(saved->Text, component, out);
-        return;
-      }
-      const std::string text = saved ? std::move(saved->Text) : ReadLibraryText(document);
-      TDom root;
-      ParseLibraryDom(text, cSchLibFormat, "components", root);
-      const TDomValue& list = ObjectsOf(root, "components", {});
-      for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
-        WriteComponent(list[i], "/components/" + std::to_string(i), out);
-    } catch (const ELibrarySource& problem) {
+      TLibrarySource<TSchLibrary> source =
+          ReadLibrarySource<TSchLibrary, TSavedSchLib>(document, [](const std::string& text) { return ReadSchLib(text); });
+      std::vector<TSymbol>& symbols = source.Library.Components;
+      for (std::size_t i = 0; i < symbols.size(); ++i)
+        AddComponent(std::move(symbols[i]), source.Saved(i), writer, library);
+    } catch (const std::runtime_error& problem) {
       Report(library_, problem.what());
     }
   }
 
-  void WriteComponent(const TDomValue& component, const std::string& pointer, TJsonWriter& out) {
-    const std::string object = library_ + " / " + TextOf(component, "name", pointer);
-    std::vector<TModel> models;
-    const TDomValue& links = ObjectsOf(component, "implementations", pointer);
-    for (rapidjson::SizeType i = 0; i < links.Size(); ++i) {
-      const std::string linkPointer = pointer + "/implementations/" + std::to_string(i);
-      TModel model{TextOf(links[i], "modelType", linkPointer), TextOf(links[i], "modelName", linkPointer), {}};
-      model.Resolved = Resolve(model, [&] { return DataFileLocation(links[i], linkPointer); }, object);
-      models.push_back(std::move(model));
-    }
-    WriteComponent(models, out, [&] { WriteDomMembers(out, component, {"library", "models"}); });
-    const auto aliases = component.FindMember("aliases");
-    if (aliases != component.MemberEnd() && aliases->value.IsArray()) aliasCount_ += aliases->value.Size();
-  }
-
-  // The members as the saved text holds them: no "library" or "models"
-  // among them, every field read well.
-  void WriteSavedComponent(std::string_view text, const TSavedItem& component, TJsonWriter& out) {
-    const std::string object = library_ + " / " + component.Name;
-    std::vector<TModel> models;
-    models.reserve(component.Links.size());
-    for (const TSavedLink& link : component.Links) {
-      TModel model{link.Type, link.Name, {}};
-      model.Resolved = Resolve(model, [&] { return link.Location; }, object);
-      models.push_back(std::move(model));
-    }
-    WriteComponent(models, out,
-                   [&] { out.RawMembers(text.substr(component.Begin, component.End - component.Begin)); });
-    aliasCount_ += component.Aliases;
-  }
-
-  // "library" first, the component's members, then its resolved "models";
-  // written only once every link has been read.
-  template <class WriteMembers>
-  void WriteComponent(const std::vector<TModel>& models, TJsonWriter& out, WriteMembers&& writeMembers) {
-    out.BeginObject();
-    out.Field("library", library_);
-    writeMembers();
-    out.PlainKey("models");
-    out.BeginArray();
-    for (const TModel& model : models) {
-      out.BeginObject();
-      out.Field("modelType", model.Type);
-      out.Field("modelName", model.Name);
-      out.PlainKey("resolved");
-      if (model.Resolved.empty()) out.Null();
-      else out.String(RelativePath(model.Resolved));
-      out.EndObject();
-    }
-    out.EndArray();
-    out.EndObject();
+  // Written only once every link has been resolved; saved: the symbol's
+  // members as a text saved this run holds them.
+  void AddComponent(TSymbol symbol, std::string_view saved, TIntLibWriter& writer, TIntLibrary& library) {
+    const std::string object = library_ + " / " + symbol.Name;
+    TIntLibComponent& component = library.Components.emplace_back(TIntLibComponent{library_, std::move(symbol), {}});
+    component.Models.reserve(component.Symbol.Implementations.size());
+    for (const TSymbolImplementation& link : component.Symbol.Implementations)
+      component.Models.push_back(Resolve(link, object));
+    if (saved.empty()) writer.AddComponent(component);
+    else writer.AddComponent(library_, saved, component.Models);
     ++componentCount_;
+    aliasCount_ += component.Symbol.Aliases.size();
   }
 
-  // Full path of the file the link resolves to, or "" (reported for the
-  // kinds that must resolve); location() gives its data-file location.
-  template <class Location>
-  std::string Resolve(const TModel& model, Location&& location, const std::string& object) {
-    if (quor::SameText(model.Type, "PCBLIB")) return ResolveFootprint(model.Name, object);
-    if (quor::SameText(model.Type, "PCB3DLib")) return ResolvePcb3d(location(), model, object);
-    if (quor::SameText(model.Type, "SIM")) return ResolveSimModel(model.Name, object);
-    return {};
+  // The file the link resolves to, relative to the package, or none
+  // (reported for the kinds that must resolve).
+  TResolvedModel Resolve(const TSymbolImplementation& link, const std::string& object) {
+    TResolvedModel model{link.ModelType, link.ModelName, std::nullopt, {}};
+    std::string file;
+    if (quor::SameText(link.ModelType, "PCBLIB")) file = ResolveFootprint(link.ModelName, object);
+    else if (quor::SameText(link.ModelType, "PCB3DLib")) file = ResolvePcb3d(link, object);
+    else if (quor::SameText(link.ModelType, "SIM")) file = ResolveSimModel(link.ModelName, object);
+    if (!file.empty()) model.Resolved = RelativePath(file);
+    return model;
   }
 
   std::string ResolveFootprint(const std::string& name, const std::string& object) {
@@ -233,11 +189,13 @@ class TCompilation {
     return it->second.Library;
   }
 
-  std::string ResolvePcb3d(const std::string& location, const TModel& model, const std::string& object) {
+  std::string ResolvePcb3d(const TSymbolImplementation& link, const std::string& object) {
+    const std::string location = DataFileLocation(link);
     if (const std::string fileName = quor::ExtractFileName(location); !fileName.empty())
       if (const auto it = filesByName_.find(quor::UpperCase(fileName)); it != filesByName_.end())
         return TakeFile(it->second, "PCB3DLib");
-    Report(object, "3D model library " + (location.empty() ? model.Name : location) + " not found in the search paths");
+    Report(object, "3D model library " + (location.empty() ? link.ModelName : location) +
+                       " not found in the search paths");
     return {};
   }
 
@@ -249,13 +207,9 @@ class TCompilation {
   }
 
   // The first data-file link with a location.
-  static std::string DataFileLocation(const TDomValue& link, const std::string& pointer) {
-    const TDomValue& files = ObjectsOf(link, "dataFileLinks", pointer);
-    for (rapidjson::SizeType i = 0; i < files.Size(); ++i)
-      if (std::string location =
-              quor::Trim(TextOf(files[i], "location", pointer + "/dataFileLinks/" + std::to_string(i)));
-          !location.empty())
-        return location;
+  static std::string DataFileLocation(const TSymbolImplementation& link) {
+    for (const TDataFileLink& file : link.DataFileLinks)
+      if (std::string location = quor::Trim(file.Location); !location.empty()) return location;
     return {};
   }
 
@@ -267,20 +221,8 @@ class TCompilation {
   }
 
   std::string TakeFile(const std::string& file, const char* kind) {
-    if (filesTaken_.insert(file).second) modelFiles_.emplace_back(RelativePath(file), kind);
+    if (filesTaken_.insert(file).second) modelFiles_.push_back({RelativePath(file), kind, {}});
     return file;
-  }
-
-  void WriteModelFiles(TJsonWriter& out) const {
-    out.PlainKey("files");
-    out.BeginArray();
-    for (const auto& [path, kind] : modelFiles_) {
-      out.BeginObject();
-      out.Field("path", path);
-      out.Field("kind", kind);
-      out.EndObject();
-    }
-    out.EndArray();
   }
 
   const TPackageFile& package_;
@@ -288,15 +230,14 @@ class TCompilation {
   std::vector<std::string> files_;
   std::unordered_map<std::string, std::string> filesByName_;   // upper-case file name, first found wins
   std::unordered_map<std::string, std::string> modelsByName_;  // upper-case name without extension
-  std::deque<TDom> pcbLibraries_;                              // stays in place: the index points into it
-  std::deque<std::string> pcbTexts_;                           // the same for saved texts
+  std::deque<TLibrarySource<TPcbLibrary>> pcbLibraries_;       // stays in place: the index points into it
   std::unordered_map<std::string, TFootprintSource> footprintsByName_;  // upper-case name, first found wins
   std::string library_;
   std::size_t componentCount_ = 0;
   std::size_t aliasCount_ = 0;
   std::vector<const TFootprintSource*> footprints_;
   std::unordered_set<std::string> footprintsTaken_;
-  std::vector<std::pair<std::string, const char*>> modelFiles_;
+  std::vector<TIntLibFile> modelFiles_;
   std::unordered_set<std::string> filesTaken_;
   std::unordered_map<std::string, std::string> relativePaths_;  // full path to package-relative
 };
@@ -320,13 +261,15 @@ bool TPackageCompiler::Compile(const std::string& packagePath) {
     compilation.Report(targetName, "The integrated library is in use by the library manager and was not replaced");
     return false;
   }
-  if (const std::string error = quor::WriteFileAtomically(target, compilation.Build()).Text(); !error.empty()) {
+  TIntLibrary library;
+  if (const std::string error = quor::WriteFileAtomically(target, compilation.Build(library)).Text(); !error.empty()) {
     compilation.Report(targetName, error);
     return false;
   }
   libraries_.TakeHold(target);
   componentCount_ = compilation.ComponentCount();
   aliasCount_ = compilation.AliasCount();
+  compiled_ = std::move(library);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Workspace.h"
+#include "hostapp/formats/host/IntLibValues.h"
 
 namespace qh {
 
@@ -21,12 +22,15 @@ class TPackageCompiler {
   std::size_t ComponentCount() const { return componentCount_; }
   // Their aliases: further names of a component, each published as one.
   std::size_t AliasCount() const { return aliasCount_; }
+  // What that integrated library holds.
+  const TIntLibrary& Compiled() const { return compiled_; }
 
  private:
   host::IMessagesPanel& panel_;
   TLibraryManager& libraries_;
   std::size_t componentCount_ = 0;
   std::size_t aliasCount_ = 0;
+  TIntLibrary compiled_;
 };
 
 }  // namespace qh

@@ -30,7 +30,6 @@ using kicad::Text;
 using kicad::TSymbolField;
 using kicad::TSymbolFields;
 
-constexpr const char* cIntLibFormat = "quorhost.IntLib";
 constexpr const char* cProjectFolder = "${KIPRJMOD}/";
 
 // Fields every published symbol has or that a publish sets; a component

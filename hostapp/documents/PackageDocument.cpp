@@ -11,6 +11,7 @@ host::HResult TPackageProject::Compile() {
   TPackageCompiler compiler(TheHost().Workspace().Messages(), TheHost().LibraryManager());
   const bool written = compiler.Compile(path_);
   TheHost().NoteCompile({path_, written, compiler.ComponentCount(), compiler.AliasCount()});
+  if (written) TheHost().NoteCompiled(path_, compiler.Compiled());
   return written ? host::S_Ok : host::E_Fail;
 }
 

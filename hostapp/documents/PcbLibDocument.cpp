@@ -7,15 +7,6 @@
 
 namespace qh {
 
-namespace {
-
-struct TSavedPcbLib final : TSavedDocument {
-  explicit TSavedPcbLib(TPcbLibrary values) : Values(std::move(values)) {}
-  TPcbLibrary Values;
-};
-
-}  // namespace
-
 TPcbLibDocument::TPcbLibDocument(std::string path) : TPcbLibDocument(std::move(path), true) {}
 
 TPcbLibDocument::TPcbLibDocument(std::string path, bool withDefault) : TDocument(std::move(path), "PcbLib") {
@@ -79,14 +70,6 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::FromSavedFile(const std::string& pat
   return library ? FromValues(path, library->Values) : host::Ref<TPcbLibDocument>();
 }
 
-void TPcbLibDocument::Write(TJsonWriter& out, const TPcbLibrary& values, TSavedLayout* layout) {
-  std::vector<TWrittenSpan> spans;
-  WritePcbLib(out, values, layout ? &spans : nullptr);
-  if (!layout) return;
-  for (std::size_t i = 0; i < spans.size(); ++i)
-    layout->Items.push_back({spans[i].Begin, spans[i].End, values.Footprints[i].Name, {}});
-}
-
 std::string TPcbLibDocument::Summary() {
   std::string out = quor::Format("%s: %zu footprints\n", FileName().c_str(), footprints_.size());
   for (const auto& fp : footprints_)
@@ -101,10 +84,10 @@ std::string TPcbLibDocument::SaveToFile(const std::string& path) {
   return SaveLibraryText(
       path, cPcbLibFormat, footprints_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
-        Write(out, values, &layout);
+        WritePcbLib(out, values, &layout.Items);
         return true;
       },
-      [&] { return std::make_unique<const TSavedPcbLib>(std::move(values)); });
+      [&] { return std::make_unique<TSavedPcbLib>(std::move(values)); });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {

@@ -51,7 +51,7 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
   void SetChangedState(bool state) { changedState_ = state; }
   // What the library holds now; pads and drawn primitives are shared.
   TPcbLibrary Values() const;
-  void Write(TJsonWriter& out) const { Write(out, Values()); }
+  void Write(TJsonWriter& out) const { WritePcbLib(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
   void Renamed(TPcbLibComponent& footprint, const std::string& oldName) override;
   // A short human summary: footprints with description, height, pads, bodies.
@@ -63,8 +63,6 @@ class TPcbLibDocument final : public TDocument<host::IPCB_Library>,
  private:
   TPcbLibDocument(std::string path, bool withDefault);
   static host::Ref<TPcbLibDocument> FromValues(const std::string& path, TPcbLibrary values);
-  // With layout: where each footprint went, for the compile.
-  static void Write(TJsonWriter& out, const TPcbLibrary& values, TSavedLayout* layout = nullptr);
   void Append(host::Ref<TPcbLibComponent> footprint);
   void Index(TPcbLibComponent& footprint);
   void Unindex(TPcbLibComponent& footprint, const std::string& name);

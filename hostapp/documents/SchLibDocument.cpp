@@ -12,18 +12,6 @@ namespace qh {
 namespace {
 // A document is no drawn object; it answers a kind of its own.
 constexpr int eSchLibDocument = 0;
-
-TSavedItem SavedComponent(const TSymbol& c, TWrittenSpan span) {
-  TSavedItem item{span.Begin, span.End, c.Name, {}, c.Aliases.size()};
-  item.Links.reserve(c.Implementations.size());
-  for (const TSymbolImplementation& impl : c.Implementations) {
-    TSavedLink& link = item.Links.emplace_back(TSavedLink{impl.ModelType, impl.ModelName, {}});
-    for (const TDataFileLink& file : impl.DataFileLinks)
-      if (link.Location = quor::Trim(file.Location); !link.Location.empty()) break;
-  }
-  return item;
-}
-
 }  // namespace
 
 TSchLibDocument::TSchLibDocument(std::string path) : TSchLibDocument(std::move(path), true) {}
@@ -54,13 +42,7 @@ TSchLibrary TSchLibDocument::Values() const {
   return values;
 }
 
-void TSchLibDocument::Write(TJsonWriter& out, TSavedLayout* layout) const {
-  const TSchLibrary values = Values();
-  std::vector<TWrittenSpan> spans;
-  WriteSchLib(out, values, layout ? &spans : nullptr);
-  if (!layout) return;
-  for (std::size_t i = 0; i < spans.size(); ++i) layout->Items.push_back(SavedComponent(values.Components[i], spans[i]));
-}
+void TSchLibDocument::Write(TJsonWriter& out) const { WriteSchLib(out, Values()); }
 
 namespace {
 
@@ -109,14 +91,15 @@ std::string TSchLibDocument::Summary() {
 // Components that keep an unknown "library" or "models" are not copied as
 // they are: the compile writes those keys itself.
 std::string TSchLibDocument::SaveToFile(const std::string& path) {
+  TSchLibrary values = Values();
   return SaveLibraryText(
       path, cSchLibFormat, components_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
-        Write(out, &layout);
+        WriteSchLib(out, values, &layout.Items);
         return std::none_of(components_.begin(), components_.end(),
                             [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
       },
-      [] { return nullptr; });
+      [&] { return std::make_unique<TSavedSchLib>(std::move(values)); });
 }
 
 host::HResult TSchLibDocument::GetObjectId(int& kind) {

@@ -36,7 +36,7 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
   // With layout: where each component's members went, for the compile.
   // What the library holds now; unchanged pins and the graphics are shared.
   TSchLibrary Values() const;
-  void Write(TJsonWriter& out, TSavedLayout* layout = nullptr) const;
+  void Write(TJsonWriter& out) const;
   TJson ToJson() const { return JsonOf(*this); }
   // A short human summary: components, aliases, parameter counts, pins, models.
   std::string Summary();

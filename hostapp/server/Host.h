@@ -1,11 +1,13 @@
 #pragma once
 // The standalone host's process-wide object model.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hostapp/server/Client.h"
 #include "hostapp/server/LibraryManager.h"
 #include "hostapp/server/Workspace.h"
+#include "hostapp/formats/host/IntLibValues.h"
 
 namespace qh {
 
@@ -16,6 +18,9 @@ struct TCompileOutcome {
   std::size_t Components = 0;  // components it holds
   std::size_t Aliases = 0;     // their aliases
 };
+
+// Takes each integrated library written, while its values are at hand.
+using TCompiledSink = std::function<void(const std::string& package, const TIntLibrary& library)>;
 
 class THost {
  public:
@@ -36,6 +41,11 @@ class THost {
   // Every package compiled, in order (the publish summary counts them).
   void NoteCompile(TCompileOutcome outcome) { compiles_.push_back(std::move(outcome)); }
   const std::vector<TCompileOutcome>& Compiles() const { return compiles_; }
+  // What the sink (none: nobody) is given of every package compiled from here on.
+  void SetCompiledSink(TCompiledSink sink) { compiledSink_ = std::move(sink); }
+  void NoteCompiled(const std::string& package, const TIntLibrary& library) {
+    if (compiledSink_) compiledSink_(package, library);
+  }
 
  private:
   host::Ref<THostClient> client_;
@@ -44,6 +54,7 @@ class THost {
   std::string errorSource_;
   std::string errorDescription_;
   std::vector<TCompileOutcome> compiles_;
+  TCompiledSink compiledSink_;
 };
 
 THost& TheHost();

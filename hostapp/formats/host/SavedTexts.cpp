@@ -16,7 +16,7 @@ struct TSavedText {
   std::string Path;
   std::string Text;
   TSavedLayout Layout;
-  std::unique_ptr<const TSavedDocument> Document;
+  std::unique_ptr<TSavedDocument> Document;
 
   // What it holds, about: a kept document is counted as large as its text.
   std::size_t Bytes() const { return Text.size() * (Document ? 2 : 1); }
@@ -53,7 +53,7 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size) {
 }
 
 void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
-                       std::unique_ptr<const TSavedDocument> document) {
+                       std::unique_ptr<TSavedDocument> document) {
   TSavedTexts& saved = Saved();
   std::erase_if(saved.Texts, [&](const TSavedText& old) {
     if (old.Path != path) return false;
@@ -76,7 +76,7 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
   for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
     if (it->Text.size() != size || !quor::FileHoldsText(path, it->Text)) continue;
     saved.Bytes -= it->Bytes();
-    std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout)};
+    std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout), std::move(it->Document)};
     saved.Texts.erase(std::next(it).base());
     return file;
   }

@@ -1,12 +1,11 @@
 #pragma once
 // What this process knows of the library texts it saved: where each item
-// of a text starts and ends, and the few fields the compile of an
-// integrated library reads. The compile copies items straight out of a text
-// found here instead of reading and parsing the file; a text is found only
-// when the file holds it byte for byte, so a file that anyone changed since
-// is parsed as before. The texts are held until the compile takes them (the
-// oldest let go beyond a few dozen MiB). A kind of document may keep a copy
-// of what it saved beside its text, so that opening the file again while it
+// of a text starts and ends, and the values it was written from. The
+// compile takes the values and copies items straight out of a text found
+// here instead of reading and parsing the file; a text is found only when
+// the file holds it byte for byte, so a file that anyone changed since is
+// parsed as before. The texts are held until the compile takes them (the
+// oldest let go beyond a few dozen MiB). Opening a file again while it
 // still holds that text needs no parse either.
 #include <memory>
 #include <optional>
@@ -18,50 +17,47 @@
 #include "hostapp/formats/JsonWriter.h"
 #include "hostapp/formats/host/PcbLibValues.h"
 #include "hostapp/formats/host/SchLibValues.h"
+#include "hostapp/formats/host/WrittenSpan.h"
 
 namespace qh {
 
-struct TSavedLink {
-  std::string Type;
-  std::string Name;
-  std::string Location;  // of the first data-file link with one, trimmed
-};
-
-// A component's members (from the line break before the first to the end
-// of the last), or a footprint's whole object.
-struct TSavedItem {
-  std::size_t Begin = 0;
-  std::size_t End = 0;
-  std::string Name;
-  std::vector<TSavedLink> Links;  // components only
-  std::size_t Aliases = 0;        // components only
-};
-
-
+// Where each item of a saved text went: a component's members (from the
+// line break before the first to the end of the last), a footprint's whole
+// object.
 struct TSavedLayout {
   std::string Format;  // cSchLibFormat or cPcbLibFormat
-  std::vector<TSavedItem> Items;
+  std::vector<TWrittenSpan> Items;
 };
 
-// A document as it was saved, kept by its kind; reading the saved text
-// again gives the same document.
+// The values a text was written from; reading the text again gives them.
 class TSavedDocument {
  public:
   virtual ~TSavedDocument() = default;
 };
 
+struct TSavedSchLib final : TSavedDocument {
+  explicit TSavedSchLib(TSchLibrary values) : Values(std::move(values)) {}
+  TSchLibrary Values;  // Values.Components[i] went to Items[i]
+};
+
+struct TSavedPcbLib final : TSavedDocument {
+  explicit TSavedPcbLib(TPcbLibrary values) : Values(std::move(values)) {}
+  TPcbLibrary Values;  // Values.Footprints[i] went to Items[i]
+};
+
 // Remembers a text just saved at path with its layout and, when given, the
 // document saved; texts saved there before are let go.
 void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
-                       std::unique_ptr<const TSavedDocument> document = nullptr);
+                       std::unique_ptr<TSavedDocument> document);
 
 struct TSavedFile {
   std::string Text;
   TSavedLayout Layout;
+  std::unique_ptr<TSavedDocument> Document;
 };
 // The remembered text the file at path holds byte for byte (wherever it was
-// saved), with its layout, taken out of the memory; none when it holds
-// none of them.
+// saved), with its layout and values, taken out of the memory; none when it
+// holds none of them.
 std::optional<TSavedFile> TakeSavedFile(const std::string& path);
 // The document remembered with the text last saved at path when the file
 // still holds that text, else null; it stays remembered.
@@ -74,8 +70,8 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size);
 
 // Saves a library document of items items atomically: write(out, layout)
 // writes it, noting its items in layout, and answers whether its items may
-// be copied as they are; keep() gives what of the document to remember with
-// its text (or null). Returns a problem or "".
+// be copied as they are; keep() gives the values to remember with its text.
+// Returns a problem or "".
 template <class Write, class Keep>
 std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write,
                             Keep&& keep) {

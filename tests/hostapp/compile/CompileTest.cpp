@@ -24,6 +24,8 @@ struct TPanelMessage {
   bool operator==(const TPanelMessage&) const = default;
 };
 
+void PrintTo(const TPanelMessage& m, std::ostream* out) { *out << m.Object << ": " << m.Text; }
+
 class CompileTest : public PackageFixture {
  protected:
   bool Compile() {
@@ -85,7 +87,16 @@ TEST_F(CompileTest, ResolvesEveryLinkWithoutMessage) {
   EXPECT_EQ(d1["implementations"][2]["modelType"], "SI") << "other model types are carried as they are";
 
   ASSERT_EQ(lib["footprints"].size(), 2u) << "every resolved footprint once";
-  EXPECT_EQ(lib["footprints"][0], Footprint("SOT23"));
+  // Written in the library's own form: what the file left out reads as its default.
+  const Json sot23 = Footprint("SOT23");
+  for (const auto& [key, value] : sot23.items()) {
+    if (key == "pads") continue;
+    EXPECT_EQ(lib["footprints"][0][key], value) << key;
+  }
+  for (const auto& [key, value] : sot23["pads"][0].items()) {
+    EXPECT_EQ(lib["footprints"][0]["pads"][0][key], value) << key;
+  }
+  EXPECT_EQ(lib["footprints"][0]["pads"][0]["layer"], "top");
   EXPECT_EQ(lib["footprints"][1]["name"], "SOIC8");
   EXPECT_EQ(lib["files"], Json::parse(R"([{"path": "Pcb3D/Deep/LM358.PCB3DLib", "kind": "PCB3DLib"},
                                           {"path": "Sim/D1N4148.mdl", "kind": "SIM"}])"));
@@ -143,14 +154,14 @@ TEST(SearchPathFiles, FollowLinksAndVisitEachRealFolderOnce) {
 
 TEST_F(CompileTest, ReportsBrokenLibrariesAndCompilesTheRest) {
   WriteModelFiles();
-  quortest::WriteFile(folder_ + "Pcb/Broken.PcbLib", "{\"format\": \"quorhost.PcbLib\",\n \"footprints\": [1]}");
+  quortest::WriteFile(folder_ + "Pcb/Broken.PcbLib", "{\"format\": \"quorhost.PcbLib\", \"version\": 1,\n \"footprints\": [1]}");
   quortest::WriteFile(folder_ + "Bad.SchLib", "{\n  \"format\": \"quorhost.SchLib\",\n  oops\n}");
   WriteSchLib("A.SchLib", {Component("LM358", {Link("PCBLIB", "SOT23")})});
   WritePackage({"Bad.SchLib", "Missing.SchLib", "A.SchLib"});
   ASSERT_TRUE(Compile());
   const auto messages = PanelMessages();
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], (TPanelMessage{"Pcb/Broken.PcbLib", "/footprints/0: not an object"}));
+  EXPECT_EQ(messages[0], (TPanelMessage{"Pcb/Broken.PcbLib", "line 1: entry 1 of \"footprints\" must be an object"}));
   EXPECT_EQ(messages[1].Object, "Bad.SchLib");
   EXPECT_NE(messages[1].Text.find("line 3"), std::string::npos) << messages[1].Text;
   EXPECT_EQ(messages[2], (TPanelMessage{"Missing.SchLib", "file not found"}));
