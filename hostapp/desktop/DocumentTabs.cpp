@@ -15,6 +15,7 @@
 #include "common/Text.h"
 #include "common/Files.h"
 #include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/host/Drawing.h"
 #include "hostapp/formats/host/IntLibReader.h"
 #include "hostapp/formats/host/PcbLibReader.h"
 #include "hostapp/formats/host/SchLibReader.h"
@@ -90,15 +91,13 @@ void AddComponentRows(QTreeWidget* tree, const TIntLibComponent& component) {
   Row(section, QStringLiteral("Comment"), QText(symbol.Comment.Text));
 }
 
-// A pin the factory made has no place, and so no electrical type.
-QString Electrical(const TSymbolPin& pin) { return pin.Place ? QText(pin.Place->Electrical) : QString(); }
-
 void AddPinRows(QTreeWidget* tree, const TSymbol& symbol) {
   const std::vector<TSymbolPin>& pins = symbol.Pins->Pins;
   QTreeWidgetItem* section = Section(tree, QStringLiteral("Pins"), static_cast<int>(pins.size()));
   for (const TSymbolPin& pin : pins) {
+    const QString electrical = QText(PinPlaceOf(pin).Electrical);
     QTreeWidgetItem* row =
-        Row(section, QText(pin.Designator), QStringLiteral("%1 (%2)").arg(QText(pin.Name), Electrical(pin)));
+        Row(section, QText(pin.Designator), QStringLiteral("%1 (%2)").arg(QText(pin.Name), electrical));
     AddParameters(row, pin.Parameters);
   }
 }

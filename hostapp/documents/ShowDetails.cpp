@@ -5,6 +5,7 @@
 
 #include "hostapp/server/ExitStatus.h"
 #include "common/Text.h"
+#include "hostapp/formats/host/Drawing.h"
 
 namespace qh {
 
@@ -15,16 +16,15 @@ double Millimetres(long long units) { return static_cast<double>(units) * 0.0254
 
 std::string ParameterLines(const TSymbolParameters& parameters, const char* indent) {
   std::string out;
-  for (const auto& p : parameters) out += quor::Format("%sparameter %s = %s\n", indent, p->Name.c_str(), p->Text.c_str());
+  for (const auto& p : parameters)
+    out += quor::Format("%sparameter %s = %s\n", indent, p->Name.c_str(), p->Text.c_str());
   return out;
 }
 
-// A pin the factory made has no place: it reads as at the origin, of no
-// electrical type.
 std::string PinLines(const std::vector<TSymbolPin>& pins) {
   std::string out;
   for (const TSymbolPin& pin : pins) {
-    const TSchPinPlace place = pin.Place.value_or(TSchPinPlace{0, 0, 0, 0, {}});
+    const TSchPinPlace place = PinPlaceOf(pin);
     out += quor::Format("    pin %s \"%s\" %s at (%lld, %lld)\n", pin.Designator.c_str(), pin.Name.c_str(),
                         place.Electrical.c_str(), place.X, place.Y);
   }
@@ -59,9 +59,9 @@ std::string SymbolDetails(const TSymbol& symbol) {
 std::string FootprintDetails(const TPcbFootprint& footprint) {
   std::string out = "  " + footprint.Name + "\n";
   for (const auto& pad : footprint.Pads)
-    out += quor::Format("    pad %s at (%.4f, %.4f) mm, %.4f x %.4f mm %s on %s, hole %.4f mm\n", pad->Designator.c_str(),
-                        Millimetres(pad->X), Millimetres(pad->Y), Millimetres(pad->SizeX), Millimetres(pad->SizeY),
-                        pad->Shape.c_str(), pad->Layer.c_str(), Millimetres(pad->Hole));
+    out += quor::Format("    pad %s at (%.4f, %.4f) mm, %.4f x %.4f mm %s on %s, hole %.4f mm\n",
+                        pad->Designator.c_str(), Millimetres(pad->X), Millimetres(pad->Y), Millimetres(pad->SizeX),
+                        Millimetres(pad->SizeY), pad->Shape.c_str(), pad->Layer.c_str(), Millimetres(pad->Hole));
   return out;
 }
 

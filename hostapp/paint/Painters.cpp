@@ -250,10 +250,6 @@ void AddGraphic(TScene& scene, const TSchGraphic& graphic) {
   }
 }
 
-// A pin the factory made has no place yet: it stands at the origin, without
-// length.
-TSchPinPlace PlaceOf(const TSymbolPin& pin) { return pin.Place.value_or(TSchPinPlace{0, 0, 0, 0, {}}); }
-
 // Orientation counts quarter turns counter-clockwise from pointing right.
 QPointF PinDirection(const TSchPinPlace& place) {
   switch (((place.Orientation % 4) + 4) % 4) {
@@ -286,7 +282,7 @@ QPointF PinBody(const TSchPinPlace& place) {
 }
 
 void AddPin(TScene& scene, const TSymbolPin& pin, bool meetsBox) {
-  const TSchPinPlace place = PlaceOf(pin);
+  const TSchPinPlace place = PinPlaceOf(pin);
   const TPinShow show = PinShowOf(pin);
   const QPointF body = PinBody(place);
   const QPointF direction = PinDirection(place);
@@ -341,7 +337,7 @@ std::vector<bool> PinsMeetingBoxes(const std::vector<TSchGraphic>& graphics, con
     if (graphic.Kind == ESchGraphic::Rectangle) boxes.push_back(RectangleOf(graphic));
   std::vector<QPointF> bodies;
   bodies.reserve(pins.size());
-  for (const TSymbolPin& pin : pins) bodies.push_back(PinBody(PlaceOf(pin)));
+  for (const TSymbolPin& pin : pins) bodies.push_back(PinBody(PinPlaceOf(pin)));
   return PointsOnOutlines(boxes, bodies, tolerance);
 }
 
