@@ -7,24 +7,38 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
+
+#include "hostapp/formats/host/Drawing.h"
 #include "hostapp/server/Desktop.h"
 #include "hostapp/paint/Painters.h"
 
 namespace {
 
-qh::TJson Symbol(int count) {
-  qh::TJson graphics = qh::TJson::array(), pins = qh::TJson::array();
+qh::TSymbol Symbol(int count) {
+  qh::TJson graphics = qh::TJson::array();
+  auto pins = std::make_shared<qh::TSymbolPins>();
   for (int i = 0; i < count; ++i) {
-    graphics.push_back({{"kind", "rectangle"}, {"x1", 0}, {"y1", -20 * i}, {"x2", 100}, {"y2", -20 * i - 10}});
-    pins.push_back({{"designator", std::to_string(i + 1)}, {"name", "P" + std::to_string(i + 1)}, {"x", 0},
-                    {"y", -20 * i - 5}, {"length", 30}, {"orientation", 2}});
+    qh::TSchGraphic box;
+    box.Kind = qh::ESchGraphic::Rectangle;
+    box.From = {0, -20.0 * i};
+    box.To = {100, -20.0 * i - 10};
+    graphics.push_back(qh::SchGraphicJson(box));
+    qh::TSymbolPin& pin = pins->Pins.emplace_back();
+    pin.Designator = std::to_string(i + 1);
+    pin.Name = "P" + std::to_string(i + 1);
+    pin.Place = qh::TSchPinPlace{0, -20LL * i - 5, 30, 2, "passive"};
   }
-  return {{"name", "BIG"}, {"pins", pins}, {"graphics", graphics}};
+  qh::TSymbol symbol;
+  symbol.Name = "BIG";
+  symbol.Pins = std::move(pins);
+  symbol.Graphics = std::make_shared<const qh::TJson>(std::move(graphics));
+  return symbol;
 }
 
 void PaintLargeSymbol(benchmark::State& state) {
   qh::EnsureDrawingApplication();
-  const qh::TJson symbol = Symbol(static_cast<int>(state.range(0)));
+  const qh::TSymbol symbol = Symbol(static_cast<int>(state.range(0)));
   QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     QPainter painter(&image);

@@ -8,8 +8,9 @@
 #include "hostapp/server/DesktopModule.h"
 #include "common/Files.h"
 #include "hostapp/formats/KicadLibraries.h"
-#include "hostapp/documents/PcbLibDocument.h"
-#include "hostapp/documents/SchLibDocument.h"
+#include "hostapp/formats/host/IntLibReader.h"
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/cli/Verbs.h"
 
 namespace qh {
@@ -104,41 +105,31 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-// The drawing is what the document readers read, the same ones show and
+// The drawing is what the library readers read, the same ones show and
 // the open documents use: a field they refuse is refused here with the
 // file, the line and the field named, and what they take is drawn.
-template <class Doc>
-TJson ReadDocument(const std::string& path, const std::string& text) {
-  return Doc::Load(path, text)->ToJson();
+TLibraryDrawings ReadSchematic(const std::string& text) { return {std::move(ReadSchLib(text).Components), {}}; }
+
+TLibraryDrawings ReadPcb(const std::string& text) { return {{}, std::move(ReadPcbLib(text).Footprints)}; }
+
+// An integrated library's components' symbols and its footprints.
+TLibraryDrawings ReadIntegrated(const std::string& text) {
+  TIntLibrary library = ReadIntLib(text);
+  TLibraryDrawings drawings{{}, std::move(library.Footprints)};
+  drawings.Symbols.reserve(library.Components.size());
+  for (TIntLibComponent& component : library.Components) drawings.Symbols.push_back(std::move(component.Symbol));
+  return drawings;
 }
 
-template <class Item>
-TJson ReadItems(const TJsonReader& root, const char* key) {
-  TJson items = TJson::array();
-  for (std::size_t i = 0, count = root.ArraySize(key); i < count; ++i)
-    items.push_back(Item::FromJson(root.Element(key, i))->ToJson());
-  return items;
-}
-
-// An integrated library's components and footprints, each read as its
-// library's reader reads it.
-TJson ReadIntegratedLibrary(const std::string&, const std::string& text) {
-  return ReadLibraryDocument(text, "quorhost.IntLib", [](const TJsonReader& root) {
-    return TJson{{"components", ReadItems<TSchComponent>(root, "components")},
-                 {"footprints", ReadItems<TPcbLibComponent>(root, "footprints")}};
-  });
-}
-
-using TDrawingReader = TJson (*)(const std::string&, const std::string&);
+using TDrawingReader = TLibraryDrawings (*)(const std::string& text);
 
 struct TDrawingKind {
   const char* Extension;
   TDrawingReader Read;
 };
 
-constexpr TDrawingKind cDrawingKinds[] = {{".SchLib", &ReadDocument<TSchLibDocument>},
-                                          {".PcbLib", &ReadDocument<TPcbLibDocument>},
-                                          {".IntLib", &ReadIntegratedLibrary}};
+constexpr TDrawingKind cDrawingKinds[] = {
+    {".SchLib", &ReadSchematic}, {".PcbLib", &ReadPcb}, {".IntLib", &ReadIntegrated}};
 
 // ext: the host kind the file reads as (a KiCad library's after its
 // conversion).
@@ -163,9 +154,9 @@ int VerbRender(const TGlobalOptions&, const std::vector<std::string>& args) {
     return 3;
   }
   const TDrawingReader read = ReaderFor(source.Extension, options.File);
-  TJson library;
+  TLibraryDrawings library;
   try {
-    library = read(options.File, source.Text);
+    library = read(source.Text);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", options.File.c_str(), e.what());
     return 3;

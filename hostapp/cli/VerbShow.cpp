@@ -1,10 +1,8 @@
 // quorhost show FILE: a short human summary of a library file.
 #include <cstdio>
-#include <filesystem>
 
 #include "common/Text.h"
 #include "hostapp/server/ExitStatus.h"
-#include "common/Files.h"
 #include "hostapp/formats/KicadLibraries.h"
 #include "hostapp/documents/PcbLibDocument.h"
 #include "hostapp/documents/SchLibDocument.h"
@@ -36,26 +34,21 @@ const TVerbHelp cShowHelp = {
 
 namespace {
 
+// The summary, and the details when asked for, of a library the document
+// reads.
 template <class Doc>
-std::string Summarize(const std::string& path, const std::string& text) {
-  return Doc::Load(path, text)->Summary();
+std::string Describe(const std::string& path, const std::string& text, bool details) {
+  const host::Ref<Doc> library = Doc::Load(path, text);
+  std::string out = library->Summary();
+  if (details) out += LibraryDetails(library->Values());
+  return out;
 }
 
-using TSummarizer = std::string (*)(const std::string&, const std::string&);
+using TDescriber = std::string (*)(const std::string& path, const std::string& text, bool details);
 
-TSummarizer SummarizerFor(const std::string& extension) {
-  if (quor::SameText(extension, ".SchLib")) return &Summarize<TSchLibDocument>;
-  if (quor::SameText(extension, ".PcbLib")) return &Summarize<TPcbLibDocument>;
-  return nullptr;
-}
-
-// Library packages and integrated libraries have summaries of their own.
-using TPackageShower = int (*)(const std::string&);
-
-TPackageShower PackageShowerFor(const std::string& path) {
-  const std::string ext = quor::ExtractFileExt(path);
-  if (quor::SameText(ext, ".LibPkg")) return &ShowLibPkg;
-  if (quor::SameText(ext, ".IntLib")) return &ShowIntLib;
+TDescriber DescriberFor(const std::string& extension) {
+  if (quor::SameText(extension, ".SchLib")) return &Describe<TSchLibDocument>;
+  if (quor::SameText(extension, ".PcbLib")) return &Describe<TPcbLibDocument>;
   return nullptr;
 }
 
@@ -74,12 +67,9 @@ TShowOptions ParseShowArgs(const std::vector<std::string>& args) {
   return options;
 }
 
-bool IsPcb3dLib(const std::string& path) { return quor::SameText(quor::ExtractFileExt(path), ".PCB3DLib"); }
-
-// The details come from the library's JSON, which the summary has already
-// found valid.
-int ShowLibrary(const std::string& path, bool details) {
-  if (KicadLibraryKind(path) == EKicadLibrary::None && !SummarizerFor(quor::ExtractFileExt(path)))
+int ShowLibrary(const TShowOptions& options) {
+  const std::string& path = options.File;
+  if (KicadLibraryKind(path) == EKicadLibrary::None && !DescriberFor(quor::ExtractFileExt(path)))
     throw EUsage{"show reads .SchLib, .PcbLib, .PCB3DLib, .LibPkg, .IntLib and KiCad libraries (.kicad_sym, "
                  ".kicad_mod, .pretty), not " + path};
   THostLibraryText library;
@@ -90,30 +80,40 @@ int ShowLibrary(const std::string& path, bool details) {
     return cExitFailure;
   }
   try {
-    std::fputs(SummarizerFor(library.Extension)(path, library.Text).c_str(), stdout);
+    std::fputs(DescriberFor(library.Extension)(path, library.Text, options.Details).c_str(), stdout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorhost: %s: %s\n", path.c_str(), e.what());
     return cExitFailure;
   }
-  if (details) std::fputs(LibraryDetails(TJson::parse(library.Text)).c_str(), stdout);
   return cExitOk;
+}
+
+// Library packages and 3D model libraries have summaries of their own, with
+// no details; integrated libraries have both of their own.
+using TShower = int (*)(const TShowOptions& options);
+
+struct TShownKind {
+  const char* Extension;
+  TShower Show;
+};
+
+constexpr TShownKind cShownKinds[] = {
+    {".PCB3DLib", [](const TShowOptions& options) { return ShowPcb3dLib(options.File); }},
+    {".LibPkg", [](const TShowOptions& options) { return ShowLibPkg(options.File); }},
+    {".IntLib", [](const TShowOptions& options) { return ShowIntLib(options.File, options.Details); }},
+};
+
+TShower ShowerFor(const std::string& path) {
+  for (const TShownKind& kind : cShownKinds)
+    if (quor::SameText(quor::ExtractFileExt(path), kind.Extension)) return kind.Show;
+  return &ShowLibrary;
 }
 
 }  // namespace
 
 int VerbShow(const TGlobalOptions&, const std::vector<std::string>& args) {
   const TShowOptions options = ParseShowArgs(args);
-  if (IsPcb3dLib(options.File)) return ShowPcb3dLib(options.File);
-  if (const TPackageShower show = PackageShowerFor(options.File)) {
-    const int status = show(options.File);
-    const bool parsed = !quor::SameText(quor::ExtractFileExt(options.File), ".LibPkg");
-    if (status != cExitOk || !options.Details || !parsed) return status;
-    std::string text;
-    if (!quor::ReadFileText(options.File, text)) return cExitFailure;
-    std::fputs(LibraryDetails(TJson::parse(text)).c_str(), stdout);
-    return cExitOk;
-  }
-  return ShowLibrary(options.File, options.Details);
+  return ShowerFor(options.File)(options);
 }
 
 }  // namespace qh

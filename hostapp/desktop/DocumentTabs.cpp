@@ -14,10 +14,11 @@
 
 #include "common/Text.h"
 #include "common/Files.h"
-#include "hostapp/formats/IntLibSources.h"
 #include "hostapp/formats/KicadLibraries.h"
-#include "hostapp/documents/PcbLibDocument.h"
-#include "hostapp/documents/SchLibDocument.h"
+#include "hostapp/formats/host/Drawing.h"
+#include "hostapp/formats/host/IntLibReader.h"
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/documents/ShowDetails.h"
 #include "hostapp/documents/ShowPackage.h"
 
@@ -27,30 +28,7 @@ namespace {
 
 constexpr int cNameColumnWidth = 220;
 
-// ---- lenient reads: details show what a file holds, whatever its types ----
-
-QString TextAt(const TJson& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  return QString::fromStdString(it->dump());
-}
-
-long long IntegerAt(const TJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_number() ? it->get<long long>() : 0;
-}
-
-bool FlagAt(const TJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
-const TJson& ListAt(const TJson& object, const char* key) {
-  static const TJson empty = TJson::array();
-  const auto it = object.find(key);
-  return it != object.end() && it->is_array() ? *it : empty;
-}
+QString QText(const std::string& text) { return QString::fromStdString(text); }
 
 // PCB lengths are in 1/10000 mil; details show millimetres.
 QString MmNumber(long long coord) {
@@ -79,107 +57,103 @@ QTreeWidgetItem* Row(QTreeWidgetItem* parent, const QString& name, const QString
   return row;
 }
 
-bool Holds(const QString& value, const QString& text) { return value.contains(text, Qt::CaseInsensitive); }
+bool Holds(const std::string& value, const QString& text) { return QText(value).contains(text, Qt::CaseInsensitive); }
 
-// Whether an item's name, description or one of its parameters holds text.
-bool ItemMatches(const TJson& item, const QString& text) {
-  if (Holds(TextAt(item, "name"), text) || Holds(TextAt(item, "description"), text)) return true;
-  for (const TJson& parameter : ListAt(item, "parameters"))
-    if (Holds(TextAt(parameter, "name"), text) || Holds(TextAt(parameter, "text"), text)) return true;
+// Whether a symbol's name, description or one of its parameters holds text.
+bool ItemMatches(const TSymbol& symbol, const QString& text) {
+  if (Holds(symbol.Name, text) || Holds(symbol.Description, text)) return true;
+  for (const auto& parameter : symbol.Parameters)
+    if (Holds(parameter->Name, text) || Holds(parameter->Text, text)) return true;
   return false;
 }
 
-void AddParameters(QTreeWidgetItem* parent, const TJson& owner) {
-  for (const TJson& parameter : ListAt(owner, "parameters")) {
-    const QString hidden = FlagAt(parameter, "hidden") ? QStringLiteral("  (hidden)") : QString();
-    Row(parent, TextAt(parameter, "name"), TextAt(parameter, "text") + hidden);
+bool ItemMatches(const TPcbFootprint& footprint, const QString& text) {
+  return Holds(footprint.Name, text) || Holds(footprint.Description, text);
+}
+
+void AddParameters(QTreeWidgetItem* parent, const TSymbolParameters& parameters) {
+  for (const auto& parameter : parameters) {
+    const QString hidden = parameter->Hidden ? QStringLiteral("  (hidden)") : QString();
+    Row(parent, QText(parameter->Name), QText(parameter->Text) + hidden);
   }
 }
 
-void AddComponentRows(QTreeWidget* tree, const TJson& component) {
+void AddComponentRows(QTreeWidget* tree, const TIntLibComponent& component) {
+  const TSymbol& symbol = component.Symbol;
   QTreeWidgetItem* section = Section(tree, QStringLiteral("Component"));
-  Row(section, QStringLiteral("Name"), TextAt(component, "name"));
-  if (const QString library = TextAt(component, "library"); !library.isEmpty())
-    Row(section, QStringLiteral("Library"), library);
+  Row(section, QStringLiteral("Name"), QText(symbol.Name));
+  if (!component.Library.empty()) Row(section, QStringLiteral("Library"), QText(component.Library));
   QStringList aliases;
-  for (const TJson& alias : ListAt(component, "aliases"))
-    aliases << (alias.is_string() ? QString::fromStdString(alias.get<std::string>()) : QString());
+  for (const std::string& alias : symbol.Aliases) aliases << QText(alias);
   if (!aliases.isEmpty()) Row(section, QStringLiteral("Aliases"), aliases.join(QStringLiteral(", ")));
-  Row(section, QStringLiteral("Description"), TextAt(component, "description"));
-  const TJson empty = TJson::object();
-  const auto designator = component.find("designator");
-  Row(section, QStringLiteral("Designator"),
-      TextAt(designator != component.end() && designator->is_object() ? *designator : empty, "text"));
-  const auto comment = component.find("comment");
-  Row(section, QStringLiteral("Comment"), TextAt(comment != component.end() && comment->is_object() ? *comment : empty, "text"));
+  Row(section, QStringLiteral("Description"), QText(symbol.Description));
+  Row(section, QStringLiteral("Designator"), QText(symbol.Designator.Text));
+  Row(section, QStringLiteral("Comment"), QText(symbol.Comment.Text));
 }
 
-void AddPinRows(QTreeWidget* tree, const TJson& component) {
-  const TJson& pins = ListAt(component, "pins");
+void AddPinRows(QTreeWidget* tree, const TSymbol& symbol) {
+  const std::vector<TSymbolPin>& pins = symbol.Pins->Pins;
   QTreeWidgetItem* section = Section(tree, QStringLiteral("Pins"), static_cast<int>(pins.size()));
-  for (const TJson& pin : pins) {
-    QTreeWidgetItem* row = Row(section, TextAt(pin, "designator"),
-                               QStringLiteral("%1 (%2)").arg(TextAt(pin, "name"), TextAt(pin, "electrical")));
-    AddParameters(row, pin);
+  for (const TSymbolPin& pin : pins) {
+    const QString electrical = QText(PinPlaceOf(pin).Electrical);
+    QTreeWidgetItem* row =
+        Row(section, QText(pin.Designator), QStringLiteral("%1 (%2)").arg(QText(pin.Name), electrical));
+    AddParameters(row, pin.Parameters);
   }
 }
 
-void AddImplementationRows(QTreeWidget* tree, const TJson& component) {
-  const TJson& implementations = ListAt(component, "implementations");
+void AddImplementationRows(QTreeWidget* tree, const TSymbol& symbol) {
+  const std::vector<TSymbolImplementation>& implementations = symbol.Implementations;
   QTreeWidgetItem* section = Section(tree, QStringLiteral("Models"), static_cast<int>(implementations.size()));
-  for (const TJson& model : implementations) {
-    QString value = TextAt(model, "modelName");
-    if (const QString description = TextAt(model, "description"); !description.isEmpty())
-      value += QStringLiteral(" - ") + description;
-    QTreeWidgetItem* row = Row(section, TextAt(model, "modelType"), value);
-    AddParameters(row, model);
-    for (const TJson& link : ListAt(model, "dataFileLinks"))
-      Row(row, QStringLiteral("Data file"), TextAt(link, "location"));
+  for (const TSymbolImplementation& model : implementations) {
+    QString value = QText(model.ModelName);
+    if (!model.Description.empty()) value += QStringLiteral(" - ") + QText(model.Description);
+    QTreeWidgetItem* row = Row(section, QText(model.ModelType), value);
+    AddParameters(row, model.Parameters);
+    for (const TDataFileLink& link : model.DataFileLinks) Row(row, QStringLiteral("Data file"), QText(link.Location));
   }
 }
 
 // An integrated library's models, each with the library it resolved to.
-void AddResolvedModelRows(QTreeWidget* tree, const TJson& component) {
-  const TJson& models = ListAt(component, "models");
-  QTreeWidgetItem* section = Section(tree, QStringLiteral("Models"), static_cast<int>(models.size()));
-  for (const TJson& model : models) {
-    const QString resolved = TextAt(model, "resolved");
-    Row(section, TextAt(model, "modelType"),
-        TextAt(model, "modelName") + QStringLiteral("  \u2192  ") +
-            (resolved.isEmpty() ? QStringLiteral("not resolved") : resolved));
+void AddResolvedModelRows(QTreeWidget* tree, const TIntLibComponent& component) {
+  QTreeWidgetItem* section = Section(tree, QStringLiteral("Models"), static_cast<int>(component.Models.size()));
+  for (const TResolvedModel& model : component.Models) {
+    const std::string resolved = model.Resolved.value_or(std::string());
+    Row(section, QText(model.ModelType),
+        QText(model.ModelName) + QStringLiteral("  \u2192  ") +
+            (resolved.empty() ? QStringLiteral("not resolved") : QText(resolved)));
   }
 }
 
-void AddSymbolDetails(QTreeWidget* tree, const TJson& component) {
+void AddSymbolDetails(QTreeWidget* tree, const TIntLibComponent& component, bool integrated) {
+  const TSymbol& symbol = component.Symbol;
   AddComponentRows(tree, component);
-  const TJson& parameters = ListAt(component, "parameters");
-  AddParameters(Section(tree, QStringLiteral("Parameters"), static_cast<int>(parameters.size())), component);
-  AddPinRows(tree, component);
-  if (component.contains("models"))
+  AddParameters(Section(tree, QStringLiteral("Parameters"), static_cast<int>(symbol.Parameters.size())),
+                symbol.Parameters);
+  AddPinRows(tree, symbol);
+  if (integrated)
     AddResolvedModelRows(tree, component);
   else
-    AddImplementationRows(tree, component);
+    AddImplementationRows(tree, symbol);
 }
 
-void AddFootprintDetails(QTreeWidget* tree, const TJson& footprint) {
+void AddFootprintDetails(QTreeWidget* tree, const TPcbFootprint& footprint) {
   QTreeWidgetItem* section = Section(tree, QStringLiteral("Footprint"));
-  Row(section, QStringLiteral("Name"), TextAt(footprint, "name"));
-  Row(section, QStringLiteral("Description"), TextAt(footprint, "description"));
-  Row(section, QStringLiteral("Height"), Mm(IntegerAt(footprint, "height")));
-  const TJson& pads = ListAt(footprint, "pads");
-  section = Section(tree, QStringLiteral("Pads"), static_cast<int>(pads.size()));
-  for (const TJson& pad : pads) {
+  Row(section, QStringLiteral("Name"), QText(footprint.Name));
+  Row(section, QStringLiteral("Description"), QText(footprint.Description));
+  Row(section, QStringLiteral("Height"), Mm(footprint.Height));
+  section = Section(tree, QStringLiteral("Pads"), static_cast<int>(footprint.Pads.size()));
+  for (const auto& pad : footprint.Pads) {
     QString value = QStringLiteral("%1 %2 x %3, %4, at (%5, %6) mm")
-                        .arg(TextAt(pad, "shape"), MmNumber(IntegerAt(pad, "sizeX")), Mm(IntegerAt(pad, "sizeY")),
-                             TextAt(pad, "layer"), MmNumber(IntegerAt(pad, "x")), MmNumber(IntegerAt(pad, "y")));
-    if (const long long hole = IntegerAt(pad, "hole"); hole > 0) value += QStringLiteral(", hole ") + Mm(hole);
-    Row(section, TextAt(pad, "designator"), value);
+                        .arg(QText(pad->Shape), MmNumber(pad->SizeX), Mm(pad->SizeY), QText(pad->Layer),
+                             MmNumber(pad->X), MmNumber(pad->Y));
+    if (pad->Hole > 0) value += QStringLiteral(", hole ") + Mm(pad->Hole);
+    Row(section, QText(pad->Designator), value);
   }
-  const TJson& bodies = ListAt(footprint, "bodies");
-  section = Section(tree, QStringLiteral("3D bodies"), static_cast<int>(bodies.size()));
-  for (const TJson& body : bodies)
-    Row(section, TextAt(body, "identifier"),
-        QStringLiteral("height %1, standoff %2").arg(Mm(IntegerAt(body, "height")), Mm(IntegerAt(body, "standoff"))));
+  section = Section(tree, QStringLiteral("3D bodies"), static_cast<int>(footprint.Bodies.size()));
+  for (const TPcbBody& body : footprint.Bodies)
+    Row(section, QText(body.Identifier),
+        QStringLiteral("height %1, standoff %2").arg(Mm(body.Height), Mm(body.Standoff)));
 }
 
 // An integrated library's component's PCB models, each with the index of
@@ -189,20 +163,19 @@ struct TFootprintChoice {
   int Footprint = -1;
 };
 
-int FootprintIndex(const TJson& footprints, const std::string& name) {
+int FootprintIndex(const std::vector<TPcbFootprint>& footprints, const std::string& name) {
   for (std::size_t i = 0; i < footprints.size(); ++i)
-    if (footprints[i].is_object() && quor::SameText(TextAt(footprints[i], "name").toStdString(), name))
-      return static_cast<int>(i);
+    if (quor::SameText(footprints[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
-std::vector<TFootprintChoice> FootprintChoices(const TJson& component, const TJson& footprints) {
+std::vector<TFootprintChoice> FootprintChoices(const TIntLibComponent& component,
+                                               const std::vector<TPcbFootprint>& footprints) {
   std::vector<TFootprintChoice> choices;
-  for (const TJson& model : ListAt(component, "models")) {
-    if (!quor::SameText(TextAt(model, "modelType").toStdString(), "PCBLIB")) continue;
-    const QString name = TextAt(model, "modelName");
-    const bool resolved = !TextAt(model, "resolved").isEmpty();
-    choices.push_back({name, resolved ? FootprintIndex(footprints, name.toStdString()) : -1});
+  for (const TResolvedModel& model : component.Models) {
+    if (!quor::SameText(model.ModelType, "PCBLIB")) continue;
+    const bool resolved = !model.Resolved.value_or(std::string()).empty();
+    choices.push_back({QText(model.ModelName), resolved ? FootprintIndex(footprints, model.ModelName) : -1});
   }
   return choices;
 }
@@ -227,19 +200,22 @@ QWidget* ControlAbove(QWidget* control, QWidget* below) {
 // ---- reading files ----
 
 TDocumentTab* SchLibTab(const QString& path, const std::string& text) {
-  TJson root = TSchLibDocument::Load(path.toStdString(), text)->ToJson();
-  return new TLibraryTab(path, QStringLiteral("SchLib"), {EPreviewKind::Symbol, std::move(root["components"]), {}});
+  TSchLibrary library = ReadSchLib(text);
+  TLibraryContent content;
+  content.Components.reserve(library.Components.size());
+  for (TSymbol& symbol : library.Components) content.Components.push_back({{}, std::move(symbol), {}});
+  return new TLibraryTab(path, QStringLiteral("SchLib"), std::move(content));
 }
 
 TDocumentTab* PcbLibTab(const QString& path, const std::string& text) {
-  TJson root = TPcbLibDocument::Load(path.toStdString(), text)->ToJson();
-  return new TLibraryTab(path, QStringLiteral("PcbLib"), {EPreviewKind::Footprint, std::move(root["footprints"]), {}});
+  return new TLibraryTab(path, QStringLiteral("PcbLib"),
+                         {EPreviewKind::Footprint, {}, std::move(ReadPcbLib(text).Footprints), false});
 }
 
 TDocumentTab* IntLibTab(const QString& path, const std::string& text) {
-  const TJson root = ParseLibraryJson(text, "quorhost.IntLib").Root;
+  TIntLibrary library = ReadIntLib(text);
   return new TLibraryTab(path, QStringLiteral("IntegratedLibrary"),
-                         {EPreviewKind::Symbol, ObjectsOf(root, "components", {}), ObjectsOf(root, "footprints", {})});
+                         {EPreviewKind::Symbol, std::move(library.Components), std::move(library.Footprints), true});
 }
 
 TDocumentTab* TextTab(const QString& path, const std::string& text) {
@@ -291,7 +267,7 @@ TDocumentTab* SummaryTab(const QString& path, const TSummaryKind& kind, QString&
 TLibraryTab::TLibraryTab(QString path, QString kind, TLibraryContent content)
     : TDocumentTab(std::move(path), std::move(kind)), content_(std::move(content)) {
   list_ = new QListWidget;
-  for (std::size_t i = 0; i < content_.Items.size(); ++i) AddListEntries(static_cast<int>(i));
+  for (std::size_t i = 0; i < ItemCount(); ++i) AddListEntries(static_cast<int>(i));
   details_ = new QTreeWidget;
   details_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
   details_->setUniformRowHeights(true);
@@ -322,10 +298,20 @@ QWidget* TLibraryTab::MakeItemPanel() {
   return ControlAbove(search_, list_);
 }
 
+std::size_t TLibraryTab::ItemCount() const {
+  return content_.ItemKind == EPreviewKind::Symbol ? content_.Components.size() : content_.Footprints.size();
+}
+
 void TLibraryTab::Search(const QString& text) {
   const QString wanted = text.trimmed();
-  for (int row = 0; row < list_->count(); ++row)
-    list_->item(row)->setHidden(!wanted.isEmpty() && !ItemMatches(content_.Items[static_cast<std::size_t>(row)], wanted));
+  const auto matches = [&](std::size_t index) {
+    if (content_.ItemKind == EPreviewKind::Symbol) return ItemMatches(content_.Components[index].Symbol, wanted);
+    return ItemMatches(content_.Footprints[index], wanted);
+  };
+  for (int row = 0; row < list_->count(); ++row) {
+    const auto index = static_cast<std::size_t>(list_->item(row)->data(cItemRole).toInt());
+    list_->item(row)->setHidden(!wanted.isEmpty() && !matches(index));
+  }
   // The first item shown is shown when the selected one went.
   if (list_->currentItem() && !list_->currentItem()->isHidden()) return;
   for (int row = 0; row < list_->count(); ++row)
@@ -334,7 +320,7 @@ void TLibraryTab::Search(const QString& text) {
 
 QWidget* TLibraryTab::MakePreviews() {
   preview_ = new TPreviewWidget(content_.ItemKind);
-  if (content_.Footprints.is_null()) return preview_;
+  if (!content_.Integrated) return preview_;
   footprintPreview_ = new TPreviewWidget(EPreviewKind::Footprint);
   footprintChoice_ = new QComboBox;
   footprintChoice_->setObjectName(QStringLiteral("Footprint_Combo"));
@@ -347,12 +333,14 @@ QWidget* TLibraryTab::MakePreviews() {
 }
 
 // Lists the component's footprints, the first that resolved previewed.
-void TLibraryTab::ShowFootprints(const TJson& component) {
+void TLibraryTab::ShowFootprints(const TIntLibComponent* component) {
   if (!footprintChoice_) return;
   const QSignalBlocker quiet(footprintChoice_);
   footprintChoice_->clear();
   int first = -1;
-  for (const TFootprintChoice& choice : FootprintChoices(component, content_.Footprints)) {
+  const std::vector<TFootprintChoice> choices =
+      component ? FootprintChoices(*component, content_.Footprints) : std::vector<TFootprintChoice>();
+  for (const TFootprintChoice& choice : choices) {
     const bool resolved = choice.Footprint >= 0;
     if (resolved && first < 0) first = footprintChoice_->count();
     footprintChoice_->addItem(resolved ? choice.Name : choice.Name + QStringLiteral(" (not resolved)"),
@@ -365,25 +353,25 @@ void TLibraryTab::ShowFootprints(const TJson& component) {
 
 void TLibraryTab::ShowFootprint(int choice) {
   const int index = choice >= 0 ? footprintChoice_->itemData(choice).toInt() : -1;
-  footprintPreview_->SetItem(index >= 0 ? content_.Footprints[static_cast<std::size_t>(index)] : TJson());
+  if (index < 0) return footprintPreview_->Clear();
+  footprintPreview_->SetFootprint(content_.Footprints[static_cast<std::size_t>(index)]);
 }
 
 // A component is listed under its name, then under each of its aliases,
 // which show the same component.
 void TLibraryTab::AddListEntries(int index) {
-  const TJson& item = content_.Items[static_cast<std::size_t>(index)];
-  const QString name = TextAt(item, "name");
+  const auto item = static_cast<std::size_t>(index);
+  const bool symbol = content_.ItemKind == EPreviewKind::Symbol;
+  const QString name = QText(symbol ? content_.Components[item].Symbol.Name : content_.Footprints[item].Name);
   auto add = [&](const QString& listed, const QString& text) {
     auto* entry = new QListWidgetItem(text, list_);
     entry->setData(cItemRole, index);
     entry->setData(cNameRole, listed);
   };
   add(name, name);
-  for (const TJson& alias : ListAt(item, "aliases"))
-    if (alias.is_string()) {
-      const QString aliasName = QString::fromStdString(alias.get<std::string>());
-      add(aliasName, QStringLiteral("%1 (alias of %2)").arg(aliasName, name));
-    }
+  if (!symbol) return;
+  for (const std::string& alias : content_.Components[item].Symbol.Aliases)
+    add(QText(alias), QStringLiteral("%1 (alias of %2)").arg(QText(alias), name));
 }
 
 bool TLibraryTab::Select(const QString& name) {
@@ -398,15 +386,19 @@ bool TLibraryTab::Select(const QString& name) {
 void TLibraryTab::ShowItem(int row) {
   details_->clear();
   const int index = row >= 0 && row < list_->count() ? list_->item(row)->data(cItemRole).toInt() : -1;
-  const bool valid = index >= 0 && static_cast<std::size_t>(index) < content_.Items.size();
-  const TJson item = valid ? content_.Items[static_cast<std::size_t>(index)] : TJson();
-  preview_->SetItem(item);
-  ShowFootprints(item);
-  if (!valid) return;
-  if (content_.ItemKind == EPreviewKind::Symbol)
-    AddSymbolDetails(details_, item);
-  else
-    AddFootprintDetails(details_, item);
+  const bool valid = index >= 0 && static_cast<std::size_t>(index) < ItemCount();
+  const bool symbol = content_.ItemKind == EPreviewKind::Symbol;
+  const TIntLibComponent* component = valid && symbol ? &content_.Components[static_cast<std::size_t>(index)] : nullptr;
+  ShowFootprints(component);
+  if (!valid) return preview_->Clear();
+  if (component) {
+    preview_->SetSymbol(component->Symbol);
+    AddSymbolDetails(details_, *component, content_.Integrated);
+  } else {
+    const TPcbFootprint& footprint = content_.Footprints[static_cast<std::size_t>(index)];
+    preview_->SetFootprint(footprint);
+    AddFootprintDetails(details_, footprint);
+  }
   details_->resizeColumnToContents(0);
   details_->setColumnWidth(0, std::min(details_->columnWidth(0), cNameColumnWidth));
 }

@@ -6,8 +6,10 @@
 // library package or 3D model library, and a read-only TEXT document.
 #include <QWidget>
 
-#include "hostapp/formats/Json.h"
+#include <vector>
+
 #include "hostapp/desktop/PreviewWidget.h"
+#include "hostapp/formats/host/IntLibValues.h"
 
 class QComboBox;
 class QLineEdit;
@@ -31,10 +33,13 @@ class TDocumentTab : public QWidget {
 
 struct TLibraryContent {
   EPreviewKind ItemKind = EPreviewKind::Symbol;
-  // The library's components or footprints (objects).
-  TJson Items = TJson::array();
-  // An integrated library's footprints, previewed beside each component.
-  TJson Footprints;
+  // The items of a schematic or integrated library: its symbols, each with
+  // the library it came from and its resolved models when integrated.
+  std::vector<TIntLibComponent> Components;
+  // The items of a PCB library; an integrated library's footprints,
+  // previewed beside each component.
+  std::vector<TPcbFootprint> Footprints;
+  bool Integrated = false;
 };
 
 class TLibraryTab final : public TDocumentTab {
@@ -64,7 +69,8 @@ class TLibraryTab final : public TDocumentTab {
   void AddListEntries(int index);
   QWidget* MakeItemPanel();
   void ShowItem(int row);
-  void ShowFootprints(const TJson& component);
+  std::size_t ItemCount() const;
+  void ShowFootprints(const TIntLibComponent* component);
   void ShowFootprint(int choice);
   void Search(const QString& text);
 

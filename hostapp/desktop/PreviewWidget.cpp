@@ -14,7 +14,7 @@ TPreviewWidget::TPreviewWidget(EPreviewKind kind, QWidget* parent) : QWidget(par
   PrepareZoomableView(*this);
 }
 
-void TPreviewWidget::SetItem(TJson item) {
+void TPreviewWidget::Show(TItem item) {
   item_ = std::move(item);
   zoom_.Fit();
   update();
@@ -31,15 +31,11 @@ bool TPreviewWidget::event(QEvent* event) {
 void TPreviewWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (!item_.is_object()) {
-    painter.fillRect(rect(), palette().base());
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nothing selected"));
-    return;
-  }
-  if (kind_ == EPreviewKind::Footprint) return PaintFootprintOnGrid(painter);
+  if (const TPcbFootprint* footprint = Footprint()) return PaintFootprintOnGrid(painter, *footprint);
   painter.fillRect(rect(), palette().base());
-  PaintSymbol(painter, zoom_.Apply(QRectF(rect())), item_);
+  if (const TSymbol* symbol = Symbol()) return PaintSymbol(painter, zoom_.Apply(QRectF(rect())), *symbol);
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nothing selected"));
 }
 
 namespace {
@@ -56,17 +52,18 @@ TPaintOptions FootprintOptions() {
 
 QTransform TPreviewWidget::ToWidget() const {
   const QRectF area = zoom_.Apply(QRectF(rect()));
-  if (kind_ == EPreviewKind::Symbol) return SymbolTransform(area, item_);
-  return FootprintTransform(area, item_, FootprintOptions());
+  if (const TSymbol* symbol = Symbol()) return SymbolTransform(area, *symbol);
+  if (const TPcbFootprint* footprint = Footprint()) return FootprintTransform(area, *footprint, FootprintOptions());
+  return {};
 }
 
 // The board's colour fills the whole view, under the grid, at any zoom.
-void TPreviewWidget::PaintFootprintOnGrid(QPainter& painter) const {
+void TPreviewWidget::PaintFootprintOnGrid(QPainter& painter, const TPcbFootprint& footprint) const {
   const QRectF view(rect());
   painter.fillRect(view, QColor::fromRgb(cFootprintBackground));
-  const QTransform toWidget = ToWidget();
+  const QTransform toWidget = FootprintTransform(zoom_.Apply(view), footprint, FootprintOptions());
   PaintGrid(painter, view, toWidget, cFootprintUnitsPerMm);
-  PaintFootprint(painter, zoom_.Apply(view), item_, FootprintOptions());
+  PaintFootprint(painter, zoom_.Apply(view), footprint, FootprintOptions());
   const double pixelsPerMm = std::sqrt(std::abs(toWidget.determinant())) * cFootprintUnitsPerMm;
   PaintScaleBar(painter, ScaleBarFor(view, pixelsPerMm));
 }

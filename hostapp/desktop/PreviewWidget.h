@@ -4,7 +4,10 @@
 // millimetre grid with a scale bar.
 #include <QWidget>
 
-#include "hostapp/formats/Json.h"
+#include <variant>
+
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 #include "hostapp/paint/ViewZoom.h"
 
 namespace qh {
@@ -15,9 +18,13 @@ class TPreviewWidget final : public QWidget {
  public:
   explicit TPreviewWidget(EPreviewKind kind, QWidget* parent = nullptr);
 
-  // item: a component or footprint object; null shows an empty preview.
-  void SetItem(TJson item);
-  const TJson& Item() const { return item_; }
+  // Each shows its item fitted; Clear shows an empty preview.
+  void SetSymbol(TSymbol symbol) { Show(std::move(symbol)); }
+  void SetFootprint(TPcbFootprint footprint) { Show(std::move(footprint)); }
+  void Clear() { Show(std::monostate()); }
+  // What it shows; nullptr when it shows none.
+  const TSymbol* Symbol() const { return std::get_if<TSymbol>(&item_); }
+  const TPcbFootprint* Footprint() const { return std::get_if<TPcbFootprint>(&item_); }
   EPreviewKind Kind() const { return kind_; }
   const TViewZoom& Zoom() const { return zoom_; }
   QSize sizeHint() const override { return {360, 320}; }
@@ -29,10 +36,12 @@ class TPreviewWidget final : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void PaintFootprintOnGrid(QPainter& painter) const;
+  using TItem = std::variant<std::monostate, TSymbol, TPcbFootprint>;
+  void Show(TItem item);
+  void PaintFootprintOnGrid(QPainter& painter, const TPcbFootprint& footprint) const;
 
   EPreviewKind kind_;
-  TJson item_;
+  TItem item_;
   TViewZoom zoom_;
 };
 

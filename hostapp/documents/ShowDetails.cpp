@@ -5,84 +5,86 @@
 
 #include "hostapp/server/ExitStatus.h"
 #include "common/Text.h"
+#include "hostapp/formats/host/Drawing.h"
 
 namespace qh {
 
 namespace {
 
-std::string Text(const TJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-long long Number(const TJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_number() ? it->get<long long>() : 0;
-}
-
 // Host units of 1/10000 mil in millimetres.
 double Millimetres(long long units) { return static_cast<double>(units) * 0.0254 / 10000.0; }
 
-std::string ParameterLines(const TJson& parameters, const char* indent) {
+std::string ParameterLines(const TSymbolParameters& parameters, const char* indent) {
   std::string out;
-  for (const TJson& p : parameters)
-    out += quor::Format("%sparameter %s = %s\n", indent, Text(p, "name").c_str(), Text(p, "text").c_str());
+  for (const auto& p : parameters)
+    out += quor::Format("%sparameter %s = %s\n", indent, p->Name.c_str(), p->Text.c_str());
   return out;
 }
 
-std::string PinLines(const TJson& pins) {
+std::string PinLines(const std::vector<TSymbolPin>& pins) {
   std::string out;
-  for (const TJson& pin : pins)
-    out += quor::Format("    pin %s \"%s\" %s at (%lld, %lld)\n", Text(pin, "designator").c_str(),
-                        Text(pin, "name").c_str(), Text(pin, "electrical").c_str(), Number(pin, "x"),
-                        Number(pin, "y"));
-  return out;
-}
-
-std::string ModelLines(const TJson& implementations) {
-  std::string out;
-  for (const TJson& model : implementations) {
-    out += quor::Format("    model %s %s \"%s\"\n", Text(model, "modelType").c_str(), Text(model, "modelName").c_str(),
-                        Text(model, "description").c_str());
-    out += ParameterLines(model.value("parameters", TJson::array()), "      ");
-    for (const TJson& link : model.value("dataFileLinks", TJson::array()))
-      out += quor::Format("      data file %s (%s %s)\n", Text(link, "location").c_str(), Text(link, "fileKind").c_str(),
-                          Text(link, "entityName").c_str());
+  for (const TSymbolPin& pin : pins) {
+    const TSchPinPlace place = PinPlaceOf(pin);
+    out += quor::Format("    pin %s \"%s\" %s at (%lld, %lld)\n", pin.Designator.c_str(), pin.Name.c_str(),
+                        place.Electrical.c_str(), place.X, place.Y);
   }
   return out;
 }
 
-// The names a component is published under besides its own.
-std::string AliasLines(const TJson& component) {
+std::string ModelLines(const std::vector<TSymbolImplementation>& implementations) {
   std::string out;
-  for (const TJson& alias : component.value("aliases", TJson::array()))
-    if (alias.is_string()) out += "    alias " + alias.get<std::string>() + "\n";
+  for (const TSymbolImplementation& model : implementations) {
+    out += quor::Format("    model %s %s \"%s\"\n", model.ModelType.c_str(), model.ModelName.c_str(),
+                        model.Description.c_str());
+    out += ParameterLines(model.Parameters, "      ");
+    for (const TDataFileLink& link : model.DataFileLinks)
+      out += quor::Format("      data file %s (%s %s)\n", link.Location.c_str(), link.FileKind.c_str(),
+                          link.EntityName.c_str());
+  }
   return out;
 }
 
-std::string ComponentDetails(const TJson& component) {
-  return "  " + Text(component, "name") + "\n" + AliasLines(component) + ParameterLines(component.value("parameters", TJson::array()), "    ") +
-         PinLines(component.value("pins", TJson::array())) +
-         ModelLines(component.value("implementations", TJson::array()));
+// The names a symbol is published under besides its own.
+std::string AliasLines(const TSymbol& symbol) {
+  std::string out;
+  for (const std::string& alias : symbol.Aliases) out += "    alias " + alias + "\n";
+  return out;
 }
 
-std::string FootprintDetails(const TJson& footprint) {
-  std::string out = "  " + Text(footprint, "name") + "\n";
-  for (const TJson& pad : footprint.value("pads", TJson::array()))
+std::string SymbolDetails(const TSymbol& symbol) {
+  return "  " + symbol.Name + "\n" + AliasLines(symbol) + ParameterLines(symbol.Parameters, "    ") +
+         PinLines(symbol.Pins->Pins) + ModelLines(symbol.Implementations);
+}
+
+std::string FootprintDetails(const TPcbFootprint& footprint) {
+  std::string out = "  " + footprint.Name + "\n";
+  for (const auto& pad : footprint.Pads)
     out += quor::Format("    pad %s at (%.4f, %.4f) mm, %.4f x %.4f mm %s on %s, hole %.4f mm\n",
-                        Text(pad, "designator").c_str(), Millimetres(Number(pad, "x")), Millimetres(Number(pad, "y")),
-                        Millimetres(Number(pad, "sizeX")), Millimetres(Number(pad, "sizeY")),
-                        Text(pad, "shape").c_str(), Text(pad, "layer").c_str(), Millimetres(Number(pad, "hole")));
+                        pad->Designator.c_str(), Millimetres(pad->X), Millimetres(pad->Y), Millimetres(pad->SizeX),
+                        Millimetres(pad->SizeY), pad->Shape.c_str(), pad->Layer.c_str(), Millimetres(pad->Hole));
+  return out;
+}
+
+std::string FootprintsDetails(const std::vector<TPcbFootprint>& footprints) {
+  std::string out;
+  for (const TPcbFootprint& footprint : footprints) out += FootprintDetails(footprint);
   return out;
 }
 
 }  // namespace
 
-std::string LibraryDetails(const TJson& library) {
+std::string LibraryDetails(const TSchLibrary& library) {
   std::string out;
-  for (const TJson& component : library.value("components", TJson::array())) out += ComponentDetails(component);
-  for (const TJson& footprint : library.value("footprints", TJson::array())) out += FootprintDetails(footprint);
+  for (const TSymbol& symbol : library.Components) out += SymbolDetails(symbol);
   return out;
+}
+
+std::string LibraryDetails(const TPcbLibrary& library) { return FootprintsDetails(library.Footprints); }
+
+std::string LibraryDetails(const TIntLibrary& library) {
+  std::string out;
+  for (const TIntLibComponent& component : library.Components) out += SymbolDetails(component.Symbol);
+  return out + FootprintsDetails(library.Footprints);
 }
 
 std::string Pcb3dLibSummary(const std::string& path, std::string& problem) {

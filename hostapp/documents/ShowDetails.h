@@ -3,13 +3,17 @@
 // the summary of 3D model libraries, which the host carries unparsed.
 #include <string>
 
-#include "hostapp/formats/Json.h"
+#include "hostapp/formats/host/IntLibValues.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 namespace qh {
 
-// Every component's parameters with their values, pins and model links,
-// and every footprint's pads, of a .SchLib, .PcbLib or .IntLib document.
-std::string LibraryDetails(const TJson& library);
+// Every symbol's parameters with their values, pins and model links, and
+// every footprint's pads, of a schematic, PCB or integrated library.
+std::string LibraryDetails(const TSchLibrary& library);
+std::string LibraryDetails(const TPcbLibrary& library);
+std::string LibraryDetails(const TIntLibrary& library);
 
 // The exit status; the reason on standard error when the file cannot be read.
 int ShowPcb3dLib(const std::string& path);

@@ -4,8 +4,10 @@
 
 #include "common/Text.h"
 #include "hostapp/server/ExitStatus.h"
+#include "hostapp/documents/ShowDetails.h"
 #include "hostapp/formats/IntLibSources.h"
 #include "hostapp/formats/Package.h"
+#include "hostapp/formats/host/IntLibReader.h"
 
 namespace qh {
 
@@ -31,68 +33,50 @@ std::string PackageSummary(const TPackageFile& package) {
   return out;
 }
 
-std::string ModelLine(const TOrderedJson& model, const std::string& pointer) {
-  const auto resolved = model.find("resolved");
-  const bool found = resolved != model.end() && resolved->is_string();
-  return "    " + TextOf(model, "modelType", pointer) + " " + TextOf(model, "modelName", pointer) + " -> " +
-         (found ? resolved->get<std::string>() : std::string("(not resolved)")) + "\n";
+std::string ModelLine(const TResolvedModel& model) {
+  return "    " + model.ModelType + " " + model.ModelName + " -> " + model.Resolved.value_or("(not resolved)") + "\n";
 }
 
 // "  aliases: A, B" for a component published under further names.
-std::string AliasesText(const TOrderedJson& component) {
-  const auto aliases = component.find("aliases");
-  if (aliases == component.end() || !aliases->is_array() || aliases->empty()) return {};
+std::string AliasesText(const TSymbol& symbol) {
   std::string out;
-  for (const TOrderedJson& alias : *aliases)
-    if (alias.is_string()) out += (out.empty() ? "  aliases: " : ", ") + alias.get<std::string>();
+  for (const std::string& alias : symbol.Aliases) out += (out.empty() ? "  aliases: " : ", ") + alias;
   return out;
 }
 
-std::size_t AliasCount(const TOrderedJson& components) {
+std::size_t AliasCount(const std::vector<TIntLibComponent>& components) {
   std::size_t count = 0;
-  for (const TOrderedJson& component : components) {
-    const auto aliases = component.find("aliases");
-    if (aliases != component.end() && aliases->is_array()) count += aliases->size();
-  }
+  for (const TIntLibComponent& component : components) count += component.Symbol.Aliases.size();
   return count;
 }
 
-std::string ComponentsSummary(const TOrderedJson& components) {
+std::string ComponentsSummary(const std::vector<TIntLibComponent>& components) {
   const std::size_t aliases = AliasCount(components);
   std::string out = quor::Format("Components: %zu", components.size());
   if (aliases) out += quor::Format(", aliases: %zu", aliases);
   out += "\n";
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string pointer = "/components/" + std::to_string(i);
-    out += "  " + TextOf(components[i], "library", pointer) + " / " + TextOf(components[i], "name", pointer) +
-           AliasesText(components[i]) + "\n";
-    const TOrderedJson& models = ObjectsOf(components[i], "models", pointer);
-    for (std::size_t m = 0; m < models.size(); ++m)
-      out += ModelLine(models[m], pointer + "/models/" + std::to_string(m));
+  for (const TIntLibComponent& component : components) {
+    out += "  " + component.Library + " / " + component.Symbol.Name + AliasesText(component.Symbol) + "\n";
+    for (const TResolvedModel& model : component.Models) out += ModelLine(model);
   }
   return out;
 }
 
-std::string FootprintsSummary(const TOrderedJson& footprints) {
+std::string FootprintsSummary(const std::vector<TPcbFootprint>& footprints) {
   std::string out = quor::Format("Footprints: %zu\n", footprints.size());
-  for (std::size_t i = 0; i < footprints.size(); ++i)
-    out += "  " + TextOf(footprints[i], "name", "/footprints/" + std::to_string(i)) + "\n";
+  for (const TPcbFootprint& footprint : footprints) out += "  " + footprint.Name + "\n";
   return out;
 }
 
-std::string FilesSummary(const TOrderedJson& files) {
+std::string FilesSummary(const std::vector<TIntLibFile>& files) {
   std::string out = quor::Format("Files: %zu\n", files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string pointer = "/files/" + std::to_string(i);
-    out += "  " + TextOf(files[i], "path", pointer) + " (" + TextOf(files[i], "kind", pointer) + ")\n";
-  }
+  for (const TIntLibFile& file : files) out += "  " + file.Path + " (" + file.Kind + ")\n";
   return out;
 }
 
-std::string IntLibSummary(const std::string& path, const TOrderedJson& root) {
-  return "Integrated library: " + path + "\n" + "Package: " + TextOf(root, "package", {}) + "\n" +
-         ComponentsSummary(ObjectsOf(root, "components", {})) + FootprintsSummary(ObjectsOf(root, "footprints", {})) +
-         FilesSummary(ObjectsOf(root, "files", {}));
+std::string IntLibSummary(const std::string& path, const TIntLibrary& library) {
+  return "Integrated library: " + path + "\n" + "Package: " + library.Package + "\n" +
+         ComponentsSummary(library.Components) + FootprintsSummary(library.Footprints) + FilesSummary(library.Files);
 }
 
 }  // namespace
@@ -111,14 +95,16 @@ int ShowLibPkg(const std::string& path) {
   return cExitOk;
 }
 
-int ShowIntLib(const std::string& path) {
-  std::string summary;
+int ShowIntLib(const std::string& path, bool details) {
+  std::string out;
   try {
-    summary = IntLibSummary(path, ReadLibraryJson(path, "quorhost.IntLib", "components"));
-  } catch (const ELibrarySource& problem) {
+    const TIntLibrary library = ReadIntLib(ReadLibraryText(path));
+    out = IntLibSummary(path, library);
+    if (details) out += LibraryDetails(library);
+  } catch (const std::runtime_error& problem) {  // unreadable or invalid
     return CannotShow(path, problem.what());
   }
-  std::fputs(summary.c_str(), stdout);
+  std::fputs(out.c_str(), stdout);
   return cExitOk;
 }
 

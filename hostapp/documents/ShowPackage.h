@@ -10,6 +10,7 @@ int ShowLibPkg(const std::string& path);
 // The summary ShowLibPkg prints; empty, with problem set, when the package
 // cannot be read. The host window shows it too.
 std::string LibPkgSummary(const std::string& path, std::string& problem);
-int ShowIntLib(const std::string& path);
+// With details, every component's and footprint's as LibraryDetails gives them.
+int ShowIntLib(const std::string& path, bool details = false);
 
 }  // namespace qh

@@ -5,12 +5,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include "common/Text.h"
 #include "hostapp/server/Host.h"
 #include "common/Files.h"
 #include "hostapp/documents/JsonDocument.h"
 #include "hostapp/documents/PcbLibDocument.h"
 #include "hostapp/documents/SchObjects.h"
+#include "hostapp/formats/host/PcbLibReader.h"
 #include "hostapp/paint/Application.h"
 #include "hostapp/paint/Painters.h"
 #include "hostapp/paint/ViewZoom.h"
@@ -19,28 +22,29 @@ namespace qh {
 
 namespace {
 
-using TPaintFunction = void (*)(QPainter&, const QRectF&, const TJson&, const TPaintOptions&);
-
-// Paints a snapshot of one symbol or footprint, or only its background
-// while it shows nothing.
+// Paints a snapshot of one symbol or footprint (Item), or only its
+// background while it shows nothing.
+template <class Item>
 class TPainterWidget final : public QWidget {
  public:
+  using TPaintFunction = void (*)(QPainter&, const QRectF&, const Item&, const TPaintOptions&);
+
   TPainterWidget(TPaintFunction paint, QRgb background) : paint_(paint), background_(background) {
     setMinimumSize(120, 90);
     PrepareZoomableView(*this);
   }
 
-  void Show(TJson item) {
+  void Show(Item item) {
     item_ = std::move(item);
     zoom_.Fit();
   }
-  void Clear() { item_ = nullptr; }
+  void Clear() { item_.reset(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(background_));
-    if (!item_.is_null()) paint_(painter, zoom_.Apply(QRectF(rect())), item_, TPaintOptions{});
+    if (item_) paint_(painter, zoom_.Apply(QRectF(rect())), *item_, TPaintOptions{});
   }
   bool event(QEvent* event) override {
     if (!zoom_.Handle(*event, *this)) return QWidget::event(event);
@@ -51,17 +55,19 @@ class TPainterWidget final : public QWidget {
  private:
   TPaintFunction paint_;
   QRgb background_;
-  TJson item_;
+  std::optional<Item> item_;
   TViewZoom zoom_;
 };
 
 // A host form owning its widget. The container that embeds the widget
 // hands it back before it goes; should anything else delete it, the guard
 // notices and it is not deleted twice.
-template <class Interface>
+template <class Interface, class Item>
 class TPainterForm : public host::Object<Interface> {
  public:
-  TPainterForm(TPaintFunction paint, QRgb background) : widget_(new TPainterWidget(paint, background)) {}
+  using TWidget = TPainterWidget<Item>;
+
+  TPainterForm(typename TWidget::TPaintFunction paint, QRgb background) : widget_(new TWidget(paint, background)) {}
   ~TPainterForm() override { delete widget_.data(); }
   TPainterForm(const TPainterForm&) = delete;
   TPainterForm& operator=(const TPainterForm&) = delete;
@@ -70,7 +76,7 @@ class TPainterForm : public host::Object<Interface> {
     widget = widget_.data();
     return widget ? host::S_Ok : host::E_Fail;
   }
-  TPainterWidget* Widget() const { return widget_.data(); }
+  TWidget* Widget() const { return widget_.data(); }
 
  protected:
   void Redraw(bool now) {
@@ -82,33 +88,33 @@ class TPainterForm : public host::Object<Interface> {
   }
 
  private:
-  QPointer<TPainterWidget> widget_;
+  QPointer<TWidget> widget_;
 };
 
-class TComponentPainterView final : public TPainterForm<host::IComponentPainterView> {
+class TComponentPainterView final : public TPainterForm<host::IComponentPainterView, TSymbol> {
  public:
   TComponentPainterView() : TPainterForm(&PaintSymbol, cSymbolBackground) {}
 
-  // Only the host's own components can be shown: their JSON is the drawing.
+  // Only the host's own components can be shown: their values are the drawing.
   host::HResult ShowComponent(host::ISch_Component* component, bool redraw) override {
     auto* own = dynamic_cast<TSchComponent*>(component);
     if (!own || !Widget()) return host::E_Fail;
-    Widget()->Show(own->ToJson());
+    Widget()->Show(own->Values());
     Redraw(redraw);
     return host::S_Ok;
   }
 };
 
-class TFootprintPainter final : public TPainterForm<host::IExternalForm> {
+class TFootprintPainter final : public TPainterForm<host::IExternalForm, TPcbFootprint> {
  public:
   TFootprintPainter() : TPainterForm(&PaintFootprint, cFootprintBackground) {}
 
   // A footprint that was not found leaves the painter empty.
-  host::HResult Show(TJson footprint) {
+  host::HResult Show(std::optional<TPcbFootprint> footprint) {
     if (!Widget()) return host::E_Fail;
-    const bool found = !footprint.is_null();
+    const bool found = footprint.has_value();
     if (found)
-      Widget()->Show(std::move(footprint));
+      Widget()->Show(std::move(*footprint));
     else
       Widget()->Clear();
     Redraw(true);
@@ -116,31 +122,28 @@ class TFootprintPainter final : public TPainterForm<host::IExternalForm> {
   }
 };
 
-// The first footprint of a library file's root named name.
-TJson FirstNamed(const TJson& root, const std::string& name) {
-  const auto footprints = root.find("footprints");
-  if (footprints == root.end() || !footprints->is_array()) return nullptr;
-  for (const TJson& footprint : *footprints)
-    if (footprint.is_object() && quor::SameText(footprint.value("name", std::string()), name)) return footprint;
-  return nullptr;
+// The first footprint named name of a library.
+std::optional<TPcbFootprint> FirstNamed(TPcbLibrary library, const std::string& name) {
+  for (TPcbFootprint& footprint : library.Footprints)
+    if (quor::SameText(footprint.Name, name)) return std::move(footprint);
+  return std::nullopt;
 }
 
 // The footprint as the open document holds it (with unsaved edits), else
-// as the library file holds it; null when neither has it.
-TJson FindFootprint(const std::string& name, const std::string& libraryPath) {
+// as the library file holds it; none when neither has it.
+std::optional<TPcbFootprint> FindFootprint(const std::string& name, const std::string& libraryPath) {
   const host::Ref<host::IServerDocument> open = FindOpenDocument(TheHost().Client(), libraryPath);
   if (auto* library = dynamic_cast<TPcbLibDocument*>(open.Get())) {
     for (const auto& footprint : library->Footprints())
-      if (quor::SameText(footprint->Name(), name)) return footprint->ToJson();
-    return nullptr;
+      if (quor::SameText(footprint->Name(), name)) return footprint->Values();
+    return std::nullopt;
   }
   std::string text;
-  if (!quor::ReadFileText(libraryPath, text)) return nullptr;
+  if (!quor::ReadFileText(libraryPath, text)) return std::nullopt;
   try {
-    const TJsonText parsed = ParseLibraryJson(text, "quorhost.PcbLib");
-    return FirstNamed(parsed.Root, name);
+    return FirstNamed(ReadPcbLib(text), name);
   } catch (const EJsonFormat&) {
-    return nullptr;
+    return std::nullopt;
   }
 }
 

@@ -9,49 +9,16 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "hostapp/formats/host/Drawing.h"
 #include "hostapp/paint/OutlineHits.h"
 
 namespace qh {
 
 namespace {
 
-// ---------------------------------------------------------------- reading fields
-
-// A missing or mistyped drawing field reads as its fallback, so that a
-// hand-edited file still draws what it can.
-double Num(const TJson& object, const char* key, double fallback = 0) {
-  if (!object.is_object()) return fallback;
-  const auto it = object.find(key);
-  return it != object.end() && it->is_number() ? it->get<double>() : fallback;
-}
-
-std::string Str(const TJson& object, const char* key) {
-  if (!object.is_object()) return {};
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool Flag(const TJson& object, const char* key, bool fallback) {
-  if (!object.is_object()) return fallback;
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-
-const TJson& Member(const TJson& object, const char* key) {
-  static const TJson none;
-  if (!object.is_object()) return none;
-  const auto it = object.find(key);
-  return it != object.end() ? *it : none;
-}
-
-const TJson& List(const TJson& object, const char* key) {
-  static const TJson empty = TJson::array();
-  if (!object.is_object()) return empty;
-  const auto it = object.find(key);
-  return it != object.end() && it->is_array() ? *it : empty;
-}
-
 QString QText(const std::string& text) { return QString::fromStdString(text); }
+
+QPointF Point(TDrawPoint point) { return QPointF(point.X, point.Y); }
 
 // ---------------------------------------------------------------- scene
 
@@ -210,22 +177,19 @@ QRectF Inset(const QRectF& target, double margin) {
 
 // A counter-clockwise arc in file coordinates (y up): Qt counts angles
 // the other way round in its own y-down frame.
-QPainterPath ArcPath(const TJson& arc) {
-  const QPointF centre(Num(arc, "x"), Num(arc, "y"));
-  const double radius = Num(arc, "radius");
-  const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-  const double start = Num(arc, "startAngle");
-  double sweep = std::fmod(Num(arc, "endAngle", 360) - start, 360.0);
+QPainterPath ArcPath(TDrawPoint centre, double radius, double startAngle, double endAngle) {
+  const QRectF box(centre.X - radius, centre.Y - radius, 2 * radius, 2 * radius);
+  double sweep = std::fmod(endAngle - startAngle, 360.0);
   if (sweep <= 0) sweep += 360;
   QPainterPath path;
-  path.arcMoveTo(box, -start);
-  path.arcTo(box, -start, -sweep);
+  path.arcMoveTo(box, -startAngle);
+  path.arcTo(box, -startAngle, -sweep);
   return path;
 }
 
-QPainterPath LinePath(const TJson& line) {
-  QPainterPath path(QPointF(Num(line, "x1"), Num(line, "y1")));
-  path.lineTo(Num(line, "x2"), Num(line, "y2"));
+QPainterPath LinePath(TDrawPoint from, TDrawPoint to) {
+  QPainterPath path(Point(from));
+  path.lineTo(Point(to));
   return path;
 }
 
@@ -251,38 +215,44 @@ constexpr double cEndMarkRadius = 1.2;
 // Small symbols are not blown up beyond 3 pixels per 1/100 inch.
 constexpr double cSymbolMaxScale = 3;
 
-QRectF RectangleOf(const TJson& graphic) {
-  return QRectF(QPointF(Num(graphic, "x1"), Num(graphic, "y1")), QPointF(Num(graphic, "x2"), Num(graphic, "y2")))
-      .normalized();
-}
+QRectF RectangleOf(const TSchGraphic& graphic) { return QRectF(Point(graphic.From), Point(graphic.To)).normalized(); }
 
-void AddGraphic(TScene& scene, const TJson& graphic) {
-  const std::string kind = Str(graphic, "kind");
-  const double width = Num(graphic, "lineWidth", 1);
-  if (kind == "rectangle") {
-    QPainterPath path;
-    path.addRect(RectangleOf(graphic));
-    scene.Add(TShape{path, cBodyLine, width, Flag(graphic, "filled", true) ? cBodyFill : QColor()});
-  } else if (kind == "line") {
-    scene.Add(TShape{LinePath(graphic), cGraphicLine, width, {}});
-  } else if (kind == "polyline") {
-    QPolygonF points;
-    for (const TJson& point : List(graphic, "points")) points << QPointF(Num(point, "x"), Num(point, "y"));
-    QPainterPath path;
-    path.addPolygon(points);
-    scene.Add(TShape{path, cGraphicLine, width, {}});
-  } else if (kind == "arc") {
-    scene.Add(TShape{ArcPath(graphic), cGraphicLine, width, {}});
-  } else if (kind == "text") {
-    scene.Add(TLabel{QText(Str(graphic, "text")), QPointF(Num(graphic, "x"), Num(graphic, "y")),
-                     Num(graphic, "height", cDefaultTextHeight), Qt::AlignLeft | Qt::AlignVCenter, 0,
-                     cGraphicText});
+void AddGraphic(TScene& scene, const TSchGraphic& graphic) {
+  const double width = graphic.LineWidth;
+  switch (graphic.Kind) {
+    case ESchGraphic::Rectangle: {
+      QPainterPath path;
+      path.addRect(RectangleOf(graphic));
+      scene.Add(TShape{path, cBodyLine, width, graphic.Filled ? cBodyFill : QColor()});
+      break;
+    }
+    case ESchGraphic::Line:
+      scene.Add(TShape{LinePath(graphic.From, graphic.To), cGraphicLine, width, {}});
+      break;
+    case ESchGraphic::Polyline: {
+      QPolygonF points;
+      for (const TDrawPoint& point : graphic.Points) points << Point(point);
+      QPainterPath path;
+      path.addPolygon(points);
+      scene.Add(TShape{path, cGraphicLine, width, {}});
+      break;
+    }
+    case ESchGraphic::Arc:
+      scene.Add(
+          TShape{ArcPath(graphic.At, graphic.Radius, graphic.StartAngle, graphic.EndAngle), cGraphicLine, width, {}});
+      break;
+    case ESchGraphic::Text:
+      scene.Add(TLabel{QText(graphic.Text), Point(graphic.At), graphic.Height, Qt::AlignLeft | Qt::AlignVCenter, 0,
+                       cGraphicText});
+      break;
+    case ESchGraphic::Other:
+      break;
   }
 }
 
 // Orientation counts quarter turns counter-clockwise from pointing right.
-QPointF PinDirection(const TJson& pin) {
-  switch (((static_cast<int>(Num(pin, "orientation")) % 4) + 4) % 4) {
+QPointF PinDirection(const TSchPinPlace& place) {
+  switch (((place.Orientation % 4) + 4) % 4) {
     case 1:
       return {0, 1};
     case 2:
@@ -298,21 +268,25 @@ QPointF PinDirection(const TJson& pin) {
 // symbols drawn from lines (op-amps, gates, diodes) say with their
 // graphics what each pin is, as EDA libraries draw them. A name that only
 // repeats the designator says nothing.
-bool ShowsName(const TJson& pin, bool meetsBox) {
-  if (Member(pin, "showName").is_boolean()) return Flag(pin, "showName", true);
-  return meetsBox && Str(pin, "name") != Str(pin, "designator");
+bool ShowsName(const TSymbolPin& pin, const TPinShow& show, bool meetsBox) {
+  if (show.Name) return *show.Name;
+  return meetsBox && pin.Name != pin.Designator;
 }
 
 // A pin runs from its body end (x, y) outward by its length; the outer end
 // is the electrical one, marked with a small open circle. Its name sits
 // inside the body, its designator above the pin line (left of it when the
 // pin is vertical); vertical pins' texts read upward.
-QPointF PinBody(const TJson& pin) { return QPointF(Num(pin, "x"), Num(pin, "y")); }
+QPointF PinBody(const TSchPinPlace& place) {
+  return QPointF(static_cast<double>(place.X), static_cast<double>(place.Y));
+}
 
-void AddPin(TScene& scene, const TJson& pin, bool meetsBox) {
-  const QPointF body = PinBody(pin);
-  const QPointF direction = PinDirection(pin);
-  const QPointF end = body + direction * Num(pin, "length");
+void AddPin(TScene& scene, const TSymbolPin& pin, bool meetsBox) {
+  const TSchPinPlace place = PinPlaceOf(pin);
+  const TPinShow show = PinShowOf(pin);
+  const QPointF body = PinBody(place);
+  const QPointF direction = PinDirection(place);
+  const QPointF end = body + direction * static_cast<double>(place.Length);
   const bool vertical = direction.x() == 0;
   const double angle = vertical ? -90 : 0;
 
@@ -323,33 +297,30 @@ void AddPin(TScene& scene, const TJson& pin, bool meetsBox) {
   mark.addEllipse(end, cEndMarkRadius, cEndMarkRadius);
   scene.Add(TShape{mark, QColor::fromRgb(cSymbolPinColour), cPinWidth / 3, {}});
 
-  if (ShowsName(pin, meetsBox)) {
+  if (ShowsName(pin, show, meetsBox)) {
     const Qt::Alignment align = direction.x() + direction.y() > 0 ? Qt::AlignRight : Qt::AlignLeft;
-    scene.Add(TLabel{QText(Str(pin, "name")), body - direction * cPinNameGap, cPinTextHeight,
-                     align | Qt::AlignVCenter, angle, cPinName});
+    scene.Add(TLabel{QText(pin.Name), body - direction * cPinNameGap, cPinTextHeight, align | Qt::AlignVCenter, angle,
+                     cPinName});
   }
-  if (Flag(pin, "showDesignator", true)) {
+  if (show.Designator) {
     const QPointF above = vertical ? QPointF(-1, 0) : QPointF(0, 1);
-    scene.Add(TLabel{QText(Str(pin, "designator")), (body + end) / 2 + above * 1.2, cPinTextHeight,
+    scene.Add(TLabel{QText(pin.Designator), (body + end) / 2 + above * 1.2, cPinTextHeight,
                      Qt::AlignHCenter | Qt::AlignBottom, angle, cPinDesignator});
   }
 }
 
 // The designator above the body's top left corner; the comment and the
 // visible parameters below it, one a line.
-void AddComponentTexts(TScene& scene, const TJson& component) {
+void AddSymbolTexts(TScene& scene, const TSymbol& symbol) {
   const QRectF body = scene.ShapeBounds();
   if (body.isNull()) return;
-  const TJson& designator = Member(component, "designator");
-  if (!Flag(designator, "hidden", false))
-    scene.Add(TLabel{QText(Str(designator, "text")), QPointF(body.left(), body.bottom() + 3),
-                     cComponentTextHeight, Qt::AlignLeft | Qt::AlignBottom, 0, cDesignator, cSymbolFontFamily,
-                     true});
+  if (!symbol.Designator.Hidden)
+    scene.Add(TLabel{QText(symbol.Designator.Text), QPointF(body.left(), body.bottom() + 3), cComponentTextHeight,
+                     Qt::AlignLeft | Qt::AlignBottom, 0, cDesignator, cSymbolFontFamily, true});
   std::vector<std::string> lines;
-  const TJson& comment = Member(component, "comment");
-  if (!Flag(comment, "hidden", true)) lines.push_back(Str(comment, "text"));
-  for (const TJson& parameter : List(component, "parameters"))
-    if (!Flag(parameter, "hidden", true)) lines.push_back(Str(parameter, "text"));
+  if (!symbol.Comment.Hidden) lines.push_back(symbol.Comment.Text);
+  for (const auto& parameter : symbol.Parameters)
+    if (!parameter->Hidden) lines.push_back(parameter->Text);
   double y = body.top() - 3;
   for (const std::string& line : lines) {
     scene.Add(TLabel{QText(line), QPointF(body.left(), y), cComponentTextHeight, Qt::AlignLeft | Qt::AlignTop, 0,
@@ -359,23 +330,25 @@ void AddComponentTexts(TScene& scene, const TJson& component) {
 }
 
 // Whether each pin's body end meets the outline of one of the rectangles.
-std::vector<bool> PinsMeetingBoxes(const TJson& component) {
+std::vector<bool> PinsMeetingBoxes(const std::vector<TSchGraphic>& graphics, const std::vector<TSymbolPin>& pins) {
   constexpr double tolerance = 0.5;
   std::vector<QRectF> boxes;
-  for (const TJson& graphic : List(component, "graphics"))
-    if (Str(graphic, "kind") == "rectangle") boxes.push_back(RectangleOf(graphic));
+  for (const TSchGraphic& graphic : graphics)
+    if (graphic.Kind == ESchGraphic::Rectangle) boxes.push_back(RectangleOf(graphic));
   std::vector<QPointF> bodies;
-  for (const TJson& pin : List(component, "pins")) bodies.push_back(PinBody(pin));
+  bodies.reserve(pins.size());
+  for (const TSymbolPin& pin : pins) bodies.push_back(PinBody(PinPlaceOf(pin)));
   return PointsOnOutlines(boxes, bodies, tolerance);
 }
 
-TScene SymbolScene(const TJson& component) {
+TScene SymbolScene(const TSymbol& symbol) {
   TScene scene;
-  for (const TJson& graphic : List(component, "graphics")) AddGraphic(scene, graphic);
-  const std::vector<bool> meetsBox = PinsMeetingBoxes(component);
-  const TJson& pins = List(component, "pins");
+  const std::vector<TSchGraphic> graphics = SchGraphicsOf(symbol);
+  for (const TSchGraphic& graphic : graphics) AddGraphic(scene, graphic);
+  const std::vector<TSymbolPin>& pins = symbol.Pins->Pins;
+  const std::vector<bool> meetsBox = PinsMeetingBoxes(graphics, pins);
   for (std::size_t i = 0; i < pins.size(); ++i) AddPin(scene, pins[i], meetsBox[i]);
-  AddComponentTexts(scene, component);
+  AddSymbolTexts(scene, symbol);
   return scene;
 }
 
@@ -412,17 +385,16 @@ QColor MechanicalColour(const std::string& layer) {
   return palette[(number % 2 == 0 ? 2 : 3)];
 }
 
-QPainterPath PadPath(const TJson& pad) {
-  const double sx = Num(pad, "sizeX"), sy = Num(pad, "sizeY");
-  const QRectF box(Num(pad, "x") - sx / 2, Num(pad, "y") - sy / 2, sx, sy);
-  const std::string shape = Str(pad, "shape");
+QPainterPath PadPath(const TPcbPad& pad) {
+  const double sx = static_cast<double>(pad.SizeX), sy = static_cast<double>(pad.SizeY);
+  const QRectF box(static_cast<double>(pad.X) - sx / 2, static_cast<double>(pad.Y) - sy / 2, sx, sy);
   const double small = std::min(sx, sy);
   QPainterPath path;
-  if (quor::SameText(shape, "round")) {
+  if (quor::SameText(pad.Shape, "round")) {
     path.addRoundedRect(box, small / 2, small / 2);
-  } else if (quor::SameText(shape, "roundrect")) {
+  } else if (quor::SameText(pad.Shape, "roundrect")) {
     path.addRoundedRect(box, small / 4, small / 4);
-  } else if (quor::SameText(shape, "octagonal")) {
+  } else if (quor::SameText(pad.Shape, "octagonal")) {
     const double c = small / 4;
     path.addPolygon(QPolygonF({{box.left() + c, box.top()}, {box.right() - c, box.top()},
                                {box.right(), box.top() + c}, {box.right(), box.bottom() - c},
@@ -435,61 +407,66 @@ QPainterPath PadPath(const TJson& pad) {
   return path;
 }
 
+QPointF PadCentre(const TPcbPad& pad) { return QPointF(static_cast<double>(pad.X), static_cast<double>(pad.Y)); }
+
 struct TRankedShape {
   int Rank;
   TShape Shape;
 };
 
 // The pad's designator across its long side, as large as fits.
-TLabel PadDesignator(const TJson& pad) {
-  const double sx = Num(pad, "sizeX"), sy = Num(pad, "sizeY");
-  const QString text = QText(Str(pad, "designator"));
+TLabel PadDesignator(const TPcbPad& pad) {
+  const double sx = static_cast<double>(pad.SizeX), sy = static_cast<double>(pad.SizeY);
+  const QString text = QText(pad.Designator);
   const double across = std::min(sx, sy), along = std::max(sx, sy);
   // A mono capital is about 0.82 of its height wide.
   const double height = std::min({across * 0.45, along * 0.8 / (0.82 * std::max<qsizetype>(text.size(), 1)),
                                   cMaxPadTextHeight});
-  const bool multi = quor::SameText(Str(pad, "layer"), "multi");
-  return TLabel{text, QPointF(Num(pad, "x"), Num(pad, "y")), height, Qt::AlignHCenter | Qt::AlignVCenter,
-                sy > sx ? -90.0 : 0.0, multi ? QColor(Qt::black) : QColor(Qt::white), cFootprintFontFamily};
+  const bool multi = quor::SameText(pad.Layer, "multi");
+  return TLabel{text, PadCentre(pad), height, Qt::AlignHCenter | Qt::AlignVCenter, sy > sx ? -90.0 : 0.0,
+                multi ? QColor(Qt::black) : QColor(Qt::white), cFootprintFontFamily};
 }
 
-void AddPads(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TJson& footprint) {
-  for (const TJson& pad : List(footprint, "pads")) {
-    const std::string layer = Str(pad, "layer");
-    shapes.push_back({LayerRank(layer), TShape{PadPath(pad), {}, 0, PcbLayerColour(layer)}});
-    if (const double hole = Num(pad, "hole"); hole > 0) {
+void AddPads(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TPcbFootprint& footprint) {
+  for (const auto& pad : footprint.Pads) {
+    shapes.push_back({LayerRank(pad->Layer), TShape{PadPath(*pad), {}, 0, PcbLayerColour(pad->Layer)}});
+    if (const double hole = static_cast<double>(pad->Hole); hole > 0) {
       QPainterPath path;
-      path.addEllipse(QPointF(Num(pad, "x"), Num(pad, "y")), hole / 2, hole / 2);
+      path.addEllipse(PadCentre(*pad), hole / 2, hole / 2);
       shapes.push_back({cHoleRank, TShape{path, cHoleWall, hole / 20, cHoleFill}});
     }
-    labels.push_back(PadDesignator(pad));
+    labels.push_back(PadDesignator(*pad));
   }
 }
 
-void AddPrimitives(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TJson& footprint) {
-  for (const TJson& primitive : List(footprint, "primitives")) {
-    const std::string kind = Str(primitive, "kind");
-    const std::string layer = Str(primitive, "layer");
-    const QColor colour = PcbLayerColour(layer);
-    if (kind == "line") {
-      shapes.push_back({LayerRank(layer), TShape{LinePath(primitive), colour, Num(primitive, "width"), {}}});
-    } else if (kind == "arc") {
-      shapes.push_back({LayerRank(layer), TShape{ArcPath(primitive), colour, Num(primitive, "width"), {}}});
-    } else if (kind == "text") {
+void AddPrimitive(std::vector<TRankedShape>& shapes, std::vector<TLabel>& labels, const TPcbShape& shape) {
+  const QColor colour = PcbLayerColour(shape.Layer);
+  switch (shape.Kind) {
+    case EPcbShape::Line:
+      shapes.push_back({LayerRank(shape.Layer), TShape{LinePath(shape.From, shape.To), colour, shape.Width, {}}});
+      break;
+    case EPcbShape::Arc:
+      shapes.push_back({LayerRank(shape.Layer),
+                        TShape{ArcPath(shape.At, shape.Radius, shape.StartAngle, shape.EndAngle), colour,
+                               shape.Width, {}}});
+      break;
+    case EPcbShape::Text:
       // A PCB text's height is its whole line: its designator or comment
       // stays as small beside the pads as on the board.
-      labels.push_back(TLabel{QText(Str(primitive, "text")), QPointF(Num(primitive, "x"), Num(primitive, "y")),
-                              Num(primitive, "height", cCoordsPerMm), Qt::AlignHCenter | Qt::AlignVCenter, 0,
-                              colour, cFootprintFontFamily, false, ETextHeight::Line});
-    }
+      labels.push_back(TLabel{QText(shape.Text), Point(shape.At), shape.Height > 0 ? shape.Height : cCoordsPerMm,
+                              Qt::AlignHCenter | Qt::AlignVCenter, 0, colour, cFootprintFontFamily, false,
+                              ETextHeight::Line});
+      break;
+    case EPcbShape::Other:
+      break;
   }
 }
 
-TScene FootprintScene(const TJson& footprint) {
+TScene FootprintScene(const TPcbFootprint& footprint) {
   std::vector<TRankedShape> shapes;
   std::vector<TLabel> labels;
   AddPads(shapes, labels, footprint);
-  AddPrimitives(shapes, labels, footprint);
+  for (const auto& primitive : footprint.Primitives) AddPrimitive(shapes, labels, PcbShapeOf(*primitive));
   std::stable_sort(shapes.begin(), shapes.end(),
                    [](const TRankedShape& a, const TRankedShape& b) { return a.Rank < b.Rank; });
   TScene scene;
@@ -499,10 +476,8 @@ TScene FootprintScene(const TJson& footprint) {
 }
 
 // "Height 1.75 mm": the tallest 3D body, else the footprint's own height.
-QString HeightText(const TJson& footprint) {
-  double height = 0;
-  for (const TJson& body : List(footprint, "bodies")) height = std::max(height, Num(body, "height"));
-  if (height <= 0) height = Num(footprint, "height");
+QString HeightText(const TPcbFootprint& footprint) {
+  const double height = FootprintHeightOf(footprint);
   if (height <= 0) return {};
   return QStringLiteral("Height %1 mm").arg(height / cCoordsPerMm, 0, 'f', 2);
 }
@@ -515,15 +490,15 @@ QFont CornerFont() {
 
 // The height label's line at the bottom of the area inside the margins;
 // the drawing fits above it.
-double HeightLabelLine(const TJson& footprint) {
+double HeightLabelLine(const TPcbFootprint& footprint) {
   return HeightText(footprint).isEmpty() ? 0 : QFontMetricsF(CornerFont()).height();
 }
 
-QRectF FootprintArea(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
+QRectF FootprintArea(const QRectF& target, const TPcbFootprint& footprint, const TPaintOptions& options) {
   return Inset(target, options.Margin).adjusted(0, 0, 0, -HeightLabelLine(footprint));
 }
 
-void PaintHeightLabel(QPainter& painter, const QRectF& target, const TJson& footprint,
+void PaintHeightLabel(QPainter& painter, const QRectF& target, const TPcbFootprint& footprint,
                       const TPaintOptions& options) {
   const QString text = HeightText(footprint);
   if (text.isEmpty()) return;
@@ -564,28 +539,28 @@ QTransform SymbolFit(const TScene& scene, const QRectF& target, const TPaintOpti
   return FitInto(scene.Bounds(), Inset(target, options.Margin), cSymbolMaxScale);
 }
 
-QTransform FootprintFit(const TScene& scene, const QRectF& target, const TJson& footprint,
+QTransform FootprintFit(const TScene& scene, const QRectF& target, const TPcbFootprint& footprint,
                         const TPaintOptions& options) {
   return FitInto(scene.Bounds(), FootprintArea(target, footprint, options), cFootprintMaxScale);
 }
 
 }  // namespace
 
-QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options) {
-  return SymbolFit(SymbolScene(component), target, options);
+QTransform SymbolTransform(const QRectF& target, const TSymbol& symbol, const TPaintOptions& options) {
+  return SymbolFit(SymbolScene(symbol), target, options);
 }
 
-QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options) {
+QTransform FootprintTransform(const QRectF& target, const TPcbFootprint& footprint, const TPaintOptions& options) {
   return FootprintFit(FootprintScene(footprint), target, footprint, options);
 }
 
-void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component, const TPaintOptions& options) {
+void PaintSymbol(QPainter& painter, const QRectF& target, const TSymbol& symbol, const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cSymbolBackground));
-  const TScene scene = SymbolScene(component);
+  const TScene scene = SymbolScene(symbol);
   scene.Paint(painter, SymbolFit(scene, target, options));
 }
 
-void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
+void PaintFootprint(QPainter& painter, const QRectF& target, const TPcbFootprint& footprint,
                     const TPaintOptions& options) {
   if (options.Background) painter.fillRect(target, QColor::fromRgb(cFootprintBackground));
   const TScene scene = FootprintScene(footprint);
@@ -593,15 +568,15 @@ void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footpr
   PaintHeightLabel(painter, target, footprint, options);
 }
 
-QRectF SymbolBounds(const TJson& component) { return SymbolScene(component).Bounds(); }
+QRectF SymbolBounds(const TSymbol& symbol) { return SymbolScene(symbol).Bounds(); }
 
-QRectF FootprintBounds(const TJson& footprint) { return FootprintScene(footprint).Bounds(); }
+QRectF FootprintBounds(const TPcbFootprint& footprint) { return FootprintScene(footprint).Bounds(); }
 
-void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TJson& component) {
-  SymbolScene(component).Paint(painter, toDevice);
+void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TSymbol& symbol) {
+  SymbolScene(symbol).Paint(painter, toDevice);
 }
 
-void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TJson& footprint) {
+void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TPcbFootprint& footprint) {
   FootprintScene(footprint).Paint(painter, toDevice);
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// The host's painters: a schematic component or a PCB footprint drawn from
-// its library JSON object, fitted into a rectangle of the paint device. The
-// same code paints widgets, PNG and SVG files. docs/formats.md describes the
-// drawing fields.
+// The host's painters: a schematic symbol or a PCB footprint drawn from its
+// library values, fitted into a rectangle of the paint device. The same code
+// paints widgets, PNG and SVG files. docs/formats.md describes the drawing
+// fields.
 #include <QColor>
 #include <QRectF>
 #include <QTransform>
 
 #include <string>
 
-#include "hostapp/formats/Json.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 class QPainter;
 
@@ -35,17 +36,17 @@ inline constexpr QRgb cSymbolPinColour = 0xFF000000;
 inline constexpr QRgb cFootprintBackground = 0xFF0B0F14;
 QColor PcbLayerColour(const std::string& layer);
 
-// component: one object of a SchLib's "components" (or an IntLib's).
-void PaintSymbol(QPainter& painter, const QRectF& target, const TJson& component,
-                 const TPaintOptions& options = {});
-// footprint: one object of a PcbLib's "footprints" (or an IntLib's).
-void PaintFootprint(QPainter& painter, const QRectF& target, const TJson& footprint,
+// A symbol of a schematic or integrated library.
+void PaintSymbol(QPainter& painter, const QRectF& target, const TSymbol& symbol, const TPaintOptions& options = {});
+// A footprint of a PCB or integrated library.
+void PaintFootprint(QPainter& painter, const QRectF& target, const TPcbFootprint& footprint,
                     const TPaintOptions& options = {});
 
 // The world-to-device transform the painters use for the same arguments:
 // file coordinates (y up) to device pixels.
-QTransform SymbolTransform(const QRectF& target, const TJson& component, const TPaintOptions& options = {});
-QTransform FootprintTransform(const QRectF& target, const TJson& footprint, const TPaintOptions& options = {});
+QTransform SymbolTransform(const QRectF& target, const TSymbol& symbol, const TPaintOptions& options = {});
+QTransform FootprintTransform(const QRectF& target, const TPcbFootprint& footprint,
+                              const TPaintOptions& options = {});
 
 // Drawings at their true size: schematic files count 1/100 inch, PCB files
 // 1/10000 mil.
@@ -54,11 +55,11 @@ inline constexpr double cFootprintUnitsPerMm = 10000 / 0.0254;
 
 // What the painters draw of an item, texts included, in file coordinates
 // (y up); a null rectangle when they draw nothing.
-QRectF SymbolBounds(const TJson& component);
-QRectF FootprintBounds(const TJson& footprint);
+QRectF SymbolBounds(const TSymbol& symbol);
+QRectF FootprintBounds(const TPcbFootprint& footprint);
 // The item drawn through toDevice (file coordinates to device) as it
 // stands: no background, no fitting, no corner label.
-void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TJson& component);
-void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TJson& footprint);
+void PaintSymbolThrough(QPainter& painter, const QTransform& toDevice, const TSymbol& symbol);
+void PaintFootprintThrough(QPainter& painter, const QTransform& toDevice, const TPcbFootprint& footprint);
 
 }  // namespace qh

@@ -25,34 +25,27 @@ namespace {
 
 // One drawable of a library: a symbol or a footprint.
 struct TItem {
-  bool Symbol = true;
   std::string Name;
   std::string Description;
-  const TJson* Json = nullptr;
+  const TSymbol* Symbol = nullptr;
+  const TPcbFootprint* Footprint = nullptr;
 };
 
-void AppendItems(std::vector<TItem>& items, const TJson& root, const char* key, bool symbol) {
-  const auto list = root.find(key);
-  if (list == root.end() || !list->is_array()) return;
-  for (const TJson& item : *list) {
-    if (!item.is_object()) continue;
-    items.push_back({symbol, item.value("name", std::string()), item.value("description", std::string()), &item});
-  }
-}
-
 // Symbols first, then footprints, each in library order.
-std::vector<TItem> ItemsOf(const TJson& root) {
+std::vector<TItem> ItemsOf(const TLibraryDrawings& library) {
   std::vector<TItem> items;
-  AppendItems(items, root, "components", true);
-  AppendItems(items, root, "footprints", false);
+  items.reserve(library.Symbols.size() + library.Footprints.size());
+  for (const TSymbol& symbol : library.Symbols) items.push_back({symbol.Name, symbol.Description, &symbol, nullptr});
+  for (const TPcbFootprint& footprint : library.Footprints)
+    items.push_back({footprint.Name, footprint.Description, nullptr, &footprint});
   return items;
 }
 
 void PaintItem(QPainter& painter, const QRectF& target, const TItem& item) {
   if (item.Symbol)
-    PaintSymbol(painter, target, *item.Json);
+    PaintSymbol(painter, target, *item.Symbol);
   else
-    PaintFootprint(painter, target, *item.Json);
+    PaintFootprint(painter, target, *item.Footprint);
 }
 
 // ---------------------------------------------------------------- sheets
@@ -207,7 +200,7 @@ struct TTrueSizeFrame {
 // picture (stepsPerMm of them a millimetre).
 TTrueSizeFrame FrameOf(const TItem& item, double stepsPerMm) {
   const double unitsPerMm = item.Symbol ? cSymbolUnitsPerMm : cFootprintUnitsPerMm;
-  const QRectF drawing = item.Symbol ? SymbolBounds(*item.Json) : FootprintBounds(*item.Json);
+  const QRectF drawing = item.Symbol ? SymbolBounds(*item.Symbol) : FootprintBounds(*item.Footprint);
   const double margin = cTrueSizeMarginMm * unitsPerMm;
   const QRectF framed = drawing.adjusted(-margin, -margin, margin, margin);
   const double unitsPerStep = unitsPerMm / stepsPerMm;
@@ -239,9 +232,9 @@ QColor BackgroundOf(const TItem& item) {
 
 void PaintThrough(QPainter& painter, const QTransform& toDevice, const TItem& item) {
   if (item.Symbol)
-    PaintSymbolThrough(painter, toDevice, *item.Json);
+    PaintSymbolThrough(painter, toDevice, *item.Symbol);
   else
-    PaintFootprintThrough(painter, toDevice, *item.Json);
+    PaintFootprintThrough(painter, toDevice, *item.Footprint);
 }
 
 // An SVG as large as the drawing in millimetres; its view box counts the

@@ -7,9 +7,16 @@
 #include <vector>
 
 #include "host/Forms.h"
-#include "hostapp/formats/Json.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 namespace qh {
+
+// What a library holds to draw: its symbols, then its footprints.
+struct TLibraryDrawings {
+  std::vector<TSymbol> Symbols;
+  std::vector<TPcbFootprint> Footprints;
+};
 
 // What `quorhost render` draws: the item of the library named Name, or a
 // labelled sheet of all of them when Name is empty.
@@ -23,8 +30,8 @@ struct TRenderRequest {
   // none asked for (an SVG of one item is drawn at true size unless a size
   // in pixels is given).
   double PixelsPerMm = 0;
-  int Page = 0;                    // the page of a sheet; 0: none was asked for
-  const TJson* Library = nullptr;  // the library as its reader read it
+  int Page = 0;  // the page of a sheet; 0: none was asked for
+  const TLibraryDrawings* Library = nullptr;  // the library as its reader read it
 };
 
 // The desktop library's services. The library owns the object; it lives,
@@ -62,7 +69,7 @@ class IDesktopModule {
 
 // The library's one entry point (C linkage): its module, or nullptr when the
 // library was built for another version of this interface.
-inline constexpr int cDesktopInterfaceVersion = 3;
+inline constexpr int cDesktopInterfaceVersion = 4;
 inline constexpr const char* cDesktopEntryPoint = "QuorHostDesktop_Module";
 inline constexpr const char* cDesktopLibrary = "libquorhost_desktop.so";
 using QuorHostDesktop_Module_Fn = IDesktopModule* (*)(int interfaceVersion);

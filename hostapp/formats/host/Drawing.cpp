@@ -146,6 +146,8 @@ TPinShow PinShowOf(const TSymbolPin& pin) {
   return show;
 }
 
+TSchPinPlace PinPlaceOf(const TSymbolPin& pin) { return pin.Place.value_or(TSchPinPlace{0, 0, 0, 0, {}}); }
+
 void SetPinShow(TSymbolPin& pin, const TPinShow& show) {
   if (show.Name) pin.Extra["showName"] = *show.Name;
   if (!show.Designator) pin.Extra["showDesignator"] = false;

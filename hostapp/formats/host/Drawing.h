@@ -56,6 +56,9 @@ struct TPinShow {
   std::optional<long long> Unit;
 };
 TPinShow PinShowOf(const TSymbolPin& pin);
+// Where a pin stands: its place; a pin the factory made has none yet and
+// stands at the origin, without length or electrical type.
+TSchPinPlace PinPlaceOf(const TSymbolPin& pin);
 // Sets the fields of show that differ from a plain pin's into the pin's
 // kept keys.
 void SetPinShow(TSymbolPin& pin, const TPinShow& show);

@@ -363,7 +363,7 @@ TEST_F(CompileTest, ShowSummarizesPackageAndIntegratedLibrary) {
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(qh::ShowIntLib(folder_ + "Pcb/X.PcbLib"), 3);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a quorhost.IntLib document"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a \"quorhost.IntLib\" document"), std::string::npos);
 }
 
 }  // namespace

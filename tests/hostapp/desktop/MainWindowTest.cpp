@@ -75,6 +75,13 @@ QStringList Rows(const QTreeWidget* tree) {
   return rows;
 }
 
+// The name of what a preview shows; empty when it shows nothing.
+std::string Shown(const qh::TPreviewWidget* preview) {
+  if (const qh::TSymbol* symbol = preview->Symbol()) return symbol->Name;
+  if (const qh::TPcbFootprint* footprint = preview->Footprint()) return footprint->Name;
+  return {};
+}
+
 void ClickItem(QListWidget* list, const QString& name) {
   QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
   ASSERT_NE(item, nullptr) << name.toStdString();
@@ -96,7 +103,7 @@ TEST_F(desktopWindow, TheSearchBoxShowsTheItemsWhoseNameDescriptionOrParametersH
   QTest::keyClicks(symbols->SearchEdit(), "ne5");
   EXPECT_EQ(shown(), "NE555");
   // The selection follows to an item shown.
-  EXPECT_EQ(symbols->Preview()->Item().value("name", ""), "NE555");
+  EXPECT_EQ(Shown(symbols->Preview()), "NE555");
   symbols->SearchEdit()->setText("no such text anywhere");
   EXPECT_EQ(shown(), "");
   symbols->SearchEdit()->clear();
@@ -109,10 +116,10 @@ TEST_F(desktopWindow, LibraryTabsFollowTheSelectedItem) {
   ASSERT_NE(symbols, nullptr);
   EXPECT_EQ(symbols->Kind(), "SchLib");
   EXPECT_EQ(symbols->ItemList()->count(), 5);
-  EXPECT_EQ(symbols->Preview()->Item().value("name", ""), "LM358");  // the first is selected
+  EXPECT_EQ(Shown(symbols->Preview()), "LM358");  // the first is selected
 
   ClickItem(symbols->ItemList(), "NE555");
-  EXPECT_EQ(symbols->Preview()->Item().value("name", ""), "NE555");
+  EXPECT_EQ(Shown(symbols->Preview()), "NE555");
   EXPECT_EQ(symbols->Preview()->Kind(), qh::EPreviewKind::Symbol);
   EXPECT_TRUE(Rows(symbols->Details()).contains("Name=NE555"));
   EXPECT_TRUE(Rows(symbols->Details()).contains("Pins (8)="));
@@ -121,7 +128,7 @@ TEST_F(desktopWindow, LibraryTabsFollowTheSelectedItem) {
   ASSERT_NE(footprints, nullptr);
   ClickItem(footprints->ItemList(), "SOT-23-5");
   EXPECT_EQ(footprints->Preview()->Kind(), qh::EPreviewKind::Footprint);
-  EXPECT_EQ(footprints->Preview()->Item().value("name", ""), "SOT-23-5");
+  EXPECT_EQ(Shown(footprints->Preview()), "SOT-23-5");
   const QStringList rows = Rows(footprints->Details());
   EXPECT_TRUE(rows.contains("Pads (5)=")) << rows.join('\n').toStdString();
   EXPECT_TRUE(rows.contains("Height=1.45 mm")) << rows.join('\n').toStdString();
@@ -149,7 +156,7 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->Kind(), "IntegratedLibrary");
   ASSERT_NE(tab->FootprintPreview(), nullptr);
-  EXPECT_EQ(tab->FootprintPreview()->Item().value("name", ""), "SOIC-8");
+  EXPECT_EQ(Shown(tab->FootprintPreview()), "SOIC-8");
   const QStringList rows = Rows(tab->Details());
   EXPECT_TRUE(rows.contains(QStringLiteral("PCBLIB=soic-8  \u2192  Pcb/TI AMP.PcbLib"))) << rows.join('\n').toStdString();
   EXPECT_TRUE(rows.contains(QStringLiteral("SIM=LM358  \u2192  not resolved"))) << rows.join('\n').toStdString();
@@ -162,23 +169,35 @@ TEST_F(desktopWindow, IntegratedLibraryShowsResolvedModels) {
   EXPECT_EQ(choice->itemText(2), "DIP-8 (not resolved)");
   EXPECT_TRUE(choice->isEnabled());
   choice->setCurrentIndex(1);
-  EXPECT_EQ(tab->FootprintPreview()->Item().value("name", ""), "SOT-23-5");
+  EXPECT_EQ(Shown(tab->FootprintPreview()), "SOT-23-5");
   choice->setCurrentIndex(2);
-  EXPECT_TRUE(tab->FootprintPreview()->Item().is_null());
+  EXPECT_EQ(Shown(tab->FootprintPreview()), "");
 
   ClickItem(tab->ItemList(), "LMV321");  // no PCB model: no footprint
-  EXPECT_TRUE(tab->FootprintPreview()->Item().is_null());
+  EXPECT_EQ(Shown(tab->FootprintPreview()), "");
   EXPECT_EQ(choice->count(), 0);
 
   // An alias is listed below its component and shows that component.
   ASSERT_EQ(tab->ItemList()->count(), 3);
   EXPECT_EQ(tab->ItemList()->item(1)->text(), "LM358A (alias of LM358)");
   ClickItem(tab->ItemList(), "LM358A (alias of LM358)");
-  EXPECT_EQ(tab->Preview()->Item().value("name", ""), "LM358");
-  EXPECT_EQ(tab->FootprintPreview()->Item().value("name", ""), "SOIC-8");
+  EXPECT_EQ(Shown(tab->Preview()), "LM358");
+  EXPECT_EQ(Shown(tab->FootprintPreview()), "SOIC-8");
   ASSERT_TRUE(tab->Select("LMV321"));
   ASSERT_TRUE(tab->Select("lm358a"));
   EXPECT_EQ(tab->ItemList()->currentRow(), 1);
+
+  // A search shows or hides an alias's row with its component's.
+  const auto shown = [tab] {
+    QStringList rows;
+    for (int row = 0; row < tab->ItemList()->count(); ++row)
+      if (!tab->ItemList()->item(row)->isHidden()) rows << tab->ItemList()->item(row)->text();
+    return rows.join(" | ").toStdString();
+  };
+  tab->SearchEdit()->setText("lmv");
+  EXPECT_EQ(shown(), "LMV321");
+  tab->SearchEdit()->setText("LM358");
+  EXPECT_EQ(shown(), "LM358 | LM358A (alias of LM358)");
 }
 
 // A library package and a 3D model library open as what show says of them.

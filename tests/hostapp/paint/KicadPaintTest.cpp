@@ -8,6 +8,8 @@
 #include "PaintFixtures.h"
 #include "hostapp/server/Desktop.h"
 #include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/paint/Painters.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,10 +17,10 @@ namespace {
 
 using namespace painttest;
 
-qh::TJson FirstFootprint(const std::string& fixture) {
+qh::TPcbFootprint FirstFootprint(const std::string& fixture) {
   const qh::THostLibraryText library =
       qh::ReadKicadAsHost(quortest::SourceDir() + "/tests/fixtures/kicad/" + fixture);
-  return qh::TJson::parse(library.Text)["footprints"][0];
+  return qh::ReadPcbLib(library.Text).Footprints.at(0);
 }
 
 class KicadPaintTest : public testing::Test {
@@ -27,7 +29,7 @@ class KicadPaintTest : public testing::Test {
 };
 
 TEST_F(KicadPaintTest, Soic8PadsLandWhereTheFilePutsThem) {
-  const qh::TJson footprint = FirstFootprint("Fixture_Pads.pretty/SOIC-8_Fixture.kicad_mod");
+  const qh::TPcbFootprint footprint = FirstFootprint("Fixture_Pads.pretty/SOIC-8_Fixture.kicad_mod");
   const QSize size(500, 400);
   QImage image(size, QImage::Format_RGB32);
   QPainter painter(&image);
@@ -51,13 +53,12 @@ TEST_F(KicadPaintTest, Soic8PadsLandWhereTheFilePutsThem) {
 }
 
 TEST_F(KicadPaintTest, OpAmpPinsLandWhereTheFilePutsThem) {
-  qh::TJson component;
+  qh::TSymbol component;
   const qh::THostLibraryText library =
       qh::ReadKicadAsHost(quortest::SourceDir() + "/tests/fixtures/kicad/Fixture_Parts.kicad_sym");
-  const qh::TJson root = qh::TJson::parse(library.Text);
-  for (const qh::TJson& item : root["components"])
-    if (item["name"] == "DualOpAmp") component = item;
-  ASSERT_EQ(component["name"], "DualOpAmp");
+  for (qh::TSymbol& item : qh::ReadSchLib(library.Text).Components)
+    if (item.Name == "DualOpAmp") component = std::move(item);
+  ASSERT_EQ(component.Name, "DualOpAmp");
   const QSize size(600, 300);
   QImage image(size, QImage::Format_RGB32);
   QPainter painter(&image);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/SchLibReader.h"
+
 namespace painttest {
 
 qh::TJson BoxSymbol() {
@@ -35,6 +38,14 @@ qh::TJson TwoLayerFootprint() {
 
 std::string LibraryText(const char* format, const char* key, const qh::TJson& items) {
   return qh::DumpJson(qh::TJson{{"format", format}, {"version", 1}, {key, items}});
+}
+
+qh::TSymbol SymbolOf(const qh::TJson& component) {
+  return qh::ReadSchLib(LibraryText(qh::cSchLibFormat, "components", qh::TJson::array({component}))).Components.at(0);
+}
+
+qh::TPcbFootprint FootprintOf(const qh::TJson& footprint) {
+  return qh::ReadPcbLib(LibraryText(qh::cPcbLibFormat, "footprints", qh::TJson::array({footprint}))).Footprints.at(0);
 }
 
 bool SameColour(QRgb a, QRgb b, int tolerance) {

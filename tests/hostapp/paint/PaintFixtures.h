@@ -4,6 +4,8 @@
 #include <QPointF>
 
 #include "hostapp/formats/Json.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 
 namespace painttest {
 
@@ -18,6 +20,9 @@ qh::TJson BoxSymbol();
 qh::TJson TwoLayerFootprint();
 // A library document of the given format with a list under key.
 std::string LibraryText(const char* format, const char* key, const qh::TJson& items);
+// A component or footprint object as the library readers read it.
+qh::TSymbol SymbolOf(const qh::TJson& component);
+qh::TPcbFootprint FootprintOf(const qh::TJson& footprint);
 
 // Whether a pixel within radius of point has colour (each channel within
 // tolerance).

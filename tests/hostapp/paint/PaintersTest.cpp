@@ -25,13 +25,13 @@ class PaintersTest : public testing::Test {
  protected:
   void SetUp() override { qh::EnsureDrawingApplication(); }
 
-  static QImage Symbol(const qh::TJson& component, QSize size = {400, 300}) {
+  static QImage Symbol(const qh::TSymbol& symbol, QSize size = {400, 300}) {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    qh::PaintSymbol(painter, QRectF(QPointF(), size), component);
+    qh::PaintSymbol(painter, QRectF(QPointF(), size), symbol);
     return image;
   }
-  static QImage Footprint(const qh::TJson& footprint, QSize size = {400, 300}) {
+  static QImage Footprint(const qh::TPcbFootprint& footprint, QSize size = {400, 300}) {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     qh::PaintFootprint(painter, QRectF(QPointF(), size), footprint);
@@ -40,7 +40,7 @@ class PaintersTest : public testing::Test {
 };
 
 TEST_F(PaintersTest, PinsRunOutwardFromTheBodyWithYUp) {
-  const qh::TJson symbol = BoxSymbol();
+  const qh::TSymbol symbol = SymbolOf(BoxSymbol());
   const QImage image = Symbol(symbol);
   const QTransform toDevice = qh::SymbolTransform(QRectF(0, 0, 400, 300), symbol);
   // Electrical ends: body end + 20 in the pin's direction.
@@ -63,9 +63,10 @@ TEST_F(PaintersTest, PinsRunOutwardFromTheBodyWithYUp) {
 // Angles count counter-clockwise from pointing right, y up: a quarter arc
 // from 0 to 90 degrees is the upper right one.
 TEST_F(PaintersTest, ArcsRunCounterClockwiseFromStartToEnd) {
-  qh::TJson symbol = BoxSymbol();
-  symbol["graphics"].push_back({{"kind", "arc"}, {"x", 20}, {"y", -15}, {"radius", 12}, {"startAngle", 0},
-                                {"endAngle", 90}, {"lineWidth", 1}});
+  qh::TJson component = BoxSymbol();
+  component["graphics"].push_back({{"kind", "arc"}, {"x", 20}, {"y", -15}, {"radius", 12}, {"startAngle", 0},
+                                   {"endAngle", 90}, {"lineWidth", 1}});
+  const qh::TSymbol symbol = SymbolOf(component);
   const QImage image = Symbol(symbol);
   const QTransform toDevice = qh::SymbolTransform(QRectF(0, 0, 400, 300), symbol);
   const QRgb line = qRgb(0, 0, 128);
@@ -76,7 +77,7 @@ TEST_F(PaintersTest, ArcsRunCounterClockwiseFromStartToEnd) {
 }
 
 TEST_F(PaintersTest, PadsShowTheirLayerColoursAndPlatedHoles) {
-  const qh::TJson footprint = TwoLayerFootprint();
+  const qh::TPcbFootprint footprint = FootprintOf(TwoLayerFootprint());
   const QImage image = Footprint(footprint);
   const QTransform toDevice = qh::FootprintTransform(QRectF(0, 0, 400, 300), footprint);
   const QRgb top = qh::PcbLayerColour("top").rgb(), bottom = qh::PcbLayerColour("bottom").rgb();
@@ -101,7 +102,8 @@ TEST_F(PaintersTest, FittingKeepsTheDrawingInsideTheMarginsAndItsAspectRatio) {
   square["graphics"][0]["x2"] = 30;
   for (const QSize size : {QSize(300, 220), QSize(150, 420), QSize(600, 90)}) {
     for (const bool symbol : {true, false}) {
-      const QImage image = symbol ? Symbol(BoxSymbol(), size) : Footprint(TwoLayerFootprint(), size);
+      const QImage image =
+          symbol ? Symbol(SymbolOf(BoxSymbol()), size) : Footprint(FootprintOf(TwoLayerFootprint()), size);
       const QRgb background = symbol ? qh::cSymbolBackground : qh::cFootprintBackground;
       // The 12 pixel margins, less one pixel of anti-aliasing.
       const QRect inside = QRect(QPoint(), size).adjusted(11, 11, -11, -11);
@@ -115,7 +117,7 @@ TEST_F(PaintersTest, FittingKeepsTheDrawingInsideTheMarginsAndItsAspectRatio) {
       EXPECT_TRUE(drawn.width() >= inside.width() * 0.95 || drawn.height() >= inside.height() * 0.95)
           << size.width() << "x" << size.height() << " " << symbol << " " << drawn.width() << "x" << drawn.height();
     }
-    const QImage image = Symbol(square, size);
+    const QImage image = Symbol(SymbolOf(square), size);
     QRect fill;
     for (int y = 0; y < size.height(); ++y)
       for (int x = 0; x < size.width(); ++x)
@@ -125,7 +127,7 @@ TEST_F(PaintersTest, FittingKeepsTheDrawingInsideTheMarginsAndItsAspectRatio) {
 }
 
 TEST_F(PaintersTest, SvgOutputParsesAndDrawsTheSamePads) {
-  const qh::TJson footprint = TwoLayerFootprint();
+  const qh::TPcbFootprint footprint = FootprintOf(TwoLayerFootprint());
   const QSize size(400, 300);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

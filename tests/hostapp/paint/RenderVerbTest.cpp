@@ -58,7 +58,7 @@ TEST_F(RenderVerbTest, OneFootprintByNameInAnyLetterCase) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   const QImage image(QString::fromStdString(out));
   ASSERT_EQ(image.size(), QSize(320, 200));
-  const QTransform toDevice = qh::FootprintTransform(QRectF(0, 0, 320, 200), TwoLayerFootprint());
+  const QTransform toDevice = qh::FootprintTransform(QRectF(0, 0, 320, 200), FootprintOf(TwoLayerFootprint()));
   EXPECT_TRUE(ColourNear(image, toDevice.map(QPointF(-1 * cMm, 0)), qh::PcbLayerColour("top").rgb(), 0, 2));
 }
 

@@ -53,7 +53,7 @@ TEST(ViewZoom, WheelZoomsAboutTheCursorDragMovesAndFFits) {
   // A new item is shown fitted.
   Wheel(view, whole.center(), -1);
   EXPECT_LT(view.Zoom().Scale(), 1.0);
-  view.SetItem(nullptr);
+  view.Clear();
   EXPECT_EQ(view.Zoom().Scale(), 1.0);
 }
 
