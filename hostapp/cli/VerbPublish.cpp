@@ -14,6 +14,9 @@
 #include "hostapp/server/ExitStatus.h"
 #include "hostapp/server/Host.h"
 #include "hostapp/compile/KicadPublish.h"
+#include "hostapp/formats/IntLibSources.h"
+#include "hostapp/formats/Package.h"
+#include "hostapp/formats/host/IntLibReader.h"
 #include "hostapp/server/Messages.h"
 #include "hostapp/server/StopSignal.h"
 #include "hostapp/cli/Verbs.h"
@@ -204,8 +207,22 @@ std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
 TKicadPublishSummary PublishKicad(const std::string& target, const std::string& componentSystem) {
   TKicadPublisher publisher(target, componentSystem);
   std::set<std::string> done;
-  for (const TCompileOutcome& compile : TheHost().Compiles())
-    if (compile.Written && done.insert(compile.Package).second) publisher.AddPackage(compile.Package);
+  for (const TCompileOutcome& compile : TheHost().Compiles()) {
+    if (!compile.Written || !done.insert(compile.Package).second) continue;
+    TPackageFile package;
+    if (const std::string problem = ReadPackageFile(compile.Package, package); !problem.empty()) {
+      publisher.SkipPackage(compile.Package, problem);
+      continue;
+    }
+    TIntLibrary library;
+    try {
+      library = ReadIntLib(ReadLibraryText(package.IntLibPath()));
+    } catch (const std::runtime_error& problem) {
+      publisher.SkipPackage(compile.Package, package.IntLibPath() + " " + problem.what());
+      continue;
+    }
+    publisher.AddPackage(compile.Package, library);
+  }
   publisher.Finish();
   return publisher.Summary();
 }

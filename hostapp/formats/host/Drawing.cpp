@@ -100,6 +100,8 @@ TSchGraphic ReadSchGraphic(const TJson& g) {
   return out;
 }
 
+std::string SchGraphicKindName(const TJson& graphic) { return Text(graphic, "kind"); }
+
 std::vector<TSchGraphic> SchGraphicsOf(const TSymbol& symbol) {
   std::vector<TSchGraphic> out;
   if (!symbol.Graphics || !symbol.Graphics->is_array()) return out;
