@@ -515,20 +515,18 @@ qh::TPcbFootprint HostFootprint(const TFootprint& footprint, const std::string& 
 std::string SchLibText(const TSymbolLibrary& library, const std::string& libraryName) {
   std::map<std::string_view, const TSymbol*> byName;
   for (const TSymbol& symbol : library.Symbols) byName.emplace(symbol.Name, &symbol);
-  qh::TSchLibrary out;
-  out.Components.reserve(library.Symbols.size());
-  for (const TSymbol& symbol : library.Symbols) {
+  const auto componentAt = [&](std::size_t i) {
+    const TSymbol& symbol = library.Symbols[i];
     const auto base = symbol.Extends.empty() ? byName.end() : byName.find(symbol.Extends);
-    out.Components.push_back(HostComponent(symbol, base == byName.end() ? nullptr : base->second, libraryName));
-  }
-  return qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WriteSchLib(writer, out); });
+    return HostComponent(symbol, base == byName.end() ? nullptr : base->second, libraryName);
+  };
+  return qh::WriteJsonText(
+      [&](qh::TJsonWriter& writer) { qh::WriteSchLib(writer, library.Symbols.size(), componentAt); });
 }
 
 std::string PcbLibText(const std::vector<TFootprint>& footprints, const std::string& libraryName) {
-  qh::TPcbLibrary out;
-  out.Footprints.reserve(footprints.size());
-  for (const TFootprint& footprint : footprints) out.Footprints.push_back(HostFootprint(footprint, libraryName));
-  return qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WritePcbLib(writer, out); });
+  const auto footprintAt = [&](std::size_t i) { return HostFootprint(footprints[i], libraryName); };
+  return qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WritePcbLib(writer, footprints.size(), footprintAt); });
 }
 
 }  // namespace qh::kicad
