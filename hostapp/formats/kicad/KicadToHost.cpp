@@ -396,6 +396,7 @@ void AddPrimitive(TPrimitives& out, const TFootprintGraphic& g, const char* laye
 
 // A custom pad's drawing, moved to the pad's place, on its copper layer.
 void AddCustomPad(TPrimitives& out, const TPad& pad) {
+  if (pad.Primitives.empty()) return;
   const char* layer = PadLayer(pad);
   for (TFootprintGraphic g : pad.Primitives) {
     for (TPoint& point : g.Points) point = {point.X + pad.At.X, point.Y + pad.At.Y};
