@@ -12,7 +12,7 @@
 #include "hostapp/cli/ComponentSystem.h"
 #include "hostapp/server/ExitStatus.h"
 #include "hostapp/server/Host.h"
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 #include "hostapp/cli/Verbs.h"
 
 namespace qh {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,15 +201,28 @@ std::string SummaryLine(const TPublishSummary& s, const std::string& target) {
          Counted(s.BrokenComponents, "component", "components") + " with diagnostics; logs in " + target + "\n";
 }
 
-// The KiCad libraries of every package the run compiled, each once.
-TKicadPublishSummary PublishKicad(const std::string& target, const std::string& componentSystem) {
-  TKicadPublisher publisher(target, componentSystem);
-  std::set<std::string> done;
-  for (const TCompileOutcome& compile : TheHost().Compiles())
-    if (compile.Written && done.insert(compile.Package).second) publisher.AddPackage(compile.Package);
-  publisher.Finish();
-  return publisher.Summary();
-}
+// The KiCad libraries of every package the run compiles, each once, written
+// as the package is compiled, while its values are at hand.
+class TKicadStep {
+ public:
+  TKicadStep(const std::string& target, const std::string& componentSystem) : publisher_(target, componentSystem) {
+    TheHost().SetCompiledSink([this](const std::string& package, const TIntLibrary& library) {
+      if (done_.insert(package).second) publisher_.AddPackage(package, library);
+    });
+  }
+  ~TKicadStep() { TheHost().SetCompiledSink(nullptr); }
+  TKicadStep(const TKicadStep&) = delete;
+  TKicadStep& operator=(const TKicadStep&) = delete;
+
+  const TKicadPublishSummary& Finish() {
+    publisher_.Finish();
+    return publisher_.Summary();
+  }
+
+ private:
+  TKicadPublisher publisher_;
+  std::set<std::string> done_;
+};
 
 std::string KicadLine(const TKicadPublishSummary& s, const std::string& target) {
   std::string line = "KiCad: " + Counted(s.Symbols, "symbol", "symbols") + " and " +
@@ -252,6 +266,8 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   if (!CheckComponentSystem(FolderPath(publish.Sources.ComponentSystem))) return cExitUsage;
   const std::string target = MakeTarget(publish.Target);
   if (target.empty()) return cExitFailure;
+  std::optional<TKicadStep> kicad;
+  if (publish.Kicad) kicad.emplace(target, FolderPath(publish.Sources.ComponentSystem));
   // A signal stops the run between two packages; a second one ends it at once.
   CatchStopSignals();
   const int status = LaunchPluginCommand(
@@ -266,8 +282,7 @@ int VerbPublish(const TGlobalOptions& options, const std::vector<std::string>& a
   const TPublishSummary summary = Summarize(target);
   PrintRefusals(summary, target + "Error Log.txt");
   std::fputs(SummaryLine(summary, target).c_str(), stdout);
-  if (publish.Kicad)
-    std::fputs(KicadLine(PublishKicad(target, FolderPath(publish.Sources.ComponentSystem)), target).c_str(), stdout);
+  if (kicad) std::fputs(KicadLine(kicad->Finish(), target).c_str(), stdout);
   return errors ? cExitFindings : cExitOk;
 }
 

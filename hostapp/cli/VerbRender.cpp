@@ -7,7 +7,7 @@
 #include "hostapp/server/Desktop.h"
 #include "hostapp/server/DesktopModule.h"
 #include "common/Files.h"
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 #include "hostapp/formats/host/IntLibReader.h"
 #include "hostapp/formats/host/PcbLibReader.h"
 #include "hostapp/formats/host/SchLibReader.h"

@@ -3,7 +3,7 @@
 
 #include "common/Text.h"
 #include "hostapp/server/ExitStatus.h"
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 #include "hostapp/documents/PcbLibDocument.h"
 #include "hostapp/documents/SchLibDocument.h"
 #include "hostapp/documents/ShowDetails.h"

@@ -10,23 +10,18 @@
 
 #include "common/Files.h"
 #include "common/Text.h"
-#include "hostapp/server/Host.h"
-#include "hostapp/formats/IntLibSources.h"
 #include "hostapp/formats/Package.h"
 #include "hostapp/formats/kicad/FootprintWriter.h"
-#include "hostapp/formats/kicad/HostJson.h"
 #include "hostapp/formats/kicad/KicadToHost.h"
 #include "hostapp/formats/kicad/LibTable.h"
 #include "hostapp/formats/kicad/SymbolWriter.h"
+#include "hostapp/server/Host.h"
 
 namespace qh {
 
 namespace {
 
 namespace fs = std::filesystem;
-using kicad::Flag;
-using kicad::Objects;
-using kicad::Text;
 using kicad::TSymbolField;
 using kicad::TSymbolFields;
 
@@ -52,10 +47,10 @@ struct TParameter {
   bool Hidden = true;
 };
 
-std::vector<TParameter> ParametersOf(const rapidjson::Value& object) {
+std::vector<TParameter> ParametersOf(const TSymbolParameters& given) {
   std::vector<TParameter> parameters;
-  for (const rapidjson::Value& p : Objects(object, "parameters"))
-    parameters.push_back({Text(p, "name"), Text(p, "text"), Flag(p, "hidden", true)});
+  parameters.reserve(given.size());
+  for (const auto& p : given) parameters.push_back({p->Name, p->Text, p->Hidden});
   return parameters;
 }
 
@@ -110,11 +105,8 @@ std::string PrimitiveOfModelFile(const std::string& path) {
 // One package: its integrated library read, its KiCad libraries written.
 class TKicadPublisher::TPackageWriter {
  public:
-  // intLibSize: the integrated library's text size, which the symbol
-  // library's stays below.
-  TPackageWriter(TKicadPublisher& owner, const TPackageFile& package, const rapidjson::Value& intLib,
-                 std::size_t intLibSize)
-      : owner_(owner), package_(package), intLib_(intLib), symbolsSize_(intLibSize) {
+  TPackageWriter(TKicadPublisher& owner, const TPackageFile& package, const TIntLibrary& intLib)
+      : owner_(owner), package_(package), intLib_(intLib) {
     stem_ = StemOf(package.IntLibPath());
     nickname_ = kicad::LibIdName(stem_);
     folder_ = package.OutputFolder;
@@ -167,11 +159,10 @@ class TKicadPublisher::TPackageWriter {
   }
 
   void CopyModelFiles() {
-    for (const rapidjson::Value& file : Objects(intLib_, "files")) {
-      const std::string path = Text(file, "path");
-      const bool sim = Text(file, "kind") == "SIM";
-      const std::string copy = CopyFile(package_.Folder() + path, sim ? ".sim" : ".3dshapes");
-      if (sim && !copy.empty()) simFiles_.emplace(path, copy);
+    for (const TIntLibFile& file : intLib_.Files) {
+      const bool sim = file.Kind == "SIM";
+      const std::string copy = CopyFile(package_.Folder() + file.Path, sim ? ".sim" : ".3dshapes");
+      if (sim && !copy.empty()) simFiles_.emplace(file.Path, copy);
     }
   }
 
@@ -186,8 +177,8 @@ class TKicadPublisher::TPackageWriter {
   void WriteFootprints() {
     const std::string pretty = folder_ + stem_ + ".pretty/";
     std::set<std::string> written;
-    for (const rapidjson::Value& footprint : Objects(intLib_, "footprints")) {
-      const std::string name = Text(footprint, "name");
+    for (const TPcbFootprint& footprint : intLib_.Footprints) {
+      const std::string& name = footprint.Name;
       const std::string published = FootprintName(name);
       std::string text;
       try {
@@ -203,8 +194,8 @@ class TKicadPublisher::TPackageWriter {
     RemoveStaleFootprints(pretty, written);
   }
 
-  std::string FootprintText(const rapidjson::Value& footprint, const std::string& name, const std::string& published) {
-    const std::string source = Text(footprint, kicad::cKicadKey);
+  std::string FootprintText(const TPcbFootprint& footprint, const std::string& name, const std::string& published) {
+    const std::string source = kicad::KicadSourceOf(footprint);
     if (source.empty())
       return kicad::HostFootprintText(footprint, published, [&](const std::string& p) { Note(name, p); });
     return kicad::KicadFootprintText(source, published, [&](const std::string& path) { return ModelPath(path); });
@@ -234,8 +225,8 @@ class TKicadPublisher::TPackageWriter {
   // ---- symbols ----
 
   void WriteSymbols() {
-    kicad::TSymbolWriter writer(symbolsSize_);
-    for (const rapidjson::Value& component : Objects(intLib_, "components")) AddComponent(writer, component);
+    kicad::TSymbolWriter writer;
+    for (const TIntLibComponent& component : intLib_.Components) AddComponent(writer, component);
     if (WriteFile(folder_ + stem_ + ".kicad_sym", writer.Finish(), {})) owner_.summary_.Symbols += writer.Count();
   }
 
@@ -245,56 +236,42 @@ class TKicadPublisher::TPackageWriter {
     return false;
   }
 
-  void AddComponent(kicad::TSymbolWriter& writer, const rapidjson::Value& component) {
-    const std::string name = Text(component, "name");
+  void AddComponent(kicad::TSymbolWriter& writer, const TIntLibComponent& component) {
+    const TSymbol& symbol = component.Symbol;
+    const std::string& name = symbol.Name;
     const std::string published = kicad::LibIdName(name);
     if (published != name) Note(name, "published as " + published + ", the name KiCad keeps for it");
     if (!TakeName(published)) return;
     const TSymbolFields fields = FieldsOf(component, name, published);
-    const std::string source = Text(component, kicad::cKicadKey);
+    const std::string source = kicad::KicadSourceOf(symbol);
     try {
       if (source.empty())
-        writer.AddHostSymbol(component, fields, [&](const std::string& p) { Note(name, p); });
+        writer.AddHostSymbol(symbol, fields, [&](const std::string& p) { Note(name, p); });
       else
-        writer.AddKicadSymbol(source, Text(component, kicad::cKicadBaseKey), fields);
+        writer.AddKicadSymbol(source, kicad::KicadBaseOf(symbol), fields);
     } catch (const kicad::EKicadFormat& problem) {
       Note(name, problem.Problem() + "; the symbol and its aliases are not published");
       return;
     }
-    for (const rapidjson::Value& alias : ArrayOf(component, "aliases").GetArray()) {
-      if (!alias.IsString()) continue;
-      const std::string aliasName(alias.GetString(), alias.GetStringLength());
+    for (const std::string& aliasName : symbol.Aliases) {
       const std::string aliasPublished = kicad::LibIdName(aliasName);
       if (TakeName(aliasPublished)) writer.AddDerivedSymbol(published, FieldsOf(component, aliasName, aliasPublished));
     }
   }
 
-  static const rapidjson::Value& ArrayOf(const rapidjson::Value& object, const char* key) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsArray() ? it->value : empty;
-  }
-
   // ---- the fields of a symbol ----
 
-  TSymbolFields FieldsOf(const rapidjson::Value& component, const std::string& name, const std::string& published) {
-    std::vector<TParameter> parameters = ParametersOf(component);
+  TSymbolFields FieldsOf(const TIntLibComponent& component, const std::string& name, const std::string& published) {
+    const TSymbol& symbol = component.Symbol;
+    std::vector<TParameter> parameters = ParametersOf(symbol.Parameters);
     TSymbolFields fields{published, {}};
-    const auto textObject = [&](const char* key) -> const rapidjson::Value& {
-      const auto it = component.FindMember(key);
-      static const rapidjson::Value none(rapidjson::kObjectType);
-      return it != component.MemberEnd() && it->value.IsObject() ? it->value : none;
-    };
-    const rapidjson::Value& designator = textObject("designator");
-    const rapidjson::Value& comment = textObject("comment");
-    fields.Fields.push_back({"Reference", ReferenceOf(Text(designator, "text")), Flag(designator, "hidden", false)});
-    fields.Fields.push_back({"Value", ValueOf(Text(comment, "text"), name, parameters), Flag(comment, "hidden", false)});
+    fields.Fields.push_back({"Reference", ReferenceOf(symbol.Designator.Text), symbol.Designator.Hidden});
+    fields.Fields.push_back({"Value", ValueOf(symbol.Comment.Text, name, parameters), symbol.Comment.Hidden});
     AddFootprintFields(component, name, fields);
     fields.Fields.push_back({"Datasheet", TakeDatasheet(parameters), true});
     if (const std::string keywords = TakeParameter(parameters, "Keywords"); !keywords.empty())
       fields.Fields.push_back({"ki_keywords", keywords, true});
-    if (const std::string description = Text(component, "description"); !description.empty())
-      fields.Fields.push_back({"ki_description", description, true});
+    if (!symbol.Description.empty()) fields.Fields.push_back({"ki_description", symbol.Description, true});
     AddFilters(fields);
     AddSpiceFields(component, name, fields);
     AddParameters(parameters, name, fields);
@@ -343,14 +320,14 @@ class TKicadPublisher::TPackageWriter {
 
   // The first footprint link is the main footprint; the others are the
   // choices the filter offers beside it.
-  void AddFootprintFields(const rapidjson::Value& component, const std::string& name, TSymbolFields& fields) {
+  void AddFootprintFields(const TIntLibComponent& component, const std::string& name, TSymbolFields& fields) {
     filters_.clear();
     std::string main;
-    for (const rapidjson::Value& model : Objects(component, "models")) {
-      if (!quor::SameText(Text(model, "modelType"), "PCBLIB")) continue;
-      const std::string footprint = Text(model, "modelName");
+    for (const TResolvedModel& model : component.Models) {
+      if (!quor::SameText(model.ModelType, "PCBLIB")) continue;
+      const std::string& footprint = model.ModelName;
       const auto it = footprintNames_.find(quor::UpperCase(footprint));
-      const bool resolved = it != footprintNames_.end() && model.HasMember("resolved") && model["resolved"].IsString();
+      const bool resolved = it != footprintNames_.end() && model.Resolved;
       if (!resolved) Note(name, "footprint " + footprint + " was not resolved; the symbol names it without a library");
       const std::string published = resolved ? it->second : kicad::LibIdName(footprint);
       if (main.empty()) main = resolved ? nickname_ + ":" + published : published;
@@ -369,17 +346,17 @@ class TKicadPublisher::TPackageWriter {
   }
 
   // KiCad 6's simulation fields; later versions take them over by themselves.
-  void AddSpiceFields(const rapidjson::Value& component, const std::string& name, TSymbolFields& fields) {
-    for (const rapidjson::Value& model : Objects(component, "models")) {
-      if (!quor::SameText(Text(model, "modelType"), "SIM")) continue;
-      const std::string modelName = Text(model, "modelName");
-      const auto file = simFiles_.find(Text(model, "resolved"));
+  void AddSpiceFields(const TIntLibComponent& component, const std::string& name, TSymbolFields& fields) {
+    for (const TResolvedModel& model : component.Models) {
+      if (!quor::SameText(model.ModelType, "SIM")) continue;
+      const std::string& modelName = model.ModelName;
+      const auto file = simFiles_.find(model.Resolved.value_or(std::string()));
       if (file == simFiles_.end()) {
         Note(name, "simulation model " + modelName + " was not resolved; the symbol has no simulation fields");
         return;
       }
-      const rapidjson::Value* link = SimLink(component, modelName);
-      const std::vector<TParameter> parameters = link ? ParametersOf(*link) : std::vector<TParameter>{};
+      const TSymbolImplementation* link = SimLink(component.Symbol, modelName);
+      const std::vector<TParameter> parameters = link ? ParametersOf(link->Parameters) : std::vector<TParameter>{};
       const TParameter* prefix = FindParameter(parameters, "Spice Prefix");
       std::string primitive = prefix ? quor::Trim(prefix->Text) : PrimitiveOfModelFile(file->second);
       if (primitive.empty()) {
@@ -390,15 +367,15 @@ class TKicadPublisher::TPackageWriter {
       fields.Fields.push_back({"Spice_Model", modelName, true});
       fields.Fields.push_back({"Spice_Lib_File", ProjectPath(file->second), true});
       fields.Fields.push_back({"Spice_Netlist_Enabled", "Y", true});
-      if (const std::string nodes = link ? NodeSequence(Text(*link, "map")) : std::string(); !nodes.empty())
+      if (const std::string nodes = link ? NodeSequence(link->Map) : std::string(); !nodes.empty())
         fields.Fields.push_back({"Spice_Node_Sequence", nodes, true});
       return;
     }
   }
 
-  static const rapidjson::Value* SimLink(const rapidjson::Value& component, const std::string& modelName) {
-    for (const rapidjson::Value& link : Objects(component, "implementations"))
-      if (quor::SameText(Text(link, "modelType"), "SIM") && Text(link, "modelName") == modelName) return &link;
+  static const TSymbolImplementation* SimLink(const TSymbol& symbol, const std::string& modelName) {
+    for (const TSymbolImplementation& link : symbol.Implementations)
+      if (quor::SameText(link.ModelType, "SIM") && link.ModelName == modelName) return &link;
     return nullptr;
   }
 
@@ -434,8 +411,7 @@ class TKicadPublisher::TPackageWriter {
 
   TKicadPublisher& owner_;
   const TPackageFile& package_;
-  const rapidjson::Value& intLib_;
-  std::size_t symbolsSize_;
+  const TIntLibrary& intLib_;
   std::string stem_, nickname_, folder_, object_;
   std::map<std::string, std::string> copies_;                    // copy's path -> source path
   std::unordered_map<std::string, std::string> simFiles_;        // package-relative path -> copy
@@ -454,21 +430,16 @@ void TKicadPublisher::Note(const std::string& object, const std::string& problem
   TheHost().Workspace().Messages().AddMessage("Warning", "KiCad: " + problem, object, {}, {}, {}, 0, false, {}, {});
 }
 
-void TKicadPublisher::AddPackage(const std::string& packagePath) {
-  const std::string object = StemOf(packagePath);
+void TKicadPublisher::AddPackage(const std::string& packagePath, const TIntLibrary& library) {
   TPackageFile package;
   if (const std::string problem = ReadPackageFile(packagePath, package); !problem.empty())
-    return Note(object, problem + "; no KiCad libraries were written for it");
-  std::string text;
-  TDom intLib;
-  try {
-    text = ReadLibraryText(package.IntLibPath());
-    ParseLibraryDomInPlace(text, package.IntLibPath(), cIntLibFormat, "components", intLib);
-  } catch (const ELibrarySource& problem) {
-    return Note(object, package.IntLibPath() + " " + problem.what() + "; no KiCad libraries were written for it");
-  }
-  TPackageWriter(*this, package, intLib, text.size()).Write();
+    return SkipPackage(packagePath, problem);
+  TPackageWriter(*this, package, library).Write();
   ++summary_.Packages;
+}
+
+void TKicadPublisher::SkipPackage(const std::string& packagePath, const std::string& problem) {
+  Note(StemOf(packagePath), problem + "; no KiCad libraries were written for it");
 }
 
 const std::string* TKicadPublisher::Find3dFile(const std::string& fileName) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "hostapp/formats/host/IntLibValues.h"
+
 namespace qh {
 
 inline constexpr const char* cKicadLogName = "KiCad Log.txt";
@@ -33,8 +35,11 @@ class TKicadPublisher {
   TKicadPublisher(const TKicadPublisher&) = delete;
   TKicadPublisher& operator=(const TKicadPublisher&) = delete;
 
-  // The KiCad libraries of a compiled package (its ".LibPkg" path).
-  void AddPackage(const std::string& packagePath);
+  // The KiCad libraries of a compiled package (its ".LibPkg" path) from
+  // the values of its integrated library.
+  void AddPackage(const std::string& packagePath, const TIntLibrary& library);
+  // Notes a package whose KiCad libraries cannot be written, and why.
+  void SkipPackage(const std::string& packagePath, const std::string& problem);
   // The lib tables and the log; a log of an earlier run goes when nothing
   // went wrong.
   void Finish();

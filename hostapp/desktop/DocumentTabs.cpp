@@ -14,7 +14,7 @@
 
 #include "common/Text.h"
 #include "common/Files.h"
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 #include "hostapp/formats/host/Drawing.h"
 #include "hostapp/formats/host/IntLibReader.h"
 #include "hostapp/formats/host/PcbLibReader.h"

@@ -2,8 +2,9 @@
 // host <- shell <- records <- components <- libraries <- frontend <- plugin,
 // quorhost (hostapp/, workbook/) none of the plug-in's folders, and both
 // sides share common/. Inside hostapp/: formats <- server <- compile <-
-// documents <- cli, and documents <- paint <- desktop. Any other include is
-// printed with its file and line.
+// documents <- cli, and documents <- paint <- desktop; inside formats:
+// formats/ <- formats/host/ <- formats/kicad/. Any other include is printed
+// with its file and line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,9 +48,9 @@ const std::set<std::string> cHostServer = With(cHostFormats, {"host/", "workbook
 const std::set<std::string> cHostCompile = With(cHostServer, {"hostapp/compile/"});
 const std::set<std::string> cHostDocuments = With(cHostCompile, {"hostapp/documents/"});
 const std::map<std::string, std::set<std::string>> cHostLayers = {
-    {"hostapp/formats/", {"common/", "hostapp/formats/kicad/"}},
-    {"hostapp/formats/host/", {"common/", "hostapp/formats/", "hostapp/formats/kicad/"}},
-    {"hostapp/formats/kicad/", {"common/"}},
+    {"hostapp/formats/", {"common/"}},
+    {"hostapp/formats/host/", {"common/", "hostapp/formats/"}},
+    {"hostapp/formats/kicad/", {"common/", "hostapp/formats/", "hostapp/formats/host/"}},
     {"hostapp/server/", cHostServer},
     {"hostapp/compile/", cHostCompile},
     {"hostapp/documents/", cHostDocuments},
@@ -146,11 +147,14 @@ TEST(IncludeLayers, RulesTellDownwardFromUpward) {
       {{"hostapp/server/SpreadsheetExport.cpp", 1, "workbook/WorkbookApplication.h"}, false},
       {{"frontend/LibraryMaker.cpp", 1, "ui_LibraryMaker.h"}, false},
       {{"workbook/biff/SheetParser.cpp", 1, "workbook/biff/RecordStream.h"}, false},
-      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/Json.h"}, true},
+      {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/Json.h"}, false},
+      {{"hostapp/formats/host/SchLibReader.cpp", 1, "hostapp/formats/kicad/KicadValues.h"}, true},
+      {{"hostapp/formats/Json.cpp", 1, "hostapp/formats/kicad/SExpr.h"}, true},
       {{"hostapp/formats/kicad/KicadReader.cpp", 1, "host/Sch.h"}, true},
       {{"hostapp/formats/kicad/KicadToHost.cpp", 1, "common/JsonWriter.h"}, false},
       {{"hostapp/formats/kicad/KicadReader.cpp", 1, "hostapp/formats/kicad/SExpr.h"}, false},
-      {{"hostapp/formats/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
+      {{"hostapp/formats/kicad/KicadLibraries.cpp", 1, "hostapp/formats/kicad/KicadReader.h"}, false},
+      {{"hostapp/formats/kicad/KicadToHost.cpp", 1, "hostapp/formats/host/SchLibWriter.h"}, false},
       {{"hostapp/server/Client.cpp", 1, "hostapp/documents/SchLibDocument.h"}, true},
       {{"hostapp/formats/Package.cpp", 1, "hostapp/server/Client.h"}, true},
       {{"hostapp/compile/Compile.cpp", 1, "hostapp/documents/PcbObjects.h"}, true},

@@ -31,6 +31,14 @@ std::optional<bool> Flag(const TJson& object, const char* key) {
 
 TDrawPoint Point(const TJson& object, const char* x, const char* y) { return {Number(object, x), Number(object, y)}; }
 
+// An empty object with room for its fields: made anew for every graphic and
+// primitive, it would otherwise grow field by field.
+TJson ObjectWithRoom(std::size_t fields) {
+  TJson object = TJson::object();
+  object.get_ref<TJson::object_t&>().reserve(fields);
+  return object;
+}
+
 // Whole numbers are written as such, as the host's coordinates are.
 TJson NumberJson(double value) {
   const double whole = std::nearbyint(value);
@@ -100,6 +108,8 @@ TSchGraphic ReadSchGraphic(const TJson& g) {
   return out;
 }
 
+std::string SchGraphicKindName(const TJson& graphic) { return Text(graphic, "kind"); }
+
 std::vector<TSchGraphic> SchGraphicsOf(const TSymbol& symbol) {
   std::vector<TSchGraphic> out;
   if (!symbol.Graphics || !symbol.Graphics->is_array()) return out;
@@ -109,7 +119,7 @@ std::vector<TSchGraphic> SchGraphicsOf(const TSymbol& symbol) {
 }
 
 TJson SchGraphicJson(const TSchGraphic& g) {
-  TJson out = TJson::object();
+  TJson out = ObjectWithRoom(8);
   out["kind"] = NameOf(cSchGraphics, g.Kind);
   switch (g.Kind) {
     case ESchGraphic::Rectangle:
@@ -118,10 +128,12 @@ TJson SchGraphicJson(const TSchGraphic& g) {
       SetPoint(out, "x2", "y2", g.To);
       if (g.Kind == ESchGraphic::Rectangle) out["filled"] = g.Filled;
       break;
-    case ESchGraphic::Polyline:
-      out["points"] = TJson::array();
-      for (const TDrawPoint& point : g.Points) SetPoint(out["points"].emplace_back(TJson::object()), "x", "y", point);
+    case ESchGraphic::Polyline: {
+      TJson& points = out["points"] = TJson::array();
+      points.get_ref<TJson::array_t&>().reserve(g.Points.size());
+      for (const TDrawPoint& point : g.Points) SetPoint(points.emplace_back(ObjectWithRoom(2)), "x", "y", point);
       break;
+    }
     case ESchGraphic::Arc:
       SetArc(out, g.At, g.Radius, g.StartAngle, g.EndAngle);
       break;
@@ -178,7 +190,7 @@ std::shared_ptr<const TPcbDrawn> MakePcbDrawn(const TPcbShape& shape) {
   auto drawn = std::make_shared<TPcbDrawn>();
   drawn->Kind = NameOf(cPcbShapes, shape.Kind);
   drawn->Layer = shape.Layer;
-  TJson& g = drawn->Extra = TJson::object();
+  TJson& g = drawn->Extra = ObjectWithRoom(6);
   switch (shape.Kind) {
     case EPcbShape::Line:
       SetPoint(g, "x1", "y1", shape.From);

@@ -42,6 +42,9 @@ struct TSchGraphic {
 // The graphics of a symbol, in their order.
 std::vector<TSchGraphic> SchGraphicsOf(const TSymbol& symbol);
 TSchGraphic ReadSchGraphic(const TJson& graphic);
+// The kind a graphic's file names, as it stands ("" when it names none):
+// what a graphic of another kind is called in a message.
+std::string SchGraphicKindName(const TJson& graphic);
 // A new graphic object as the host writes one: its kind's fields only,
 // whole numbers as such.
 TJson SchGraphicJson(const TSchGraphic& graphic);

@@ -37,6 +37,20 @@ void WriteBody(TJsonWriter& out, const TPcbBody& body) {
   out.EndObject();
 }
 
+// The document around its footprints, which body writes.
+template <class Body>
+void WriteDocument(TJsonWriter& out, const TJson& extra, Body&& body) {
+  out.BeginObject();
+  out.Field("format", cPcbLibFormat);
+  out.Field("version", 1);
+  out.PlainKey("footprints");
+  out.BeginArray();
+  body();
+  out.EndArray();
+  out.Members(extra);
+  out.EndObject();
+}
+
 }  // namespace
 
 void WritePcbFootprint(TJsonWriter& out, const TPcbFootprint& footprint) {
@@ -52,20 +66,20 @@ void WritePcbFootprint(TJsonWriter& out, const TPcbFootprint& footprint) {
 }
 
 void WritePcbLib(TJsonWriter& out, const TPcbLibrary& library, std::vector<TWrittenSpan>* spans) {
-  out.BeginObject();
-  out.Field("format", cPcbLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("footprints");
-  out.BeginArray();
-  for (const TPcbFootprint& footprint : library.Footprints) {
-    const std::size_t before = out.Collected().size();
-    WritePcbFootprint(out, footprint);
-    // The object starts at its brace, after the separator and indentation.
-    if (spans) spans->push_back({out.Collected().find('{', before), out.Collected().size()});
-  }
-  out.EndArray();
-  out.Members(library.Extra);
-  out.EndObject();
+  WriteDocument(out, library.Extra, [&] {
+    for (const TPcbFootprint& footprint : library.Footprints) {
+      const std::size_t before = out.Collected().size();
+      WritePcbFootprint(out, footprint);
+      // The object starts at its brace, after the separator and indentation.
+      if (spans) spans->push_back({out.Collected().find('{', before), out.Collected().size()});
+    }
+  });
+}
+
+void WritePcbLib(TJsonWriter& out, std::size_t count, const std::function<TPcbFootprint(std::size_t)>& footprintAt) {
+  WriteDocument(out, TJson(), [&] {
+    for (std::size_t i = 0; i < count; ++i) WritePcbFootprint(out, footprintAt(i));
+  });
 }
 
 }  // namespace qh

@@ -93,6 +93,20 @@ void WriteImplementation(TJsonWriter& out, const TSymbolImplementation& impl) {
   out.EndObject();
 }
 
+// The document around its components, which body writes.
+template <class Body>
+void WriteDocument(TJsonWriter& out, const TJson& extra, Body&& body) {
+  out.BeginObject();
+  out.Field("format", cSchLibFormat);
+  out.Field("version", 1);
+  out.PlainKey("components");
+  out.BeginArray();
+  body();
+  out.EndArray();
+  out.Members(extra);
+  out.EndObject();
+}
+
 }  // namespace
 
 void WriteSymbolMembers(TJsonWriter& out, const TSymbol& symbol, std::initializer_list<const char*> skip) {
@@ -122,21 +136,21 @@ void WriteSymbol(TJsonWriter& out, const TSymbol& symbol) {
 }
 
 void WriteSchLib(TJsonWriter& out, const TSchLibrary& library, std::vector<TWrittenSpan>* spans) {
-  out.BeginObject();
-  out.Field("format", cSchLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("components");
-  out.BeginArray();
-  for (const TSymbol& symbol : library.Components) {
-    out.BeginObject();
-    const std::size_t begin = out.Collected().size();
-    WriteSymbolMembers(out, symbol);
-    if (spans) spans->push_back({begin, out.Collected().size()});
-    out.EndObject();
-  }
-  out.EndArray();
-  out.Members(library.Extra);
-  out.EndObject();
+  WriteDocument(out, library.Extra, [&] {
+    for (const TSymbol& symbol : library.Components) {
+      out.BeginObject();
+      const std::size_t begin = out.Collected().size();
+      WriteSymbolMembers(out, symbol);
+      if (spans) spans->push_back({begin, out.Collected().size()});
+      out.EndObject();
+    }
+  });
+}
+
+void WriteSchLib(TJsonWriter& out, std::size_t count, const std::function<TSymbol(std::size_t)>& componentAt) {
+  WriteDocument(out, TJson(), [&] {
+    for (std::size_t i = 0; i < count; ++i) WriteSymbol(out, componentAt(i));
+  });
 }
 
 }  // namespace qh

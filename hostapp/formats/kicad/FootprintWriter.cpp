@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "hostapp/formats/kicad/HostJson.h"
+#include "hostapp/formats/host/Drawing.h"
 
 namespace qh::kicad {
 
@@ -88,10 +88,19 @@ struct TTextLength {
   int Decimals;
 };
 
+// A primitive's drawing and the kind its file names.
+struct TPrimitive {
+  TPcbShape Shape;
+  const std::string& KindName;
+};
+
 class THostFootprint {
  public:
-  THostFootprint(const rapidjson::Value& footprint, const TProblemSink& problems)
-      : footprint_(footprint), problems_(problems) {}
+  THostFootprint(const TPcbFootprint& footprint, const TProblemSink& problems)
+      : footprint_(footprint), problems_(problems) {
+    primitives_.reserve(footprint.Primitives.size());
+    for (const auto& drawn : footprint.Primitives) primitives_.push_back({PcbShapeOf(*drawn), drawn->Kind});
+  }
 
   // Pads and drawing are surveyed first: they place the reference and
   // value texts, which come before them in the file.
@@ -101,13 +110,12 @@ class THostFootprint {
     out_.Open("version").Integer(cFootprintVersion).Close();
     out_.Open("generator").Atom(cGenerator).Close();
     Layer("F.Cu");
-    if (const std::string_view description = TextView(footprint_, "description"); !description.empty())
-      out_.Open("descr").Quoted(description).Close();
+    if (!footprint_.Description.empty()) out_.Open("descr").Quoted(footprint_.Description).Close();
     if (hasPads_) out_.Open("attr").Atom(throughHole_ ? "through_hole" : "smd").Close();
     if (!reference_) FieldText("reference", "REF**", box_.Empty() ? 0 : box_.Top + cFieldGap, "F.SilkS");
     if (!value_) FieldText("value", name, box_.Empty() ? 0 : box_.Bottom - cFieldGap, "F.Fab");
-    for (const rapidjson::Value& primitive : Objects(footprint_, "primitives")) WritePrimitive(primitive);
-    for (const rapidjson::Value& pad : Objects(footprint_, "pads")) WritePad(pad);
+    for (const TPrimitive& primitive : primitives_) WritePrimitive(primitive.Shape);
+    for (const auto& pad : footprint_.Pads) WritePad(*pad);
     out_.Close();
     return out_.Finish();
   }
@@ -117,54 +125,54 @@ class THostFootprint {
   // reference and value texts.
   static constexpr double cFieldGap = 1.0 / cMmPerPcbUnit;
 
-  static double Coord(const rapidjson::Value& object, const char* key) {
-    return static_cast<double>(Number(object, key, 0));
-  }
+  static double Coord(long long hostUnits) { return static_cast<double>(hostUnits); }
 
   // ---- the survey: bounds, reference and value texts, problems ----
 
   void Survey() {
-    for (const rapidjson::Value& pad : Objects(footprint_, "pads")) SurveyPad(pad);
-    for (const rapidjson::Value& primitive : Objects(footprint_, "primitives")) SurveyPrimitive(primitive);
+    for (const auto& pad : footprint_.Pads) SurveyPad(*pad);
+    for (const TPrimitive& primitive : primitives_) SurveyPrimitive(primitive);
   }
 
-  void SurveyPad(const rapidjson::Value& pad) {
-    const std::string number = Text(pad, "designator");
-    const double x = Coord(pad, "x"), y = Coord(pad, "y"), sizeX = Coord(pad, "sizeX"), sizeY = Coord(pad, "sizeY");
+  void SurveyPad(const TPcbPad& pad) {
+    const double x = Coord(pad.X), y = Coord(pad.Y), sizeX = Coord(pad.SizeX), sizeY = Coord(pad.SizeY);
     hasPads_ = true;
     box_.Take(x - sizeX / 2, y - sizeY / 2);
     box_.Take(x + sizeX / 2, y + sizeY / 2);
-    if (const std::string shape = Text(pad, "shape"); !FindPadShape(shape))
-      problems_("pad " + number + ": shape \"" + shape + "\" is written as a rectangle");
-    const std::string layer = Text(pad, "layer");
-    const bool plated = Coord(pad, "hole") > 0;
+    if (!FindPadShape(pad.Shape))
+      problems_("pad " + pad.Designator + ": shape \"" + pad.Shape + "\" is written as a rectangle");
+    const bool plated = pad.Hole > 0;
     throughHole_ = throughHole_ || plated;
-    if (plated && layer != "multi")
-      problems_("pad " + number + ": a hole on layer \"" + layer + "\" goes through every copper layer");
-    if (!plated && layer != "bottom" && layer != "top")
-      problems_("pad " + number + ": a pad without a hole on layer \"" + layer + "\" is written on the top side");
+    if (plated && pad.Layer != "multi")
+      problems_("pad " + pad.Designator + ": a hole on layer \"" + pad.Layer + "\" goes through every copper layer");
+    if (!plated && pad.Layer != "bottom" && pad.Layer != "top")
+      problems_("pad " + pad.Designator + ": a pad without a hole on layer \"" + pad.Layer +
+                "\" is written on the top side");
   }
 
-  void SurveyPrimitive(const rapidjson::Value& p) {
-    const std::string kind = Text(p, "kind");
-    if (kind == "line") {
-      box_.Take(Coord(p, "x1"), Coord(p, "y1"));
-      box_.Take(Coord(p, "x2"), Coord(p, "y2"));
-    } else if (kind == "arc") {
-      const double cx = Coord(p, "x"), cy = Coord(p, "y"), r = Coord(p, "radius");
-      box_.Take(cx - r, cy - r);
-      box_.Take(cx + r, cy + r);
-    } else if (kind == "text") {
-      box_.Take(Coord(p, "x"), Coord(p, "y"));
-      // ".Designator" and ".Comment" are the host's reference and value texts.
-      reference_ = reference_ || TextView(p, "text") == ".Designator";
-      value_ = value_ || TextView(p, "text") == ".Comment";
-    } else {
-      problems_("a primitive of kind \"" + kind + "\" has no KiCad form and is left out");
-      return;
+  void SurveyPrimitive(const TPrimitive& primitive) {
+    const TPcbShape& p = primitive.Shape;
+    switch (p.Kind) {
+      case EPcbShape::Line:
+        box_.Take(p.From.X, p.From.Y);
+        box_.Take(p.To.X, p.To.Y);
+        break;
+      case EPcbShape::Arc:
+        box_.Take(p.At.X - p.Radius, p.At.Y - p.Radius);
+        box_.Take(p.At.X + p.Radius, p.At.Y + p.Radius);
+        break;
+      case EPcbShape::Text:
+        box_.Take(p.At.X, p.At.Y);
+        // ".Designator" and ".Comment" are the host's reference and value texts.
+        reference_ = reference_ || p.Text == ".Designator";
+        value_ = value_ || p.Text == ".Comment";
+        break;
+      case EPcbShape::Other:
+        problems_("a primitive of kind \"" + primitive.KindName + "\" has no KiCad form and is left out");
+        return;
     }
-    if (const std::string layer = Text(p, "layer"); !FindLayer(layer))
-      problems_("layer \"" + layer + "\" has no KiCad counterpart; its drawing goes on " + cFallbackLayer);
+    if (!FindLayer(p.Layer))
+      problems_("layer \"" + p.Layer + "\" has no KiCad counterpart; its drawing goes on " + cFallbackLayer);
   }
 
   // ---- the text ----
@@ -181,21 +189,20 @@ class THostFootprint {
 
   void Layer(const char* layer) { out_.Open("layer").Quoted(layer).Close(); }
 
-  void DrawingLayer(const rapidjson::Value& p) {
-    const char* layer = FindLayer(TextView(p, "layer"));
+  void DrawingLayer(const TPcbShape& p) {
+    const char* layer = FindLayer(p.Layer);
     Layer(layer ? layer : cFallbackLayer);
   }
 
-  void WritePad(const rapidjson::Value& pad) {
-    const double hole = Coord(pad, "hole"), sizeX = Coord(pad, "sizeX"), sizeY = Coord(pad, "sizeY");
-    const std::string_view shapeName = TextView(pad, "shape");
-    const TPadShape* found = FindPadShape(shapeName);
+  void WritePad(const TPcbPad& pad) {
+    const double hole = Coord(pad.Hole), sizeX = Coord(pad.SizeX), sizeY = Coord(pad.SizeY);
+    const TPadShape* found = FindPadShape(pad.Shape);
     const TPadShape& shape = found ? *found : cPadShapes[0];
     const bool plated = hole > 0;
-    out_.OpenLines("pad").Quoted(TextView(pad, "designator"));
+    out_.OpenLines("pad").Quoted(pad.Designator);
     out_.Atom(plated ? "thru_hole" : "smd");
     out_.Atom(shape.Host == "round" && sizeX != sizeY ? "oval" : shape.Kicad);
-    Point("at", Coord(pad, "x"), Coord(pad, "y"));
+    Point("at", Coord(pad.X), Coord(pad.Y));
     out_.Open("size");
     Mm(sizeX);
     Mm(sizeY);
@@ -205,7 +212,7 @@ class THostFootprint {
       Mm(hole);
       out_.Close();
     }
-    PadLayers(TextView(pad, "layer"), plated);
+    PadLayers(pad.Layer, plated);
     if (shape.Ratio) out_.Open("roundrect_rratio").Atom(shape.Ratio).Close();
     if (shape.Chamfer) {
       out_.Open("chamfer_ratio").Atom(shape.Chamfer).Close();
@@ -225,23 +232,29 @@ class THostFootprint {
     out_.Close();
   }
 
-  void WritePrimitive(const rapidjson::Value& p) {
-    const std::string_view kind = TextView(p, "kind");
-    if (kind == "line") return Line(p);
-    if (kind == "arc") return Arc(p);
-    if (kind == "text") return TextItem(p);
+  void WritePrimitive(const TPcbShape& p) {
+    switch (p.Kind) {
+      case EPcbShape::Line:
+        return Line(p);
+      case EPcbShape::Arc:
+        return Arc(p);
+      case EPcbShape::Text:
+        return TextItem(p);
+      case EPcbShape::Other:
+        return;
+    }
   }
 
-  void Stroke(const rapidjson::Value& p) {
+  void Stroke(const TPcbShape& p) {
     out_.Open("width");
-    Mm(Coord(p, "width"));
+    Mm(p.Width);
     out_.Close();
   }
 
-  void Line(const rapidjson::Value& p) {
+  void Line(const TPcbShape& p) {
     out_.Open("fp_line");
-    Point("start", Coord(p, "x1"), Coord(p, "y1"));
-    Point("end", Coord(p, "x2"), Coord(p, "y2"));
+    Point("start", p.From.X, p.From.Y);
+    Point("end", p.To.X, p.To.Y);
     DrawingLayer(p);
     Stroke(p);
     out_.Close();
@@ -249,10 +262,9 @@ class THostFootprint {
 
   // Counter-clockwise from the start angle to the end angle with y up;
   // KiCad takes three points on it, which need no turning sense.
-  void Arc(const rapidjson::Value& p) {
-    const double cx = Coord(p, "x"), cy = Coord(p, "y"), r = Coord(p, "radius");
-    const double start = Coord(p, "startAngle");
-    double end = Coord(p, "endAngle");
+  void Arc(const TPcbShape& p) {
+    const double cx = p.At.X, cy = p.At.Y, r = p.Radius, start = p.StartAngle;
+    double end = p.EndAngle;
     if (start == end || std::abs(end - start) >= 360) {
       out_.Open("fp_circle");
       Point("center", cx, cy);
@@ -283,24 +295,23 @@ class THostFootprint {
     out_.Close().Close();
   }
 
-  static TTextLength LengthOr(long long hostUnits, double fallbackMm) {
-    if (hostUnits > 0) return {static_cast<double>(hostUnits) * cMmPerPcbUnit, cPcbDecimals};
+  static TTextLength LengthOr(double hostUnits, double fallbackMm) {
+    if (hostUnits > 0) return {hostUnits * cMmPerPcbUnit, cPcbDecimals};
     return {fallbackMm, 2};
   }
 
   // The first ".Designator" and ".Comment" texts are the reference and
   // value texts.
-  void TextItem(const rapidjson::Value& p) {
-    const std::string_view text = TextView(p, "text");
-    const bool reference = !referenceWritten_ && text == ".Designator";
-    const bool value = !valueWritten_ && text == ".Comment";
+  void TextItem(const TPcbShape& p) {
+    const bool reference = !referenceWritten_ && p.Text == ".Designator";
+    const bool value = !valueWritten_ && p.Text == ".Comment";
     referenceWritten_ = referenceWritten_ || reference;
     valueWritten_ = valueWritten_ || value;
     out_.OpenLines("fp_text").Atom(reference ? "reference" : value ? "value" : "user");
-    out_.Quoted(reference ? "REF**" : value ? TextView(footprint_, "name") : text);
-    Point("at", Coord(p, "x"), Coord(p, "y"));
+    out_.Quoted(reference ? std::string_view("REF**") : value ? std::string_view(footprint_.Name) : p.Text);
+    Point("at", p.At.X, p.At.Y);
     DrawingLayer(p);
-    TextEffects(LengthOr(Number(p, "height", 0), cTextHeightMm), LengthOr(Number(p, "width", 0), cTextStrokeMm));
+    TextEffects(LengthOr(p.Height, cTextHeightMm), LengthOr(p.Width, cTextStrokeMm));
     out_.Close();
   }
 
@@ -314,8 +325,9 @@ class THostFootprint {
     out_.Close();
   }
 
-  const rapidjson::Value& footprint_;
+  const TPcbFootprint& footprint_;
   const TProblemSink& problems_;
+  std::vector<TPrimitive> primitives_;
   TSExprWriter out_;
   TBox box_;
   bool hasPads_ = false;
@@ -333,7 +345,7 @@ std::string_view HeadOf(const TSOut& node) {
 
 }  // namespace
 
-std::string HostFootprintText(const rapidjson::Value& footprint, const std::string& name,
+std::string HostFootprintText(const TPcbFootprint& footprint, const std::string& name,
                               const TProblemSink& problems) {
   return THostFootprint(footprint, problems).Write(name);
 }

@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <rapidjson/document.h>
-
+#include "hostapp/formats/host/PcbLibValues.h"
 #include "hostapp/formats/kicad/SymbolWriter.h"
 
 namespace qh::kicad {
@@ -20,8 +19,8 @@ constexpr long cFootprintVersion = 20211014;
 // (path itself to keep it).
 using TModelPaths = std::function<std::string(const std::string& path)>;
 
-// A host footprint (its JSON object) as a KiCad 6 footprint named name.
-std::string HostFootprintText(const rapidjson::Value& footprint, const std::string& name,
+// A host footprint as a KiCad 6 footprint named name.
+std::string HostFootprintText(const TPcbFootprint& footprint, const std::string& name,
                               const TProblemSink& problems);
 
 // A KiCad footprint file's text under the published name, its 3D model

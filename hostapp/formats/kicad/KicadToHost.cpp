@@ -4,15 +4,19 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
+
+#include "hostapp/formats/host/Drawing.h"
+#include "hostapp/formats/host/PcbLibWriter.h"
+#include "hostapp/formats/host/SchLibWriter.h"
 
 namespace qh::kicad {
 
 namespace {
 
 constexpr double cPi = 3.14159265358979323846;
-constexpr int cFormatVersion = 1;
 // The gap between the units of a multi-unit symbol drawn side by side.
 constexpr int cUnitGap = 20;
 // Steps of a Bézier curve drawn as a polyline.
@@ -142,115 +146,87 @@ class TUnitLayout {
   int step_ = 0;
 };
 
-void WritePoint(quor::TJsonWriter& out, int x, int y) {
-  out.BeginObject();
-  out.Field("x", x);
-  out.Field("y", y);
-  out.EndObject();
-}
-
-void WritePin(quor::TJsonWriter& out, const TSymbol& drawing, const TPin& pin, int shift) {
+qh::TSymbolPin HostPin(const TSymbol& drawing, const TPin& pin, int shift) {
   const TPoint body = BodyEnd(pin);
-  out.BeginObject();
-  out.Field("designator", pin.Number);
-  out.Field("name", pin.Name == "~" ? std::string() : pin.Name);
-  out.Field("description", "");
-  out.Field("x", SymbolCoord(body.X) + shift);
-  out.Field("y", SymbolCoord(body.Y));
-  out.Field("length", SymbolCoord(pin.Length));
-  out.Field("orientation", HostOrientation(pin.Angle));
-  out.Field("electrical", HostElectrical(pin.Electrical));
-  out.PlainKey("parameters");
-  out.BeginArray();
-  out.EndArray();
-  if (drawing.PinNamesHidden) out.Field("showName", false);
-  if (drawing.PinNumbersHidden) out.Field("showDesignator", false);
-  if (drawing.UnitCount > 1) out.Field("unit", pin.Unit);
-  if (pin.Hidden) out.Field("hidden", true);
-  out.EndObject();
+  qh::TSymbolPin out;
+  out.Designator = pin.Number;
+  if (pin.Name != "~") out.Name = pin.Name;
+  out.Place = qh::TSchPinPlace{SymbolCoord(body.X) + shift, SymbolCoord(body.Y), SymbolCoord(pin.Length),
+                               HostOrientation(pin.Angle), HostElectrical(pin.Electrical)};
+  qh::TPinShow show;
+  if (drawing.PinNamesHidden) show.Name = false;
+  show.Designator = !drawing.PinNumbersHidden;
+  if (drawing.UnitCount > 1) show.Unit = pin.Unit;
+  show.Hidden = pin.Hidden;
+  qh::SetPinShow(out, show);
+  return out;
 }
 
 int LineWidth(double mm) { return std::max(1, SymbolCoord(mm)); }
 
-void WriteSymbolGraphic(quor::TJsonWriter& out, const TSymbolGraphic& g, int shift) {
-  const auto x = [&](const TPoint& p) { return SymbolCoord(p.X) + shift; };
-  const auto y = [&](const TPoint& p) { return SymbolCoord(p.Y); };
-  out.BeginObject();
+qh::TSchGraphic HostGraphic(const TSymbolGraphic& g, int shift) {
+  const auto at = [&](const TPoint& p) {
+    return qh::TDrawPoint{static_cast<double>(SymbolCoord(p.X) + shift), static_cast<double>(SymbolCoord(p.Y))};
+  };
+  qh::TSchGraphic out;
+  out.LineWidth = LineWidth(g.Width);
   switch (g.Kind) {
     case ESymbolGraphic::Rectangle:
-      out.Field("kind", "rectangle");
-      out.Field("x1", x(g.Points[0]));
-      out.Field("y1", y(g.Points[0]));
-      out.Field("x2", x(g.Points[1]));
-      out.Field("y2", y(g.Points[1]));
-      out.Field("filled", g.Fill == "background" || g.Fill == "outline");
+      out.Kind = qh::ESchGraphic::Rectangle;
+      out.From = at(g.Points[0]);
+      out.To = at(g.Points[1]);
+      out.Filled = g.Fill == "background" || g.Fill == "outline";
       break;
     case ESymbolGraphic::Polyline:
     case ESymbolGraphic::Bezier: {
-      out.Field("kind", "polyline");
-      out.PlainKey("points");
-      out.BeginArray();
+      out.Kind = qh::ESchGraphic::Polyline;
       const std::vector<TPoint> points = g.Kind == ESymbolGraphic::Bezier ? CurvePoints(g.Points) : g.Points;
-      for (const TPoint& p : points) WritePoint(out, x(p), y(p));
-      out.EndArray();
+      for (const TPoint& p : points) out.Points.push_back(at(p));
       break;
     }
     case ESymbolGraphic::Circle:
-      out.Field("kind", "arc");
-      out.Field("x", x(g.Points[0]));
-      out.Field("y", y(g.Points[0]));
-      out.Field("radius", SymbolCoord(g.Radius));
-      out.Field("startAngle", 0);
-      out.Field("endAngle", 360);
+      out.Kind = qh::ESchGraphic::Arc;
+      out.At = at(g.Points[0]);
+      out.Radius = SymbolCoord(g.Radius);
+      out.StartAngle = 0;
+      out.EndAngle = 360;
       break;
     case ESymbolGraphic::Arc: {
-      const THostArc arc = ArcThrough(x(g.Points[0]), y(g.Points[0]), x(g.Points[1]), y(g.Points[1]), x(g.Points[2]),
-                                      y(g.Points[2]));
-      out.Field("kind", "arc");
-      out.Field("x", Rounded(arc.X));
-      out.Field("y", Rounded(arc.Y));
-      out.Field("radius", Rounded(arc.Radius));
-      out.Field("startAngle", Rounded(arc.Start));
-      out.Field("endAngle", Rounded(arc.End));
+      const qh::TDrawPoint a = at(g.Points[0]), m = at(g.Points[1]), b = at(g.Points[2]);
+      const THostArc arc = ArcThrough(a.X, a.Y, m.X, m.Y, b.X, b.Y);
+      out.Kind = qh::ESchGraphic::Arc;
+      out.At = {static_cast<double>(Rounded(arc.X)), static_cast<double>(Rounded(arc.Y))};
+      out.Radius = static_cast<double>(Rounded(arc.Radius));
+      out.StartAngle = static_cast<double>(Rounded(arc.Start));
+      out.EndAngle = static_cast<double>(Rounded(arc.End));
       break;
     }
     case ESymbolGraphic::Text:
-      out.Field("kind", "text");
-      out.Field("text", g.Text);
-      out.Field("x", x(g.Points[0]));
-      out.Field("y", y(g.Points[0]));
-      out.Field("height", SymbolCoord(g.TextSize));
+      out.Kind = qh::ESchGraphic::Text;
+      out.Text = g.Text;
+      out.At = at(g.Points[0]);
+      out.Height = SymbolCoord(g.TextSize);
       break;
   }
-  if (g.Kind != ESymbolGraphic::Text) out.Field("lineWidth", LineWidth(g.Width));
-  out.EndObject();
+  return out;
 }
 
 // Every unit's own graphics in its place, and the graphics common to all
 // units in each of them.
-void WriteSymbolGraphics(quor::TJsonWriter& out, const TSymbol& drawing, const TUnitLayout& layout) {
-  out.PlainKey("graphics");
-  out.BeginArray();
+std::shared_ptr<const TJson> HostGraphics(const TSymbol& drawing, const TUnitLayout& layout) {
+  auto out = std::make_shared<TJson>(TJson::array());
   for (int unit = 1; unit <= drawing.UnitCount; ++unit)
     for (const TSymbolGraphic& g : drawing.Graphics)
-      if ((g.Unit == unit || g.Unit == 0) && InBodyStyle(g.BodyStyle)) WriteSymbolGraphic(out, g, layout.Shift(unit));
-  out.EndArray();
+      if ((g.Unit == unit || g.Unit == 0) && InBodyStyle(g.BodyStyle))
+        out->push_back(qh::SchGraphicJson(HostGraphic(g, layout.Shift(unit))));
+  return out;
 }
 
-void WritePins(quor::TJsonWriter& out, const TSymbol& drawing, const TUnitLayout& layout) {
-  out.PlainKey("pins");
-  out.BeginArray();
+std::shared_ptr<const qh::TSymbolPins> HostPins(const TSymbol& drawing, const TUnitLayout& layout) {
+  auto out = std::make_shared<qh::TSymbolPins>();
   for (const TPin& pin : drawing.Pins)
-    if (InBodyStyle(pin.BodyStyle)) WritePin(out, drawing, pin, layout.Shift(pin.Unit));
-  out.EndArray();
-}
-
-void WriteTextObject(quor::TJsonWriter& out, const char* key, const std::string& text, bool hidden) {
-  out.Key(key);
-  out.BeginObject();
-  out.Field("text", text);
-  out.Field("hidden", hidden);
-  out.EndObject();
+    if (InBodyStyle(pin.BodyStyle)) out->Pins.push_back(HostPin(drawing, pin, layout.Shift(pin.Unit)));
+  return out;
 }
 
 const TProperty* FindProperty(const TSymbol& symbol, std::string_view key) {
@@ -315,51 +291,55 @@ bool QuarterTurned(double angle) {
   return std::abs(angle - 90.0 * static_cast<double>(turns)) < 1e-6 && turns % 2 != 0;
 }
 
-void WritePad(quor::TJsonWriter& out, const TPad& pad) {
+std::shared_ptr<const qh::TPcbPad> HostPad(const TPad& pad) {
   const THostPoint at = PcbPoint(pad.At);
   const bool turned = QuarterTurned(pad.Angle);
   const double hole = pad.Drill.Oval ? std::min(pad.Drill.Width, pad.Drill.Height) : pad.Drill.Width;
-  out.BeginObject();
-  out.Field("designator", pad.Number);
-  out.Field("x", at.X);
-  out.Field("y", at.Y);
-  out.Field("sizeX", static_cast<long long>(PcbCoord(turned ? pad.Size.Y : pad.Size.X)));
-  out.Field("sizeY", static_cast<long long>(PcbCoord(turned ? pad.Size.X : pad.Size.Y)));
-  out.Field("shape", HostPadShape(pad.Shape));
-  out.Field("layer", PadLayer(pad));
-  out.Field("hole", static_cast<long long>(PcbCoord(hole)));
-  out.EndObject();
+  auto out = std::make_shared<qh::TPcbPad>();
+  out->Designator = pad.Number;
+  out->X = at.X;
+  out->Y = at.Y;
+  out->SizeX = PcbCoord(turned ? pad.Size.Y : pad.Size.X);
+  out->SizeY = PcbCoord(turned ? pad.Size.X : pad.Size.Y);
+  out->Shape = HostPadShape(pad.Shape);
+  out->Layer = PadLayer(pad);
+  out->Hole = PcbCoord(hole);
+  return out;
 }
 
-void WriteLine(quor::TJsonWriter& out, const char* layer, THostPoint a, THostPoint b, double width) {
-  out.BeginObject();
-  out.Field("kind", "line");
-  out.Field("layer", layer);
-  out.Field("x1", a.X);
-  out.Field("y1", a.Y);
-  out.Field("x2", b.X);
-  out.Field("y2", b.Y);
-  out.Field("width", static_cast<long long>(PcbCoord(width)));
-  out.EndObject();
+using TPrimitives = std::vector<std::shared_ptr<const qh::TPcbDrawn>>;
+
+qh::TDrawPoint DrawPoint(THostPoint p) { return {static_cast<double>(p.X), static_cast<double>(p.Y)}; }
+
+qh::TPcbShape Shape(qh::EPcbShape kind, const char* layer) {
+  qh::TPcbShape shape;
+  shape.Kind = kind;
+  shape.Layer = layer;
+  return shape;
 }
 
-void WriteArc(quor::TJsonWriter& out, const char* layer, const THostArc& arc, double width) {
-  out.BeginObject();
-  out.Field("kind", "arc");
-  out.Field("layer", layer);
-  out.Field("x", Rounded(arc.X));
-  out.Field("y", Rounded(arc.Y));
-  out.Field("radius", Rounded(arc.Radius));
-  out.Field("startAngle", Rounded(arc.Start));
-  out.Field("endAngle", Rounded(arc.End));
-  out.Field("width", static_cast<long long>(PcbCoord(width)));
-  out.EndObject();
+void AddLine(TPrimitives& out, const char* layer, THostPoint a, THostPoint b, double width) {
+  qh::TPcbShape line = Shape(qh::EPcbShape::Line, layer);
+  line.From = DrawPoint(a);
+  line.To = DrawPoint(b);
+  line.Width = PcbCoord(width);
+  out.push_back(qh::MakePcbDrawn(line));
 }
 
-void WriteOutline(quor::TJsonWriter& out, const char* layer, const std::vector<THostPoint>& points, double width,
-                  bool closed) {
-  for (std::size_t i = 1; i < points.size(); ++i) WriteLine(out, layer, points[i - 1], points[i], width);
-  if (closed && points.size() > 2) WriteLine(out, layer, points.back(), points.front(), width);
+void AddArc(TPrimitives& out, const char* layer, const THostArc& arc, double width) {
+  qh::TPcbShape shape = Shape(qh::EPcbShape::Arc, layer);
+  shape.At = {static_cast<double>(Rounded(arc.X)), static_cast<double>(Rounded(arc.Y))};
+  shape.Radius = static_cast<double>(Rounded(arc.Radius));
+  shape.StartAngle = static_cast<double>(Rounded(arc.Start));
+  shape.EndAngle = static_cast<double>(Rounded(arc.End));
+  shape.Width = PcbCoord(width);
+  out.push_back(qh::MakePcbDrawn(shape));
+}
+
+void AddOutline(TPrimitives& out, const char* layer, const std::vector<THostPoint>& points, double width,
+                bool closed) {
+  for (std::size_t i = 1; i < points.size(); ++i) AddLine(out, layer, points[i - 1], points[i], width);
+  if (closed && points.size() > 2) AddLine(out, layer, points.back(), points.front(), width);
 }
 
 // A text on the reference's place shows the designator, as the host's
@@ -369,16 +349,12 @@ std::string HostText(const TFootprintGraphic& text) {
   return text.Text;
 }
 
-void WriteText(quor::TJsonWriter& out, const char* layer, const TFootprintGraphic& text) {
-  const THostPoint at = PcbPoint(text.Points[0]);
-  out.BeginObject();
-  out.Field("kind", "text");
-  out.Field("layer", layer);
-  out.Field("text", HostText(text));
-  out.Field("x", at.X);
-  out.Field("y", at.Y);
-  out.Field("height", static_cast<long long>(PcbCoord(text.TextHeight)));
-  out.EndObject();
+void AddText(TPrimitives& out, const char* layer, const TFootprintGraphic& text) {
+  qh::TPcbShape shape = Shape(qh::EPcbShape::Text, layer);
+  shape.At = DrawPoint(PcbPoint(text.Points[0]));
+  shape.Text = HostText(text);
+  shape.Height = PcbCoord(text.TextHeight);
+  out.push_back(qh::MakePcbDrawn(shape));
 }
 
 bool IsSilkscreen(std::string_view layer) { return layer == "overlay" || layer == "bottomOverlay"; }
@@ -390,50 +366,56 @@ std::vector<THostPoint> HostPoints(const std::vector<TPoint>& points) {
   return out;
 }
 
-void WritePrimitive(quor::TJsonWriter& out, const TFootprintGraphic& g, const char* layer) {
+void AddPrimitive(TPrimitives& out, const TFootprintGraphic& g, const char* layer) {
   const std::vector<THostPoint> p = HostPoints(g.Points);
   switch (g.Kind) {
     case EFootprintGraphic::Line:
-      return WriteLine(out, layer, p[0], p[1], g.Width);
+      return AddLine(out, layer, p[0], p[1], g.Width);
     case EFootprintGraphic::Rect:
-      return WriteOutline(out, layer, {p[0], {p[1].X, p[0].Y}, p[1], {p[0].X, p[1].Y}}, g.Width, true);
+      return AddOutline(out, layer, {p[0], {p[1].X, p[0].Y}, p[1], {p[0].X, p[1].Y}}, g.Width, true);
     case EFootprintGraphic::Poly:
-      return WriteOutline(out, layer, p, g.Width, true);
+      return AddOutline(out, layer, p, g.Width, true);
     case EFootprintGraphic::Curve:
-      return WriteOutline(out, layer, CurvePoints(p), g.Width, false);
+      return AddOutline(out, layer, CurvePoints(p), g.Width, false);
     case EFootprintGraphic::Circle: {
       const double radius = std::hypot(static_cast<double>(p[1].X - p[0].X), static_cast<double>(p[1].Y - p[0].Y));
-      return WriteArc(out, layer, {static_cast<double>(p[0].X), static_cast<double>(p[0].Y), radius, 0, 360}, g.Width);
+      return AddArc(out, layer, {static_cast<double>(p[0].X), static_cast<double>(p[0].Y), radius, 0, 360}, g.Width);
     }
     case EFootprintGraphic::Arc: {
       const auto d = [](long long v) { return static_cast<double>(v); };
-      return WriteArc(out, layer, ArcThrough(d(p[0].X), d(p[0].Y), d(p[1].X), d(p[1].Y), d(p[2].X), d(p[2].Y)),
-                      g.Width);
+      return AddArc(out, layer, ArcThrough(d(p[0].X), d(p[0].Y), d(p[1].X), d(p[1].Y), d(p[2].X), d(p[2].Y)),
+                    g.Width);
     }
     case EFootprintGraphic::Text:
       // Texts of the fabrication layer repeat the silkscreen's and the
       // footprint's name over its body.
-      if (!g.Hidden && IsSilkscreen(layer)) WriteText(out, layer, g);
+      if (!g.Hidden && IsSilkscreen(layer)) AddText(out, layer, g);
       return;
   }
 }
 
 // A custom pad's drawing, moved to the pad's place, on its copper layer.
-void WriteCustomPad(quor::TJsonWriter& out, const TPad& pad) {
+void AddCustomPad(TPrimitives& out, const TPad& pad) {
+  if (pad.Primitives.empty()) return;
   const char* layer = PadLayer(pad);
   for (TFootprintGraphic g : pad.Primitives) {
     for (TPoint& point : g.Points) point = {point.X + pad.At.X, point.Y + pad.At.Y};
-    WritePrimitive(out, g, layer);
+    AddPrimitive(out, g, layer);
   }
 }
 
-void WritePrimitives(quor::TJsonWriter& out, const TFootprint& footprint) {
-  out.PlainKey("primitives");
-  out.BeginArray();
+TPrimitives HostPrimitives(const TFootprint& footprint) {
+  TPrimitives out;
   for (const TFootprintGraphic& g : footprint.Graphics)
-    if (const char* layer = HostLayer(g.Layer)) WritePrimitive(out, g, layer);
-  for (const TPad& pad : footprint.Pads) WriteCustomPad(out, pad);
-  out.EndArray();
+    if (const char* layer = HostLayer(g.Layer)) AddPrimitive(out, g, layer);
+  for (const TPad& pad : footprint.Pads) AddCustomPad(out, pad);
+  return out;
+}
+
+std::string KeptText(const TJson& extra, const char* key) {
+  if (!extra.is_object()) return {};
+  const auto it = extra.find(key);
+  return it != extra.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // "_H5.0mm" in a footprint's name is its height.
@@ -494,86 +476,58 @@ bool FitsHostCoordinates(const TFootprint& footprint) {
   return true;
 }
 
-void WriteHostComponent(quor::TJsonWriter& out, const TSymbol& symbol, const TSymbol* base,
-                        const std::string& library) {
+std::string KicadSourceOf(const qh::TSymbol& component) { return KeptText(component.Extra, cKicadKey); }
+std::string KicadBaseOf(const qh::TSymbol& component) { return KeptText(component.Extra, cKicadBaseKey); }
+std::string KicadSourceOf(const qh::TPcbFootprint& footprint) { return KeptText(footprint.Extra, cKicadKey); }
+
+qh::TSymbol HostComponent(const TSymbol& symbol, const TSymbol* base, const std::string& library) {
   // A derived symbol is drawn as the one it extends, with its own texts.
   const TSymbol& drawing = base ? *base : symbol;
   const TProperty* reference = FindProperty(symbol, "Reference");
   if (!reference && base) reference = FindProperty(*base, "Reference");
   const TProperty* value = FindProperty(symbol, "Value");
   const TUnitLayout layout(drawing);
-  out.BeginObject();
-  out.Field("name", symbol.Name);
-  out.PlainKey("aliases");
-  out.BeginArray();
-  out.EndArray();
-  out.Field("description", Description(symbol, base));
-  out.Field("sheetPartFileName", "");
-  WriteTextObject(out, "designator", (reference ? reference->Value : std::string("U")) + "?",
-                  reference && reference->Hidden);
-  WriteTextObject(out, "comment", value ? value->Value : symbol.Name, true);
-  out.Field("state", 0);
-  out.PlainKey("parameters");
-  out.BeginArray();
-  out.EndArray();
-  WritePins(out, drawing, layout);
-  out.PlainKey("implementations");
-  out.BeginArray();
-  out.EndArray();
-  WriteSymbolGraphics(out, drawing, layout);
-  out.Field(cKicadLibraryKey, library);
-  out.Field(cKicadKey, symbol.Source);
-  if (base) out.Field(cKicadBaseKey, base->Source);
-  out.EndObject();
+  qh::TSymbol out;
+  out.Name = symbol.Name;
+  out.Description = Description(symbol, base);
+  out.Designator = {(reference ? reference->Value : std::string("U")) + "?", reference && reference->Hidden, {}};
+  out.Comment = {value ? value->Value : symbol.Name, true, {}};
+  out.Pins = HostPins(drawing, layout);
+  out.Graphics = HostGraphics(drawing, layout);
+  out.Extra[cKicadLibraryKey] = library;
+  out.Extra[cKicadKey] = symbol.Source;
+  if (base) out.Extra[cKicadBaseKey] = base->Source;
+  return out;
 }
 
-void WriteHostFootprint(quor::TJsonWriter& out, const TFootprint& footprint, const std::string& library) {
-  out.BeginObject();
-  out.Field("name", footprint.Name);
-  out.Field("description", footprint.Description);
-  out.Field("height", static_cast<long long>(PcbCoord(FootprintHeightMm(footprint))));
-  out.PlainKey("pads");
-  out.BeginArray();
-  for (const TPad& pad : footprint.Pads) WritePad(out, pad);
-  out.EndArray();
-  out.PlainKey("bodies");
-  out.BeginArray();
-  out.EndArray();
-  WritePrimitives(out, footprint);
-  out.Field(cKicadLibraryKey, library);
-  out.Field(cKicadKey, footprint.Source);
-  out.EndObject();
+qh::TPcbFootprint HostFootprint(const TFootprint& footprint, const std::string& library) {
+  qh::TPcbFootprint out;
+  out.Name = footprint.Name;
+  out.Description = footprint.Description;
+  out.Height = PcbCoord(FootprintHeightMm(footprint));
+  out.Pads.reserve(footprint.Pads.size());
+  for (const TPad& pad : footprint.Pads) out.Pads.push_back(HostPad(pad));
+  out.Primitives = HostPrimitives(footprint);
+  out.Extra[cKicadLibraryKey] = library;
+  out.Extra[cKicadKey] = footprint.Source;
+  return out;
 }
 
 std::string SchLibText(const TSymbolLibrary& library, const std::string& libraryName) {
   std::map<std::string_view, const TSymbol*> byName;
   for (const TSymbol& symbol : library.Symbols) byName.emplace(symbol.Name, &symbol);
-  quor::TJsonWriter out({.IllFormed = quor::EIllFormedUtf8::Replace});
-  out.BeginObject();
-  out.Field("format", "quorhost.SchLib");
-  out.Field("version", cFormatVersion);
-  out.PlainKey("components");
-  out.BeginArray();
-  for (const TSymbol& symbol : library.Symbols) {
+  const auto componentAt = [&](std::size_t i) {
+    const TSymbol& symbol = library.Symbols[i];
     const auto base = symbol.Extends.empty() ? byName.end() : byName.find(symbol.Extends);
-    WriteHostComponent(out, symbol, base == byName.end() ? nullptr : base->second, libraryName);
-  }
-  out.EndArray();
-  out.EndObject();
-  return out.Finish();
+    return HostComponent(symbol, base == byName.end() ? nullptr : base->second, libraryName);
+  };
+  return qh::WriteJsonText(
+      [&](qh::TJsonWriter& writer) { qh::WriteSchLib(writer, library.Symbols.size(), componentAt); });
 }
 
 std::string PcbLibText(const std::vector<TFootprint>& footprints, const std::string& libraryName) {
-  quor::TJsonWriter out({.IllFormed = quor::EIllFormedUtf8::Replace});
-  out.BeginObject();
-  out.Field("format", "quorhost.PcbLib");
-  out.Field("version", cFormatVersion);
-  out.PlainKey("footprints");
-  out.BeginArray();
-  for (const TFootprint& footprint : footprints) WriteHostFootprint(out, footprint, libraryName);
-  out.EndArray();
-  out.EndObject();
-  return out.Finish();
+  const auto footprintAt = [&](std::size_t i) { return HostFootprint(footprints[i], libraryName); };
+  return qh::WriteJsonText([&](qh::TJsonWriter& writer) { qh::WritePcbLib(writer, footprints.size(), footprintAt); });
 }
 
 }  // namespace qh::kicad

@@ -1,25 +1,31 @@
 #pragma once
-// KiCad's symbols and footprints as the host's library documents: the JSON
-// texts of ".SchLib" and ".PcbLib" files. Each component and footprint
-// carries its KiCad source text under cKicadKey, so that it can be written
-// back as KiCad had it.
+// KiCad's symbols and footprints as the host's library values, and the
+// texts of ".SchLib" and ".PcbLib" files made of them. Each component and
+// footprint keeps its KiCad source text among its kept keys, so that it can
+// be written back as KiCad had it.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/JsonWriter.h"
+#include "hostapp/formats/host/PcbLibValues.h"
+#include "hostapp/formats/host/SchLibValues.h"
 #include "hostapp/formats/kicad/KicadValues.h"
 
 namespace qh::kicad {
 
-// The member of a host component or footprint holding the whole KiCad text
-// of the item it was made from: "(symbol ...)" as the library file has it,
-// or the whole ".kicad_mod" file.
+// The kept keys of a host component or footprint made from a KiCad item.
+// The whole KiCad text of the item: "(symbol ...)" as the library file has
+// it, or the whole ".kicad_mod" file.
 inline constexpr const char* cKicadKey = "kicad";
 // Derived symbols: the source text of the symbol named in (extends ...).
 inline constexpr const char* cKicadBaseKey = "kicadBase";
 // The KiCad library the item came from ("Amplifier_Operational").
 inline constexpr const char* cKicadLibraryKey = "kicadLibrary";
+
+// The KiCad texts a host item keeps; empty when it came from elsewhere.
+std::string KicadSourceOf(const qh::TSymbol& component);
+std::string KicadBaseOf(const qh::TSymbol& component);
+std::string KicadSourceOf(const qh::TPcbFootprint& footprint);
 
 // Schematic lengths: 1/100 inch, so 2.54 mm (the 0.1 inch grid) is 10.
 constexpr double cMmPerSymbolUnit = 0.254;
@@ -39,11 +45,10 @@ double FootprintHeightMm(const TFootprint& footprint);
 // (PcbCoord would raise otherwise).
 bool FitsHostCoordinates(const TFootprint& footprint);
 
-// One component or footprint into an open array of the writer. base is the
-// symbol a derived one extends (null otherwise); library names the source.
-void WriteHostComponent(quor::TJsonWriter& out, const TSymbol& symbol, const TSymbol* base,
-                        const std::string& library);
-void WriteHostFootprint(quor::TJsonWriter& out, const TFootprint& footprint, const std::string& library);
+// One component or footprint as the host's. base is the symbol a derived
+// one extends (null otherwise); library names the source.
+qh::TSymbol HostComponent(const TSymbol& symbol, const TSymbol* base, const std::string& library);
+qh::TPcbFootprint HostFootprint(const TFootprint& footprint, const std::string& library);
 
 // The whole text of a ".SchLib" document of a symbol library, and of a
 // ".PcbLib" document of footprints.

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "hostapp/formats/kicad/HostJson.h"
+#include "hostapp/formats/host/Drawing.h"
 
 namespace qh::kicad {
 
@@ -157,22 +157,28 @@ struct TPinPlace {
   long long Orientation;
 };
 
-TPinPlace PlaceOf(const rapidjson::Value& pin) {
+TPinPlace PlaceOf(const TSchPinPlace& pin) {
   TPinPlace place{};
-  place.Orientation = ((Number(pin, "orientation", 0) % 4) + 4) % 4;
+  place.Orientation = ((pin.Orientation % 4) + 4) % 4;
   const auto& direction = cDirections[static_cast<std::size_t>(place.Orientation)];
-  place.X = static_cast<double>(Number(pin, "x", 0));
-  place.Y = static_cast<double>(Number(pin, "y", 0));
-  place.Length = static_cast<double>(Number(pin, "length", 0));
+  place.X = static_cast<double>(pin.X);
+  place.Y = static_cast<double>(pin.Y);
+  place.Length = static_cast<double>(pin.Length);
   place.EndX = place.X + place.Length * direction[0];
   place.EndY = place.Y + place.Length * direction[1];
   return place;
 }
 
+// A pin the factory made has no place of its own yet.
+const TSchPinPlace& PinPlaceOf(const TSymbolPin& pin) {
+  static const TSchPinPlace none;
+  return pin.Place ? *pin.Place : none;
+}
+
 class THostSymbol {
  public:
-  THostSymbol(TSExprWriter& out, const rapidjson::Value& component, const TProblemSink& problems)
-      : out_(out), component_(component), problems_(problems) {}
+  THostSymbol(TSExprWriter& out, const qh::TSymbol& component, const TProblemSink& problems)
+      : out_(out), component_(component), graphics_(ReadGraphics(component)), problems_(problems) {}
 
   // The drawing is measured first: it places the fields, which come before
   // the units in the file.
@@ -186,56 +192,67 @@ class THostSymbol {
     out_.Open("on_board").Atom("yes").Close();
     WriteFields(fields);
     out_.Open("symbol").Quoted(fields.Name + "_0_1");
-    for (const rapidjson::Value& g : Objects(component_, "graphics")) WriteGraphic(g);
+    for (const TGraphic& g : graphics_) WriteGraphic(g);
     out_.Close();
     out_.OpenLines("symbol").Quoted(fields.Name + "_1_1");
-    for (const rapidjson::Value& pin : Objects(component_, "pins")) WritePin(pin);
+    for (const TSymbolPin& pin : component_.Pins->Pins) WritePin(pin);
     out_.Close();
     out_.Close();
   }
 
  private:
-  struct TXy {
-    double X, Y;
+  // A graphic and the kind its file names.
+  struct TGraphic {
+    TSchGraphic Drawing;
+    std::string KindName;
   };
 
-  static TXy Point(const rapidjson::Value& g, const char* x, const char* y) {
-    return {static_cast<double>(Number(g, x, 0)), static_cast<double>(Number(g, y, 0))};
+  // The object elements of the symbol's graphics.
+  static std::vector<TGraphic> ReadGraphics(const qh::TSymbol& component) {
+    std::vector<TGraphic> out;
+    if (!component.Graphics || !component.Graphics->is_array()) return out;
+    for (const TJson& g : *component.Graphics)
+      if (g.is_object()) out.push_back({ReadSchGraphic(g), SchGraphicKindName(g)});
+    return out;
   }
 
-  void Take(TXy p) { bounds_.Take(p.X, p.Y); }
+  void Take(TDrawPoint p) { bounds_.Take(p.X, p.Y); }
 
   void MeasureDrawing() {
-    for (const rapidjson::Value& g : Objects(component_, "graphics")) MeasureGraphic(g);
-    for (const rapidjson::Value& pin : Objects(component_, "pins")) {
-      const TPinPlace place = PlaceOf(pin);
+    for (const TGraphic& g : graphics_) MeasureGraphic(g.Drawing);
+    for (const TSymbolPin& pin : component_.Pins->Pins) {
+      const TPinPlace place = PlaceOf(PinPlaceOf(pin));
       bounds_.Take(place.X, place.Y);
       bounds_.Take(place.EndX, place.EndY);
     }
   }
 
-  void MeasureGraphic(const rapidjson::Value& g) {
-    const std::string_view kind = TextView(g, "kind");
-    if (kind == "rectangle" || kind == "line") {
-      Take(Point(g, "x1", "y1"));
-      Take(Point(g, "x2", "y2"));
-    } else if (kind == "polyline") {
-      for (const rapidjson::Value& p : Objects(g, "points")) Take(Point(p, "x", "y"));
-    } else if (kind == "arc") {
-      const TXy centre = Point(g, "x", "y");
-      const double radius = static_cast<double>(Number(g, "radius", 0));
-      Take(centre);
-      bounds_.Take(centre.X - radius, centre.Y - radius);
-      bounds_.Take(centre.X + radius, centre.Y + radius);
-    } else if (kind == "text") {
-      Take(Point(g, "x", "y"));
+  void MeasureGraphic(const TSchGraphic& g) {
+    switch (g.Kind) {
+      case ESchGraphic::Rectangle:
+      case ESchGraphic::Line:
+        Take(g.From);
+        Take(g.To);
+        return;
+      case ESchGraphic::Polyline:
+        for (const TDrawPoint& p : g.Points) Take(p);
+        return;
+      case ESchGraphic::Arc:
+        Take(g.At);
+        bounds_.Take(g.At.X - g.Radius, g.At.Y - g.Radius);
+        bounds_.Take(g.At.X + g.Radius, g.At.Y + g.Radius);
+        return;
+      case ESchGraphic::Text:
+        Take(g.At);
+        return;
+      case ESchGraphic::Other:
+        return;
     }
   }
 
   bool HasRectangle() const {
-    for (const rapidjson::Value& g : Objects(component_, "graphics"))
-      if (TextView(g, "kind") == "rectangle") return true;
-    return false;
+    return std::any_of(graphics_.begin(), graphics_.end(),
+                       [](const TGraphic& g) { return g.Drawing.Kind == ESchGraphic::Rectangle; });
   }
 
   // Reference above the drawing, Value and the shown fields below it, the
@@ -256,64 +273,61 @@ class THostSymbol {
     }
   }
 
-  void WritePin(const rapidjson::Value& pin) {
-    const std::string_view number = TextView(pin, "designator");
-    const std::string_view electrical = TextView(pin, "electrical");
-    const char* type = KicadElectrical(electrical);
+  void WritePin(const TSymbolPin& pin) {
+    const TSchPinPlace& at = PinPlaceOf(pin);
+    const char* type = KicadElectrical(at.Electrical);
     if (!type) {
-      problems_("pin " + std::string(number) + ": electrical type \"" + std::string(electrical) +
-                "\" is written as unspecified");
+      problems_("pin " + pin.Designator + ": electrical type \"" + at.Electrical + "\" is written as unspecified");
       type = "unspecified";
     }
-    const TPinPlace place = PlaceOf(pin);
+    const TPinPlace place = PlaceOf(at);
     out_.OpenLines("pin").Atom(type).Atom("line");
     At(out_, place.EndX * cMmPerSymbolUnit, place.EndY * cMmPerSymbolUnit,
        static_cast<int>((place.Orientation + 2) % 4) * 90);
     out_.Open("length");
     Mm(out_, place.Length);
     out_.Close();
-    if (Flag(pin, "hidden", false)) out_.Atom("hide");
-    const std::string_view name = TextView(pin, "name");
-    out_.OpenLines("name").Quoted(name.empty() ? "~" : name);
+    if (PinShowOf(pin).Hidden) out_.Atom("hide");
+    out_.OpenLines("name").Quoted(pin.Name.empty() ? std::string_view("~") : std::string_view(pin.Name));
     Effects(out_, {});
-    out_.Close().OpenLines("number").Quoted(number);
+    out_.Close().OpenLines("number").Quoted(pin.Designator);
     Effects(out_, {});
     out_.Close().Close();
   }
 
-  void WriteGraphic(const rapidjson::Value& g) {
-    const std::string kind = Text(g, "kind");
-    if (kind == "rectangle") Rectangle(g);
-    else if (kind == "line") Polyline({Point(g, "x1", "y1"), Point(g, "x2", "y2")}, g);
-    else if (kind == "polyline") Polyline(PointsOf(g), g);
-    else if (kind == "arc") Arc(g);
-    else if (kind == "text") TextGraphic(g);
-    else problems_("a graphic of kind \"" + kind + "\" has no KiCad form and is left out");
+  void WriteGraphic(const TGraphic& graphic) {
+    const TSchGraphic& g = graphic.Drawing;
+    switch (g.Kind) {
+      case ESchGraphic::Rectangle:
+        return Rectangle(g);
+      case ESchGraphic::Line:
+        return Polyline({g.From, g.To}, g);
+      case ESchGraphic::Polyline:
+        return Polyline(g.Points, g);
+      case ESchGraphic::Arc:
+        return Arc(g);
+      case ESchGraphic::Text:
+        return TextGraphic(g);
+      case ESchGraphic::Other:
+        problems_("a graphic of kind \"" + graphic.KindName + "\" has no KiCad form and is left out");
+        return;
+    }
   }
 
-  static std::vector<TXy> PointsOf(const rapidjson::Value& g) {
-    std::vector<TXy> points;
-    for (const rapidjson::Value& p : Objects(g, "points")) points.push_back(Point(p, "x", "y"));
-    return points;
-  }
+  static double StrokeMm(const TSchGraphic& g) { return g.LineWidth * cMmPerSymbolUnit; }
 
-  static double StrokeMm(const rapidjson::Value& g) {
-    return static_cast<double>(Number(g, "lineWidth", 1)) * cMmPerSymbolUnit;
-  }
-
-  void Rectangle(const rapidjson::Value& g) {
-    const TXy a = Point(g, "x1", "y1"), b = Point(g, "x2", "y2");
+  void Rectangle(const TSchGraphic& g) {
     out_.Open("rectangle");
-    Pair(out_, "start", a.X, a.Y);
-    Pair(out_, "end", b.X, b.Y);
+    Pair(out_, "start", g.From.X, g.From.Y);
+    Pair(out_, "end", g.To.X, g.To.Y);
     Stroke(out_, StrokeMm(g));
-    Fill(out_, Flag(g, "filled", true) ? "background" : "none");
+    Fill(out_, g.Filled ? "background" : "none");
     out_.Close();
   }
 
-  void Polyline(const std::vector<TXy>& points, const rapidjson::Value& g) {
+  void Polyline(const std::vector<TDrawPoint>& points, const TSchGraphic& g) {
     out_.Open("polyline").Open("pts");
-    for (const TXy& p : points) Pair(out_, "xy", p.X, p.Y);
+    for (const TDrawPoint& p : points) Pair(out_, "xy", p.X, p.Y);
     out_.Close();
     Stroke(out_, StrokeMm(g));
     Fill(out_, "none");
@@ -322,11 +336,10 @@ class THostSymbol {
 
   // Counter-clockwise from the start angle to the end angle; equal angles
   // or a whole turn make a circle.
-  void Arc(const rapidjson::Value& g) {
-    const TXy centre = Point(g, "x", "y");
-    const double radius = static_cast<double>(Number(g, "radius", 0));
-    const double start = static_cast<double>(Number(g, "startAngle", 0));
-    double end = static_cast<double>(Number(g, "endAngle", 0));
+  void Arc(const TSchGraphic& g) {
+    const TDrawPoint centre = g.At;
+    const double radius = g.Radius, start = g.StartAngle;
+    double end = g.EndAngle;
     if (start == end || std::abs(end - start) >= 360) {
       out_.Open("circle");
       Pair(out_, "center", centre.X, centre.Y);
@@ -337,9 +350,9 @@ class THostSymbol {
       while (end <= start) end += 360;
       const auto on = [&](double degrees) {
         const double rad = degrees * cPi / 180.0;
-        return TXy{centre.X + radius * std::cos(rad), centre.Y + radius * std::sin(rad)};
+        return TDrawPoint{centre.X + radius * std::cos(rad), centre.Y + radius * std::sin(rad)};
       };
-      const TXy a = on(start), m = on((start + end) / 2), b = on(end);
+      const TDrawPoint a = on(start), m = on((start + end) / 2), b = on(end);
       out_.Open("arc");
       Pair(out_, "start", a.X, a.Y);
       Pair(out_, "mid", m.X, m.Y);
@@ -350,20 +363,19 @@ class THostSymbol {
     out_.Close();
   }
 
-  void TextGraphic(const rapidjson::Value& g) {
-    const TXy at = Point(g, "x", "y");
+  void TextGraphic(const TSchGraphic& g) {
     char buffer[cNumberChars];
-    const std::string_view size =
-        NumberChars(static_cast<double>(Number(g, "height", 5)) * cMmPerSymbolUnit, cSymbolDecimals, buffer);
-    out_.Open("text").Quoted(TextView(g, "text"));
-    At(out_, at.X * cMmPerSymbolUnit, at.Y * cMmPerSymbolUnit, 0);
+    const std::string_view size = NumberChars(g.Height * cMmPerSymbolUnit, cSymbolDecimals, buffer);
+    out_.Open("text").Quoted(g.Text);
+    At(out_, g.At.X * cMmPerSymbolUnit, g.At.Y * cMmPerSymbolUnit, 0);
     out_.Open("effects").Open("font").Open("size").Atom(size).Atom(size).Close().Close();
     out_.Open("justify").Atom("left").Close().Close();
     out_.Close();
   }
 
   TSExprWriter& out_;
-  const rapidjson::Value& component_;
+  const qh::TSymbol& component_;
+  const std::vector<TGraphic> graphics_;
   const TProblemSink& problems_;
   TBounds bounds_;
 };
@@ -470,7 +482,7 @@ TSymbolWriter::TSymbolWriter(std::size_t expectedSize) : out_(expectedSize) {
   out_.Open("generator").Atom(cGenerator).Close();
 }
 
-void TSymbolWriter::AddHostSymbol(const rapidjson::Value& component, const TSymbolFields& fields,
+void TSymbolWriter::AddHostSymbol(const qh::TSymbol& component, const TSymbolFields& fields,
                                   const TProblemSink& problems) {
   THostSymbol(out_, component, problems).Write(fields);
   ++count_;

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "hostapp/formats/host/SchLibValues.h"
 #include "hostapp/formats/kicad/SExprWriter.h"
 
 namespace qh::kicad {
@@ -40,8 +39,8 @@ class TSymbolWriter {
   // expectedSize: about the size of the library file, reserved at once.
   explicit TSymbolWriter(std::size_t expectedSize = 0);
 
-  // A host component (its JSON object) drawn as a KiCad symbol.
-  void AddHostSymbol(const rapidjson::Value& component, const TSymbolFields& fields, const TProblemSink& problems);
+  // A host component drawn as a KiCad symbol.
+  void AddHostSymbol(const qh::TSymbol& component, const TSymbolFields& fields, const TProblemSink& problems);
   // A KiCad symbol's "(symbol ...)" text under a new name with the fields
   // set; a derived one is written whole, its base's drawing taken in
   // (base: the text of the symbol it extends, else empty). Raises

@@ -7,7 +7,7 @@
 
 #include "PaintFixtures.h"
 #include "hostapp/server/Desktop.h"
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 #include "hostapp/formats/host/PcbLibReader.h"
 #include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/paint/Painters.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "hostapp/formats/host/PcbLibReader.h"
+#include "hostapp/formats/host/SchLibReader.h"
 #include "hostapp/formats/kicad/FootprintWriter.h"
 #include "hostapp/formats/kicad/KicadReader.h"
 #include "hostapp/formats/kicad/LibTable.h"
@@ -14,11 +14,15 @@
 namespace qh::kicad {
 namespace {
 
-rapidjson::Document Json(const char* text) {
-  rapidjson::Document document;
-  document.Parse(text);
-  EXPECT_FALSE(document.HasParseError()) << text;
-  return document;
+// A host component or footprint as the one reader of its library reads it.
+qh::TSymbol ReadHostSymbol(const std::string& component) {
+  return ReadSchLib(R"({"format": "quorhost.SchLib", "version": 1, "components": [)" + component + "]}")
+      .Components.at(0);
+}
+
+TPcbFootprint ReadHostFootprint(const std::string& footprint) {
+  return ReadPcbLib(R"({"format": "quorhost.PcbLib", "version": 1, "footprints": [)" + footprint + "]}")
+      .Footprints.at(0);
 }
 
 TSymbolFields Fields(const std::string& name) {
@@ -49,7 +53,7 @@ TEST(KicadNumbers, AreWrittenAsKicadWritesThem) {
 // A host pin's body end and outward direction become KiCad's outer end
 // with the direction back to the body, in mm.
 TEST(HostSymbols, PinsLandWhereKicadPlacesThem) {
-  const rapidjson::Document component = Json(R"({"name": "X", "pins": [
+  const qh::TSymbol component = ReadHostSymbol(R"({"name": "X", "pins": [
       {"designator": "1", "name": "A", "x": 0, "y": -10, "length": 30, "orientation": 2, "electrical": "input"},
       {"designator": "2", "name": "", "x": 100, "y": -10, "length": 20, "orientation": 0, "electrical": "output"},
       {"designator": "3", "name": "V+", "x": 20, "y": 0, "length": 30, "orientation": 1, "electrical": "power"},
@@ -101,7 +105,7 @@ TEST(HostSymbols, PinsLandWhereKicadPlacesThem) {
 }
 
 TEST(HostSymbols, AliasesAreDerivedSymbolsOfTheirParent) {
-  const rapidjson::Document component = Json(R"({"name": "A", "pins": [], "graphics": []})");
+  const qh::TSymbol component = ReadHostSymbol(R"({"name": "A", "pins": [], "graphics": []})");
   TSymbolWriter writer;
   writer.AddHostSymbol(component, Fields("A"), [](const std::string&) {});
   TSymbolFields alias = Fields("A2");
@@ -173,7 +177,7 @@ TEST(KicadSymbols, ATextThatIsNotASymbolIsRefused) {
 // Host units (1/10000 mil, y up) become mm with y down; shapes, layers and
 // holes as KiCad names them.
 TEST(HostFootprints, PadsBecomeKicadPads) {
-  const rapidjson::Document footprint = Json(R"({"name": "FP", "description": "d", "pads": [
+  const TPcbFootprint footprint = ReadHostFootprint(R"({"name": "FP", "description": "d", "pads": [
       {"designator": "1", "x": -974409, "y": 750000, "sizeX": 767717, "sizeY": 236220, "shape": "rect", "layer": "top", "hole": 0},
       {"designator": "2", "x": 0, "y": 0, "sizeX": 600000, "sizeY": 600000, "shape": "round", "layer": "multi", "hole": 400000},
       {"designator": "3", "x": 0, "y": 0, "sizeX": 600000, "sizeY": 300000, "shape": "round", "layer": "bottom", "hole": 0},

@@ -1,4 +1,4 @@
-#include "hostapp/formats/KicadLibraries.h"
+#include "hostapp/formats/kicad/KicadLibraries.h"
 
 #include <algorithm>
 #include <filesystem>
