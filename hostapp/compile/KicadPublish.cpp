@@ -425,9 +425,11 @@ TKicadPublisher::TKicadPublisher(std::string target, std::string componentSystem
 
 TKicadPublisher::~TKicadPublisher() = default;
 
+// Posted once the run is done: during it the packages are still being
+// compiled, and a message then would count as one of their compile.
 void TKicadPublisher::Note(const std::string& object, const std::string& problem) {
   summary_.Problems.push_back(object + ": " + problem);
-  TheHost().Workspace().Messages().AddMessage("Warning", "KiCad: " + problem, object, {}, {}, {}, 0, false, {}, {});
+  warnings_.emplace_back(object, problem);
 }
 
 void TKicadPublisher::AddPackage(const std::string& packagePath, const TIntLibrary& library) {
@@ -474,6 +476,8 @@ void TKicadPublisher::WriteTable(const char* fileName, const char* kind, const s
 }
 
 void TKicadPublisher::Finish() {
+  for (const auto& [object, problem] : warnings_)
+    TheHost().Workspace().Messages().AddMessage("Warning", "KiCad: " + problem, object, {}, {}, {}, 0, false, {}, {});
   // Every KiCad library below the target, of this run or an earlier one.
   std::vector<std::string> symbols, footprints;
   std::error_code error;

@@ -11,6 +11,7 @@
 // components with their models already resolved, and the footprints and
 // model files they use, so KiCad users get what the host's users get.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostapp/formats/host/IntLibValues.h"
@@ -40,8 +41,8 @@ class TKicadPublisher {
   void AddPackage(const std::string& packagePath, const TIntLibrary& library);
   // Notes a package whose KiCad libraries cannot be written, and why.
   void SkipPackage(const std::string& packagePath, const std::string& problem);
-  // The lib tables and the log; a log of an earlier run goes when nothing
-  // went wrong.
+  // The problems posted as warnings, the lib tables and the log; a log of
+  // an earlier run goes when nothing went wrong.
   void Finish();
   const TKicadPublishSummary& Summary() const { return summary_; }
 
@@ -55,6 +56,7 @@ class TKicadPublisher {
   std::string target_;
   std::string componentSystem_;
   TKicadPublishSummary summary_;
+  std::vector<std::pair<std::string, std::string>> warnings_;  // object, problem
   std::vector<std::pair<std::string, std::string>> files3d_;  // sorted by upper-case name
   bool indexed3d_ = false;
 };

@@ -169,12 +169,6 @@ TPinPlace PlaceOf(const TSchPinPlace& pin) {
   return place;
 }
 
-// A pin the factory made has no place of its own yet.
-const TSchPinPlace& PinPlaceOf(const TSymbolPin& pin) {
-  static const TSchPinPlace none;
-  return pin.Place ? *pin.Place : none;
-}
-
 class THostSymbol {
  public:
   THostSymbol(TSExprWriter& out, const qh::TSymbol& component, const TProblemSink& problems)

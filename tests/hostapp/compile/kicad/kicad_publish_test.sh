@@ -41,14 +41,22 @@ if [ "${3:-}" = kicad-example ]; then
 fi
 system="$source/examples/component-system"
 publish() {
-  local s=0
-  "$build/bin/quorhost" -q publish "$system/Component Record/" --component-system "$system" --target "$1" --kicad >"$work/out.txt" 2>&1 || s=$?
+  local s=0 target="$1"
+  shift
+  "$build/bin/quorhost" -q publish "$system/Component Record/" --component-system "$system" --target "$target" "$@" >"$work/out.txt" 2>&1 || s=$?
   # 1: the example's error log, written on purpose.
   if [ "$s" -gt 1 ]; then cat "$work/out.txt"; echo "FAIL: publish exited $s"; exit 1; fi
-  grep -q '^KiCad: ' "$work/out.txt" || { cat "$work/out.txt"; echo "FAIL: no KiCad summary"; exit 1; }
 }
-publish "$work/first"
-publish "$work/second"
+publish "$work/first" --kicad
+grep -q '^KiCad: ' "$work/out.txt" || { cat "$work/out.txt"; echo "FAIL: no KiCad summary"; exit 1; }
+publish "$work/second" --kicad
+# The KiCad libraries are written while the packages compile; what they
+# note must not count against a package: the logs read as without --kicad.
+publish "$work/plain"
+for log in "Success Log.txt" "Error Log.txt"; do
+  diff <(sed "s#$work/first#TARGET#g" "$work/first/$log" 2>/dev/null) <(sed "s#$work/plain#TARGET#g" "$work/plain/$log" 2>/dev/null) ||
+    { echo "FAIL: $log of the --kicad publish differs from the plain one's"; exit 1; }
+done
 kicad_files() { (cd "$1" && find . \( -name '*.kicad_sym' -o -name '*.kicad_mod' -o -name '*-lib-table' -o -path '*.sim/*' -o -path '*.3dshapes/*' \) -type f | sort); }
 [ "$(kicad_files "$work/first")" = "$(kicad_files "$work/second")" ] || { echo "FAIL: the two runs wrote different files"; exit 1; }
 while IFS= read -r f; do
