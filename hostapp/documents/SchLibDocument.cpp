@@ -125,14 +125,11 @@ host::HResult TSchLibDocument::GetObjectId(int& kind) {
 }
 
 host::HResult TSchLibDocument::SchIterator_Create(host::Ref<host::ISch_Iterator>& iterator) {
-  iterator = host::MakeRef<TSchIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
-                                         *this);
-  return host::S_Ok;
+  return TSchIterator::Create(iterator, static_cast<host::IServerDocument*>(this), *this);
 }
 
 host::HResult TSchLibDocument::SchIterator_Destroy(host::ISch_Iterator* iterator) {
-  auto* own = dynamic_cast<TSchIterator*>(iterator);
-  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+  return TSchIterator::Destroy(iterator, *this);
 }
 
 host::HResult TSchLibDocument::AddSchObject(host::ISch_GraphicalObject* object) {
