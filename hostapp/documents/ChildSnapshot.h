@@ -64,6 +64,16 @@ std::vector<host::Ref<T>> CopyChildren(const std::vector<host::Ref<T>>& children
   return ChildrenOf<T>(children, owner, [](const host::Ref<T>& child) { return child->Copy(); });
 }
 
+// The compiler's copy of source, which shares source's children, given
+// copies of its own. A T whose copy constructor is private for that reason
+// befriends this.
+template <class T>
+host::Ref<T> CopyWithOwnChildren(const T& source) {
+  host::Ref<T> copy(new T(source));
+  copy->OwnCopiesOfChildren();
+  return copy;
+}
+
 // Children of a container, in its order, filtered by a set of kinds.
 template <class Interface, class KindSet>
 class TChildSource {

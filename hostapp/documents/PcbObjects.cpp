@@ -74,12 +74,6 @@ host::Ref<TPcbLibComponent> TPcbLibComponent::FromValues(TPcbFootprint values) {
   return fp;
 }
 
-host::Ref<TPcbLibComponent> TPcbLibComponent::Copy() const {
-  host::Ref<TPcbLibComponent> fp(new TPcbLibComponent(*this));
-  fp->OwnCopiesOfChildren();
-  return fp;
-}
-
 // Pads and drawn primitives keep sharing their values; the copy belongs to
 // no library.
 void TPcbLibComponent::OwnCopiesOfChildren() {

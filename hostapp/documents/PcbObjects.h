@@ -86,7 +86,7 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   void Write(TJsonWriter& out) const { WritePcbFootprint(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
   // An independent copy with all primitives, belonging to no library.
-  host::Ref<TPcbLibComponent> Copy() const;
+  host::Ref<TPcbLibComponent> Copy() const { return CopyWithOwnChildren(*this); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetName(std::string& name) override;
@@ -111,7 +111,7 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   const std::vector<host::Ref<TPcbComponentBody>>& Bodies() const { return bodies_; }
 
  private:
-  // Shares the primitives: made only by Copy, which gives the copy its own.
+  friend host::Ref<TPcbLibComponent> CopyWithOwnChildren<>(const TPcbLibComponent&);
   TPcbLibComponent(const TPcbLibComponent&) = default;
   void OwnCopiesOfChildren();
 

@@ -37,11 +37,9 @@ TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument
 host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
   TSchLibrary values = ReadSchLib(text);
   host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
-  doc->components_.reserve(values.Components.size());
-  for (TSymbol& symbol : values.Components) {
-    doc->components_.push_back(TSchComponent::FromValues(std::move(symbol)));
-    doc->components_.back()->SetOwner(doc.Get());
-  }
+  doc->components_ = ChildrenOf<TSchComponent>(values.Components, doc.Get(), [](TSymbol& symbol) {
+    return TSchComponent::FromValues(std::move(symbol));
+  });
   doc->extra_ = std::move(values.Extra);
   return doc;
 }

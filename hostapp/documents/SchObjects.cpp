@@ -253,12 +253,6 @@ TSymbol TSchComponent::Values() const {
   return values;
 }
 
-host::Ref<TSchComponent> TSchComponent::Copy() const {
-  host::Ref<TSchComponent> c(new TSchComponent(*this));
-  c->OwnCopiesOfChildren();
-  return c;
-}
-
 // Pins nobody was handed stay shared; the copy hands its own out on demand.
 void TSchComponent::OwnCopiesOfChildren() {
   designator_ = designator_->Copy();
@@ -298,7 +292,7 @@ host::HResult TSchComponent::RemoveSchObject(host::ISch_GraphicalObject* object)
 }
 
 host::HResult TSchComponent::Replicate(host::Ref<host::ISch_Component>& copy) {
-  copy = Copy();
+  copy = CopyWithOwnChildren(*this);
   return host::S_Ok;
 }
 

@@ -102,11 +102,7 @@ class TSchContainer : public host::Object<Interface>, public TSchChildSource {
 template <class Self, class Interface>
 class TSchParameterContainer : public TSchContainer<Interface>, public TSchChild, public TSchParameterHolder {
  public:
-  host::Ref<Self> Copy() const {
-    host::Ref<Self> copy(new Self(static_cast<const Self&>(*this)));
-    copy->CopyParameters();
-    return copy;
-  }
+  host::Ref<Self> Copy() const { return CopyWithOwnChildren(static_cast<const Self&>(*this)); }
   host::HResult AddSchObject(host::ISch_GraphicalObject* object) override { return AddParameter(object); }
   host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override { return RemoveParameter(object); }
   TSchEntries Entries(host::SchObjectSet kinds) override {
@@ -117,6 +113,7 @@ class TSchParameterContainer : public TSchContainer<Interface>, public TSchChild
 
  protected:
   const void* HolderIdentity() const override { return this->Identity(); }
+  void OwnCopiesOfChildren() { CopyParameters(); }
 };
 
 class TSchPin final : public TSchParameterContainer<TSchPin, host::ISch_Pin> {
@@ -135,8 +132,7 @@ class TSchPin final : public TSchParameterContainer<TSchPin, host::ISch_Pin> {
   const std::string& Description() const { return description_; }
 
  private:
-  friend TSchParameterContainer;
-  // Shares the parameters: made only by Copy.
+  friend host::Ref<TSchPin> CopyWithOwnChildren<>(const TSchPin&);
   TSchPin(const TSchPin&) = default;
 
   std::string designator_;
@@ -172,8 +168,7 @@ class TSchImplementation final : public TSchParameterContainer<TSchImplementatio
   const std::vector<TDataFileLink>& DataFileLinks() const { return links_; }
 
  private:
-  friend TSchParameterContainer;
-  // Shares the parameters: made only by Copy.
+  friend host::Ref<TSchImplementation> CopyWithOwnChildren<>(const TSchImplementation&);
   TSchImplementation(const TSchImplementation&) = default;
 
   std::string modelName_;
@@ -258,9 +253,8 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
 
  private:
   TSchComponent() = default;
-  // Shares the children: made only by Copy, which gives the copy its own.
+  friend host::Ref<TSchComponent> CopyWithOwnChildren<>(const TSchComponent&);
   TSchComponent(const TSchComponent&) = default;
-  host::Ref<TSchComponent> Copy() const;
   void OwnCopiesOfChildren();
   // The pins, made this component's own to be handed out.
   std::vector<host::Ref<TSchPin>>& OwnPins();
