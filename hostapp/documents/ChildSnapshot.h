@@ -3,6 +3,8 @@
 // most one container, and an iterator walks a snapshot of a container's
 // children taken at its first step, skipping those that left it meanwhile.
 #include <cstddef>
+#include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,15 @@ std::vector<host::Ref<T>> MakeChildren(std::vector<Value> values, const void* ow
 template <class T>
 std::vector<host::Ref<T>> CopyChildren(const std::vector<host::Ref<T>>& children, const void* owner) {
   return ChildrenOf<T>(children, owner, [](const host::Ref<T>& child) { return child->Copy(); });
+}
+
+// What get gives of each child, in order.
+template <class T, class Get>
+auto ValuesOf(const std::vector<host::Ref<T>>& children, Get get) {
+  std::vector<std::decay_t<std::invoke_result_t<Get, const T&>>> out;
+  out.reserve(children.size());
+  for (const auto& child : children) out.push_back(std::invoke(get, *child));
+  return out;
 }
 
 // The compiler's copy of source, which shares source's children, given

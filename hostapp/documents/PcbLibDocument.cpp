@@ -66,8 +66,7 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::FromValues(const std::string& path, 
 
 TPcbLibrary TPcbLibDocument::Values() const {
   TPcbLibrary values;
-  values.Footprints.reserve(footprints_.size());
-  for (const auto& fp : footprints_) values.Footprints.push_back(fp->Values());
+  values.Footprints = ValuesOf(footprints_, &TPcbLibComponent::Values);
   values.Extra = extra_;
   return values;
 }

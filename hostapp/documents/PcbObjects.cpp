@@ -85,14 +85,13 @@ void TPcbLibComponent::OwnCopiesOfChildren() {
 }
 
 TPcbFootprint TPcbLibComponent::Values() const {
-  TPcbFootprint values{name_, description_, height_, {}, {}, {}, extra_};
-  values.Pads.reserve(pads_.size());
-  for (const auto& pad : pads_) values.Pads.push_back(pad->Pad());
-  values.Bodies.reserve(bodies_.size());
-  for (const auto& body : bodies_) values.Bodies.push_back(body->Values());
-  values.Primitives.reserve(primitives_.size());
-  for (const auto& primitive : primitives_) values.Primitives.push_back(primitive->Drawn());
-  return values;
+  return {name_,
+          description_,
+          height_,
+          ValuesOf(pads_, &TPcbPrimitive::Pad),
+          ValuesOf(bodies_, &TPcbComponentBody::Values),
+          ValuesOf(primitives_, &TPcbPrimitive::Drawn),
+          extra_};
 }
 
 host::HResult TPcbLibComponent::GetObjectId(int& kind) {

@@ -46,8 +46,7 @@ host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const 
 
 TSchLibrary TSchLibDocument::Values() const {
   TSchLibrary values;
-  values.Components.reserve(components_.size());
-  for (const auto& c : components_) values.Components.push_back(c->Values());
+  values.Components = ValuesOf(components_, &TSchComponent::Values);
   values.Extra = extra_;
   return values;
 }

@@ -103,10 +103,7 @@ void TSchParameterHolder::MakeParameters(const TSymbolParameters& values) {
 }
 
 TSymbolParameters TSchParameterHolder::ParameterValues() const {
-  TSymbolParameters out;
-  out.reserve(parameters_.size());
-  for (const auto& p : parameters_) out.push_back(p->Values());
-  return out;
+  return ValuesOf(parameters_, &TSchParameter::Values);
 }
 
 void TSchParameterHolder::CopyParameters() { parameters_ = CopyChildren(parameters_, HolderIdentity()); }
@@ -209,8 +206,7 @@ std::vector<host::Ref<TSchPin>>& TSchPinSet::Pins() const {
 std::shared_ptr<const TSymbolPins> TSchPinSet::Values() const {
   if (!made_) return values_;
   TSymbolPins values;
-  values.Pins.reserve(pins_.size());
-  for (const auto& pin : pins_) values.Pins.push_back(pin->Values());
+  values.Pins = ValuesOf(pins_, &TSchPin::Values);
   return std::make_shared<const TSymbolPins>(std::move(values));
 }
 
@@ -245,12 +241,18 @@ host::Ref<TSchComponent> TSchComponent::FromValues(TSymbol values) {
 }
 
 TSymbol TSchComponent::Values() const {
-  TSymbol values{name_, aliases_, description_, sheetPartFileName_, designator_->TextValues(), comment_->TextValues(),
-                 state_, ParameterValues(), pinsHandedOut_ ? pins_->Values() : pins_->KeptValues(), {}, graphics_,
-                 extra_};
-  values.Implementations.reserve(implementations_.size());
-  for (const auto& impl : implementations_) values.Implementations.push_back(impl->Values());
-  return values;
+  return {name_,
+          aliases_,
+          description_,
+          sheetPartFileName_,
+          designator_->TextValues(),
+          comment_->TextValues(),
+          state_,
+          ParameterValues(),
+          pinsHandedOut_ ? pins_->Values() : pins_->KeptValues(),
+          ValuesOf(implementations_, &TSchImplementation::Values),
+          graphics_,
+          extra_};
 }
 
 // Pins nobody was handed stay shared; the copy hands its own out on demand.
