@@ -122,6 +122,9 @@ class Object : public Interfaces... {
 
  protected:
   Object() = default;
+  // A copy is a new object: it starts without references of its own.
+  Object(const Object& other) : Interfaces(other)... {}
+  Object& operator=(const Object&) = delete;
   ~Object() override = default;
   // Derived classes answer further identifiers here (for example the
   // interfaces of a base class they also implement).

@@ -57,8 +57,7 @@ host::Ref<TPcbLibDocument> TPcbLibDocument::FromValues(const std::string& path, 
 
 TPcbLibrary TPcbLibDocument::Values() const {
   TPcbLibrary values;
-  values.Footprints.reserve(footprints_.size());
-  for (const auto& fp : footprints_) values.Footprints.push_back(fp->Values());
+  values.Footprints = ValuesOf(footprints_, &TPcbLibComponent::Values);
   values.Extra = extra_;
   return values;
 }
@@ -96,14 +95,11 @@ host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {
 }
 
 host::HResult TPcbLibDocument::LibraryIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) {
-  iterator = host::MakeRef<TPcbIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
-                                         *this);
-  return host::S_Ok;
+  return TPcbIterator::Create(iterator, static_cast<host::IServerDocument*>(this), *this);
 }
 
 host::HResult TPcbLibDocument::LibraryIterator_Destroy(host::IPCB_Iterator* iterator) {
-  auto* own = dynamic_cast<TPcbIterator*>(iterator);
-  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+  return TPcbIterator::Destroy(iterator, *this);
 }
 
 host::HResult TPcbLibDocument::GetComponentByName(const std::string& name,

@@ -13,18 +13,6 @@ namespace {
 
 bool InSet(host::PcbObjectSet kinds, int kind) { return (kinds & host::MkPcbSet(kind)) != 0; }
 
-// The primitive objects of values, owned by owner.
-template <class T>
-std::vector<host::Ref<TPcbPrimitive>> Primitives(std::vector<std::shared_ptr<const T>>& values, const void* owner) {
-  std::vector<host::Ref<TPcbPrimitive>> out;
-  out.reserve(values.size());
-  for (auto& value : values) {
-    out.push_back(host::MakeRef<TPcbPrimitive>(std::move(value)));
-    out.back()->SetOwner(owner);
-  }
-  return out;
-}
-
 int PrimitiveKind(std::string_view kind) {
   if (quor::SameText(kind, "line")) return host::eTrackObject;
   if (quor::SameText(kind, "arc")) return host::eArcObject;
@@ -33,26 +21,6 @@ int PrimitiveKind(std::string_view kind) {
 }
 
 }  // namespace
-
-// ---- Iterator ----
-
-TPcbIterator::TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source)
-    : keepAlive_(std::move(keepAlive)), walk_(source) {}
-
-host::HResult TPcbIterator::AddFilter_ObjectSet(host::PcbObjectSet kinds) {
-  walk_.SetKinds(kinds);
-  return host::S_Ok;
-}
-
-host::HResult TPcbIterator::FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) {
-  walk_.First(object);
-  return host::S_Ok;
-}
-
-host::HResult TPcbIterator::NextPCBObject(host::Ref<host::IPCB_Primitive>& object) {
-  walk_.Next(object);
-  return host::S_Ok;
-}
 
 // ---- Pads and primitives ----
 
@@ -99,26 +67,31 @@ host::Ref<TPcbLibComponent> TPcbLibComponent::FromValues(TPcbFootprint values) {
   auto fp = host::MakeRef<TPcbLibComponent>(std::move(values.Name));
   fp->description_ = std::move(values.Description);
   fp->height_ = values.Height;
-  fp->pads_ = Primitives(values.Pads, fp.Get());
-  fp->bodies_.reserve(values.Bodies.size());
-  for (TPcbBody& body : values.Bodies) {
-    fp->bodies_.push_back(host::MakeRef<TPcbComponentBody>(std::move(body)));
-    fp->bodies_.back()->SetOwner(fp.Get());
-  }
-  fp->primitives_ = Primitives(values.Primitives, fp.Get());
+  fp->pads_ = MakeChildren<TPcbPrimitive>(std::move(values.Pads), fp.Get());
+  fp->bodies_ = MakeChildren<TPcbComponentBody>(std::move(values.Bodies), fp.Get());
+  fp->primitives_ = MakeChildren<TPcbPrimitive>(std::move(values.Primitives), fp.Get());
   fp->extra_ = std::move(values.Extra);
   return fp;
 }
 
+// Pads and drawn primitives keep sharing their values; the copy belongs to
+// no library.
+void TPcbLibComponent::OwnCopiesOfChildren() {
+  pads_ = CopyChildren(pads_, this);
+  bodies_ = CopyChildren(bodies_, this);
+  primitives_ = CopyChildren(primitives_, this);
+  listener_ = nullptr;
+  stamp_ = 0;
+}
+
 TPcbFootprint TPcbLibComponent::Values() const {
-  TPcbFootprint values{name_, description_, height_, {}, {}, {}, extra_};
-  values.Pads.reserve(pads_.size());
-  for (const auto& pad : pads_) values.Pads.push_back(pad->Pad());
-  values.Bodies.reserve(bodies_.size());
-  for (const auto& body : bodies_) values.Bodies.push_back(body->Values());
-  values.Primitives.reserve(primitives_.size());
-  for (const auto& primitive : primitives_) values.Primitives.push_back(primitive->Drawn());
-  return values;
+  return {name_,
+          description_,
+          height_,
+          ValuesOf(pads_, &TPcbPrimitive::Pad),
+          ValuesOf(bodies_, &TPcbComponentBody::Values),
+          ValuesOf(primitives_, &TPcbPrimitive::Drawn),
+          extra_};
 }
 
 host::HResult TPcbLibComponent::GetObjectId(int& kind) {
@@ -163,14 +136,11 @@ host::HResult TPcbLibComponent::SetHeight(host::TCoord height) {
 }
 
 host::HResult TPcbLibComponent::GroupIterator_Create(host::Ref<host::IPCB_Iterator>& iterator) {
-  iterator = host::MakeRef<TPcbIterator>(host::Ref<host::IInterface>(static_cast<host::IPCB_LibComponent*>(this)),
-                                         *this);
-  return host::S_Ok;
+  return TPcbIterator::Create(iterator, static_cast<host::IPCB_LibComponent*>(this), *this);
 }
 
 host::HResult TPcbLibComponent::GroupIterator_Destroy(host::IPCB_Iterator* iterator) {
-  auto* own = dynamic_cast<TPcbIterator*>(iterator);
-  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+  return TPcbIterator::Destroy(iterator, *this);
 }
 
 TPcbEntries TPcbLibComponent::Entries(host::PcbObjectSet kinds) {

@@ -18,17 +18,13 @@ using TPcbChild = TChild;
 using TPcbEntries = TChildEntries<host::IPCB_Primitive>;
 using TPcbChildSource = TChildSource<host::IPCB_Primitive, host::PcbObjectSet>;
 
-class TPcbIterator final : public host::Object<host::IPCB_Iterator> {
+class TPcbIterator final
+    : public TChildIterator<TPcbIterator, host::IPCB_Iterator, host::IPCB_Primitive, host::PcbObjectSet> {
  public:
-  TPcbIterator(host::Ref<host::IInterface> keepAlive, TPcbChildSource& source);
-  host::HResult AddFilter_ObjectSet(host::PcbObjectSet kinds) override;
-  host::HResult FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
-  host::HResult NextPCBObject(host::Ref<host::IPCB_Primitive>& object) override;
-  const void* Container() const { return walk_.Container(); }
-
- private:
-  host::Ref<host::IInterface> keepAlive_;
-  TSnapshotWalk<host::IPCB_Primitive, host::PcbObjectSet> walk_;
+  using TChildIterator::TChildIterator;
+  host::HResult AddFilter_ObjectSet(host::PcbObjectSet kinds) override { return Filter(kinds); }
+  host::HResult FirstPCBObject(host::Ref<host::IPCB_Primitive>& object) override { return First(object); }
+  host::HResult NextPCBObject(host::Ref<host::IPCB_Primitive>& object) override { return Next(object); }
 };
 
 // A pad or a drawn primitive: the plug-in never edits it, so it is kept as
@@ -37,6 +33,7 @@ class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TP
  public:
   explicit TPcbPrimitive(std::shared_ptr<const TPcbPad> pad) : kind_(host::ePadObject), pad_(std::move(pad)) {}
   explicit TPcbPrimitive(std::shared_ptr<const TPcbDrawn> drawn);
+  host::Ref<TPcbPrimitive> Copy() const { return host::MakeRef<TPcbPrimitive>(*this); }
   host::HResult GetObjectId(int& kind) override;
   const std::shared_ptr<const TPcbPad>& Pad() const { return pad_; }
   const std::shared_ptr<const TPcbDrawn>& Drawn() const { return drawn_; }
@@ -50,6 +47,7 @@ class TPcbPrimitive final : public host::Object<host::IPCB_Primitive>, public TP
 class TPcbComponentBody final : public host::Object<host::IPCB_ComponentBody>, public TPcbChild {
  public:
   explicit TPcbComponentBody(TPcbBody values) : values_(std::move(values)) {}
+  host::Ref<TPcbComponentBody> Copy() const { return host::MakeRef<TPcbComponentBody>(*this); }
   const TPcbBody& Values() const { return values_; }
 
   host::HResult GetObjectId(int& kind) override;
@@ -88,7 +86,7 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   void Write(TJsonWriter& out) const { WritePcbFootprint(out, Values()); }
   TJson ToJson() const { return JsonOf(*this); }
   // An independent copy with all primitives, belonging to no library.
-  host::Ref<TPcbLibComponent> Copy() const { return FromValues(Values()); }
+  host::Ref<TPcbLibComponent> Copy() const { return CopyWithOwnChildren(*this); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetName(std::string& name) override;
@@ -113,6 +111,10 @@ class TPcbLibComponent final : public host::Object<host::IPCB_LibComponent>,
   const std::vector<host::Ref<TPcbComponentBody>>& Bodies() const { return bodies_; }
 
  private:
+  friend host::Ref<TPcbLibComponent> CopyWithOwnChildren<>(const TPcbLibComponent&);
+  TPcbLibComponent(const TPcbLibComponent&) = default;
+  void OwnCopiesOfChildren();
+
   std::string name_;
   std::string description_;
   host::TCoord height_ = 0;

@@ -25,19 +25,16 @@ TSchLibDocument::TSchLibDocument(std::string path, bool withDefault) : TDocument
 host::Ref<TSchLibDocument> TSchLibDocument::Load(const std::string& path, const std::string& text) {
   TSchLibrary values = ReadSchLib(text);
   host::Ref<TSchLibDocument> doc(new TSchLibDocument(path, false));
-  doc->components_.reserve(values.Components.size());
-  for (TSymbol& symbol : values.Components) {
-    doc->components_.push_back(TSchComponent::FromValues(std::move(symbol)));
-    doc->components_.back()->SetOwner(doc.Get());
-  }
+  doc->components_ = ChildrenOf<TSchComponent>(values.Components, doc.Get(), [](TSymbol& symbol) {
+    return TSchComponent::FromValues(std::move(symbol));
+  });
   doc->extra_ = std::move(values.Extra);
   return doc;
 }
 
 TSchLibrary TSchLibDocument::Values() const {
   TSchLibrary values;
-  values.Components.reserve(components_.size());
-  for (const auto& c : components_) values.Components.push_back(c->Values());
+  values.Components = ValuesOf(components_, &TSchComponent::Values);
   values.Extra = extra_;
   return values;
 }
@@ -108,14 +105,11 @@ host::HResult TSchLibDocument::GetObjectId(int& kind) {
 }
 
 host::HResult TSchLibDocument::SchIterator_Create(host::Ref<host::ISch_Iterator>& iterator) {
-  iterator = host::MakeRef<TSchIterator>(host::Ref<host::IInterface>(static_cast<host::IServerDocument*>(this)),
-                                         *this);
-  return host::S_Ok;
+  return TSchIterator::Create(iterator, static_cast<host::IServerDocument*>(this), *this);
 }
 
 host::HResult TSchLibDocument::SchIterator_Destroy(host::ISch_Iterator* iterator) {
-  auto* own = dynamic_cast<TSchIterator*>(iterator);
-  return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+  return TSchIterator::Destroy(iterator, *this);
 }
 
 host::HResult TSchLibDocument::AddSchObject(host::ISch_GraphicalObject* object) {

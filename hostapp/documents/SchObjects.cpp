@@ -31,17 +31,6 @@ host::HResult Drop(std::vector<host::Ref<T>>& children, host::ISch_GraphicalObje
   return host::S_Ok;
 }
 
-template <class T>
-std::vector<host::Ref<T>> CopyAll(const std::vector<host::Ref<T>>& children, const void* owner) {
-  std::vector<host::Ref<T>> out;
-  out.reserve(children.size());
-  for (const auto& child : children) {
-    out.push_back(child->Copy());
-    out.back()->SetOwner(owner);
-  }
-  return out;
-}
-
 host::HResult Store(std::string& field, const std::string& value) {
   field = value;
   return host::S_Ok;
@@ -53,28 +42,6 @@ host::HResult Load(const std::string& field, std::string& value) {
 }
 
 }  // namespace
-
-// ---- Iterator ----
-
-TSchIterator::TSchIterator(host::Ref<host::IInterface> keepAlive, TSchChildSource& source)
-    : keepAlive_(std::move(keepAlive)), walk_(source) {}
-
-host::HResult TSchIterator::SetState_IterationDepth(int) { return host::S_Ok; }
-
-host::HResult TSchIterator::AddFilter_ObjectSet(host::SchObjectSet kinds) {
-  walk_.SetKinds(kinds);
-  return host::S_Ok;
-}
-
-host::HResult TSchIterator::FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) {
-  walk_.First(object);
-  return host::S_Ok;
-}
-
-host::HResult TSchIterator::NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) {
-  walk_.Next(object);
-  return host::S_Ok;
-}
 
 // ---- Parameter ----
 
@@ -132,23 +99,14 @@ host::HResult TSchParameter::SetState(int state) {
 // ---- Parameter holder ----
 
 void TSchParameterHolder::MakeParameters(const TSymbolParameters& values) {
-  parameters_.reserve(values.size());
-  for (const auto& value : values) {
-    parameters_.push_back(host::MakeRef<TSchParameter>(value));
-    parameters_.back()->SetOwner(HolderIdentity());
-  }
+  parameters_ = MakeChildren<TSchParameter>(values, HolderIdentity());
 }
 
 TSymbolParameters TSchParameterHolder::ParameterValues() const {
-  TSymbolParameters out;
-  out.reserve(parameters_.size());
-  for (const auto& p : parameters_) out.push_back(p->Values());
-  return out;
+  return ValuesOf(parameters_, &TSchParameter::Values);
 }
 
-void TSchParameterHolder::CopyParametersFrom(const TSchParameterHolder& other) {
-  parameters_ = CopyAll(other.parameters_, HolderIdentity());
-}
+void TSchParameterHolder::CopyParameters() { parameters_ = CopyChildren(parameters_, HolderIdentity()); }
 
 void TSchParameterHolder::AppendParameterEntries(TSchEntries& out) const { AppendEntries(out, parameters_); }
 
@@ -175,33 +133,14 @@ TSymbolPin TSchPin::Values() const {
   return {designator_, name_, description_, place_, ParameterValues(), extra_};
 }
 
-host::Ref<TSchPin> TSchPin::Copy() const {
-  auto pin = host::MakeRef<TSchPin>();
-  pin->designator_ = designator_;
-  pin->name_ = name_;
-  pin->description_ = description_;
-  pin->place_ = place_;
-  pin->extra_ = extra_;
-  pin->CopyParametersFrom(*this);
-  return pin;
-}
-
 host::HResult TSchPin::GetObjectId(int& kind) {
   kind = host::ePin;
   return host::S_Ok;
 }
-host::HResult TSchPin::AddSchObject(host::ISch_GraphicalObject* object) { return AddParameter(object); }
-host::HResult TSchPin::RemoveSchObject(host::ISch_GraphicalObject* object) { return RemoveParameter(object); }
 host::HResult TSchPin::GetDesignator(std::string& designator) { return Load(designator_, designator); }
 host::HResult TSchPin::GetName(std::string& name) { return Load(name_, name); }
 host::HResult TSchPin::GetDescription(std::string& description) { return Load(description_, description); }
 host::HResult TSchPin::SetDescription(const std::string& description) { return Store(description_, description); }
-
-TSchEntries TSchPin::Entries(host::SchObjectSet kinds) {
-  TSchEntries out;
-  if (InSet(kinds, host::eParameter)) AppendParameterEntries(out);
-  return out;
-}
 
 // ---- Implementation ----
 
@@ -219,25 +158,9 @@ TSymbolImplementation TSchImplementation::Values() const {
   return {modelName_, modelType_, description_, map_, ParameterValues(), links_, extra_};
 }
 
-host::Ref<TSchImplementation> TSchImplementation::Copy() const {
-  auto impl = host::MakeRef<TSchImplementation>();
-  impl->modelName_ = modelName_;
-  impl->modelType_ = modelType_;
-  impl->description_ = description_;
-  impl->map_ = map_;
-  impl->links_ = links_;
-  impl->extra_ = extra_;
-  impl->CopyParametersFrom(*this);
-  return impl;
-}
-
 host::HResult TSchImplementation::GetObjectId(int& kind) {
   kind = host::eImplementation;
   return host::S_Ok;
-}
-host::HResult TSchImplementation::AddSchObject(host::ISch_GraphicalObject* object) { return AddParameter(object); }
-host::HResult TSchImplementation::RemoveSchObject(host::ISch_GraphicalObject* object) {
-  return RemoveParameter(object);
 }
 host::HResult TSchImplementation::GetModelName(std::string& name) { return Load(modelName_, name); }
 host::HResult TSchImplementation::SetModelName(const std::string& name) { return Store(modelName_, name); }
@@ -271,21 +194,11 @@ host::HResult TSchImplementation::GetDataFileLink(int index, std::string& entity
   return host::S_Ok;
 }
 
-TSchEntries TSchImplementation::Entries(host::SchObjectSet kinds) {
-  TSchEntries out;
-  if (InSet(kinds, host::eParameter)) AppendParameterEntries(out);
-  return out;
-}
-
 // ---- Pins of a component ----
 
 std::vector<host::Ref<TSchPin>>& TSchPinSet::Pins() const {
   if (made_) return pins_;
-  pins_.reserve(values_->Pins.size());
-  for (const TSymbolPin& pin : values_->Pins) {
-    pins_.push_back(host::MakeRef<TSchPin>(pin));
-    pins_.back()->SetOwner(owner_);
-  }
+  pins_ = MakeChildren<TSchPin>(values_->Pins, owner_);
   made_ = true;
   return pins_;
 }
@@ -293,8 +206,7 @@ std::vector<host::Ref<TSchPin>>& TSchPinSet::Pins() const {
 std::shared_ptr<const TSymbolPins> TSchPinSet::Values() const {
   if (!made_) return values_;
   TSymbolPins values;
-  values.Pins.reserve(pins_.size());
-  for (const auto& pin : pins_) values.Pins.push_back(pin->Values());
+  values.Pins = ValuesOf(pins_, &TSchPin::Values);
   return std::make_shared<const TSymbolPins>(std::move(values));
 }
 
@@ -322,45 +234,41 @@ host::Ref<TSchComponent> TSchComponent::FromValues(TSymbol values) {
   c->state_ = values.State;
   c->MakeParameters(values.Parameters);
   c->pins_ = std::make_shared<TSchPinSet>(std::move(values.Pins), c.Get());
-  for (TSymbolImplementation& impl : values.Implementations) {
-    c->implementations_.push_back(host::MakeRef<TSchImplementation>(std::move(impl)));
-    c->implementations_.back()->SetOwner(c.Get());
-  }
+  c->implementations_ = MakeChildren<TSchImplementation>(std::move(values.Implementations), c.Get());
   c->graphics_ = std::move(values.Graphics);
   c->extra_ = std::move(values.Extra);
   return c;
 }
 
 TSymbol TSchComponent::Values() const {
-  TSymbol values{name_, aliases_, description_, sheetPartFileName_, designator_->TextValues(), comment_->TextValues(),
-                 state_, ParameterValues(), pinsHandedOut_ ? pins_->Values() : pins_->KeptValues(), {}, graphics_,
-                 extra_};
-  values.Implementations.reserve(implementations_.size());
-  for (const auto& impl : implementations_) values.Implementations.push_back(impl->Values());
-  return values;
+  return {name_,
+          aliases_,
+          description_,
+          sheetPartFileName_,
+          designator_->TextValues(),
+          comment_->TextValues(),
+          state_,
+          ParameterValues(),
+          pinsHandedOut_ ? pins_->Values() : pins_->KeptValues(),
+          ValuesOf(implementations_, &TSchImplementation::Values),
+          graphics_,
+          extra_};
 }
 
-host::Ref<TSchComponent> TSchComponent::Copy() const {
-  host::Ref<TSchComponent> c(new TSchComponent());
-  c->name_ = name_;
-  c->aliases_ = aliases_;
-  c->description_ = description_;
-  c->sheetPartFileName_ = sheetPartFileName_;
-  c->designator_ = designator_->Copy();
-  c->comment_ = comment_->Copy();
-  c->state_ = state_;
-  c->CopyParametersFrom(*this);
-  c->pins_ = pinsHandedOut_ ? std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), c.Get())) : pins_;
-  c->implementations_ = CopyAll(implementations_, c.Get());
-  c->graphics_ = graphics_;
-  c->extra_ = extra_;
-  return c;
+// Pins nobody was handed stay shared; the copy hands its own out on demand.
+void TSchComponent::OwnCopiesOfChildren() {
+  designator_ = designator_->Copy();
+  comment_ = comment_->Copy();
+  CopyParameters();
+  if (pinsHandedOut_) pins_ = std::make_shared<TSchPinSet>(CopyChildren(pins_->Pins(), this));
+  pinsHandedOut_ = false;
+  implementations_ = CopyChildren(implementations_, this);
 }
 
 std::vector<host::Ref<TSchPin>>& TSchComponent::OwnPins() {
   if (pinsHandedOut_) return pins_->Pins();
   if (pins_.use_count() > 1) {
-    pins_ = std::make_shared<TSchPinSet>(CopyAll(pins_->Pins(), this));
+    pins_ = std::make_shared<TSchPinSet>(CopyChildren(pins_->Pins(), this));
   } else {
     for (const auto& pin : pins_->Pins()) pin->SetOwner(this);
   }
@@ -386,7 +294,7 @@ host::HResult TSchComponent::RemoveSchObject(host::ISch_GraphicalObject* object)
 }
 
 host::HResult TSchComponent::Replicate(host::Ref<host::ISch_Component>& copy) {
-  copy = Copy();
+  copy = CopyWithOwnChildren(*this);
   return host::S_Ok;
 }
 

@@ -19,18 +19,14 @@ using TSchChild = TChild;
 using TSchEntries = TChildEntries<host::ISch_GraphicalObject>;
 using TSchChildSource = TChildSource<host::ISch_GraphicalObject, host::SchObjectSet>;
 
-class TSchIterator final : public host::Object<host::ISch_Iterator> {
+class TSchIterator final
+    : public TChildIterator<TSchIterator, host::ISch_Iterator, host::ISch_GraphicalObject, host::SchObjectSet> {
  public:
-  TSchIterator(host::Ref<host::IInterface> keepAlive, TSchChildSource& source);
-  host::HResult SetState_IterationDepth(int depth) override;
-  host::HResult AddFilter_ObjectSet(host::SchObjectSet kinds) override;
-  host::HResult FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
-  host::HResult NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) override;
-  const void* Container() const { return walk_.Container(); }
-
- private:
-  host::Ref<host::IInterface> keepAlive_;
-  TSnapshotWalk<host::ISch_GraphicalObject, host::SchObjectSet> walk_;
+  using TChildIterator::TChildIterator;
+  host::HResult SetState_IterationDepth(int) override { return host::S_Ok; }
+  host::HResult AddFilter_ObjectSet(host::SchObjectSet kinds) override { return Filter(kinds); }
+  host::HResult FirstSchObject(host::Ref<host::ISch_GraphicalObject>& object) override { return First(object); }
+  host::HResult NextSchObject(host::Ref<host::ISch_GraphicalObject>& object) override { return Next(object); }
 };
 
 class TSchParameter final : public host::Object<host::ISch_Parameter>, public TSchChild {
@@ -43,7 +39,7 @@ class TSchParameter final : public host::Object<host::ISch_Parameter>, public TS
   explicit TSchParameter(TSymbolText values);
   const std::shared_ptr<const TSymbolParameter>& Values() const { return values_; }
   TSymbolText TextValues() const { return {values_->Text, values_->Hidden, values_->Extra}; }
-  host::Ref<TSchParameter> Copy() const { return host::MakeRef<TSchParameter>(values_); }
+  host::Ref<TSchParameter> Copy() const { return host::MakeRef<TSchParameter>(*this); }
 
   host::HResult GetObjectId(int& kind) override;
   host::HResult GetName(std::string& name) override;
@@ -78,7 +74,8 @@ class TSchParameterHolder {
   ~TSchParameterHolder() = default;
   void MakeParameters(const TSymbolParameters& values);
   TSymbolParameters ParameterValues() const;
-  void CopyParametersFrom(const TSchParameterHolder& other);
+  // After a copy made by the compiler: parameters of its own.
+  void CopyParameters();
   void AppendParameterEntries(TSchEntries& out) const;
   host::HResult AddParameter(host::ISch_GraphicalObject* object);
   host::HResult RemoveParameter(host::ISch_GraphicalObject* object);
@@ -92,39 +89,52 @@ template <class Interface>
 class TSchContainer : public host::Object<Interface>, public TSchChildSource {
  public:
   host::HResult SchIterator_Create(host::Ref<host::ISch_Iterator>& iterator) override {
-    iterator = host::MakeRef<TSchIterator>(host::Ref<host::IInterface>(static_cast<Interface*>(this)), *this);
-    return host::S_Ok;
+    return TSchIterator::Create(iterator, static_cast<Interface*>(this), *this);
   }
   host::HResult SchIterator_Destroy(host::ISch_Iterator* iterator) override {
-    auto* own = dynamic_cast<TSchIterator*>(iterator);
-    return own && own->Container() == Identity() ? host::S_Ok : host::E_Fail;
+    return TSchIterator::Destroy(iterator, *this);
   }
   const void* Identity() const override { return this; }
 };
 
-class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, public TSchParameterHolder {
+// A container whose only children are parameters: a pin or an
+// implementation.
+template <class Self, class Interface>
+class TSchParameterContainer : public TSchContainer<Interface>, public TSchChild, public TSchParameterHolder {
+ public:
+  host::Ref<Self> Copy() const { return CopyWithOwnChildren(static_cast<const Self&>(*this)); }
+  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override { return AddParameter(object); }
+  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override { return RemoveParameter(object); }
+  TSchEntries Entries(host::SchObjectSet kinds) override {
+    TSchEntries out;
+    if (kinds & host::MkSchSet(host::eParameter)) AppendParameterEntries(out);
+    return out;
+  }
+
+ protected:
+  const void* HolderIdentity() const override { return this->Identity(); }
+  void OwnCopiesOfChildren() { CopyParameters(); }
+};
+
+class TSchPin final : public TSchParameterContainer<TSchPin, host::ISch_Pin> {
  public:
   TSchPin() = default;
   explicit TSchPin(TSymbolPin values);
   TSymbolPin Values() const;
-  host::Ref<TSchPin> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
-  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
-  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override;
   host::HResult GetDesignator(std::string& designator) override;
   host::HResult GetName(std::string& name) override;
   host::HResult GetDescription(std::string& description) override;
   host::HResult SetDescription(const std::string& description) override;
-  TSchEntries Entries(host::SchObjectSet kinds) override;
 
   const std::string& Designator() const { return designator_; }
   const std::string& Description() const { return description_; }
 
- protected:
-  const void* HolderIdentity() const override { return this; }
-
  private:
+  friend host::Ref<TSchPin> CopyWithOwnChildren<>(const TSchPin&);
+  TSchPin(const TSchPin&) = default;
+
   std::string designator_;
   std::string name_;
   std::string description_;
@@ -132,18 +142,13 @@ class TSchPin final : public TSchContainer<host::ISch_Pin>, public TSchChild, pu
   TJson extra_;
 };
 
-class TSchImplementation final : public TSchContainer<host::ISch_Implementation>,
-                                 public TSchChild,
-                                 public TSchParameterHolder {
+class TSchImplementation final : public TSchParameterContainer<TSchImplementation, host::ISch_Implementation> {
  public:
   TSchImplementation() = default;
   explicit TSchImplementation(TSymbolImplementation values);
   TSymbolImplementation Values() const;
-  host::Ref<TSchImplementation> Copy() const;
 
   host::HResult GetObjectId(int& kind) override;
-  host::HResult AddSchObject(host::ISch_GraphicalObject* object) override;
-  host::HResult RemoveSchObject(host::ISch_GraphicalObject* object) override;
   host::HResult GetModelName(std::string& name) override;
   host::HResult SetModelName(const std::string& name) override;
   host::HResult GetModelType(std::string& type) override;
@@ -157,16 +162,15 @@ class TSchImplementation final : public TSchContainer<host::ISch_Implementation>
   host::HResult GetDataFileLinkCount(int& count) override;
   host::HResult GetDataFileLink(int index, std::string& entityName, std::string& location,
                                 std::string& fileKind) override;
-  TSchEntries Entries(host::SchObjectSet kinds) override;
 
   const std::string& ModelName() const { return modelName_; }
   const std::string& ModelType() const { return modelType_; }
   const std::vector<TDataFileLink>& DataFileLinks() const { return links_; }
 
- protected:
-  const void* HolderIdentity() const override { return this; }
-
  private:
+  friend host::Ref<TSchImplementation> CopyWithOwnChildren<>(const TSchImplementation&);
+  TSchImplementation(const TSchImplementation&) = default;
+
   std::string modelName_;
   std::string modelType_;
   std::string description_;
@@ -249,7 +253,9 @@ class TSchComponent final : public TSchContainer<host::ISch_Component>,
 
  private:
   TSchComponent() = default;
-  host::Ref<TSchComponent> Copy() const;
+  friend host::Ref<TSchComponent> CopyWithOwnChildren<>(const TSchComponent&);
+  TSchComponent(const TSchComponent&) = default;
+  void OwnCopiesOfChildren();
   // The pins, made this component's own to be handed out.
   std::vector<host::Ref<TSchPin>>& OwnPins();
 

@@ -132,6 +132,49 @@ TEST_F(SchLibDocumentTest, CopiesSharingPinsStayApartAndSaveAlike) {
   EXPECT_EQ(components[1]["pins"], qh::TJson::parse(saved)["components"][1]["pins"]);
 }
 
+// Once pins were handed out, a copy takes copies of them: each side's
+// changes stay its own, at every depth, and the copy's children are the
+// copy's (an iteration finds them).
+TEST_F(SchLibDocumentTest, CopiesOfHandedOutPinsStayApart) {
+  auto source = First(*Source());
+  const auto pin = [](host::ISch_Component& component, int index) {
+    return Children<host::ISch_Pin>(component, host::ePin).at(index);
+  };
+  const auto pinParameter = [&](host::ISch_Component& component) {
+    return Children<host::ISch_Parameter>(*pin(component, 0), host::eParameter).at(0);
+  };
+  const auto description = [&](host::ISch_Component& component) {
+    std::string text;
+    pin(component, 1)->GetDescription(text);
+    return text;
+  };
+  const auto designator = [](host::ISch_Component& component) {
+    host::Ref<host::ISch_Parameter> parameter;
+    component.GetDesignator(parameter);
+    return parameter;
+  };
+  pin(*source, 1)->SetDescription("before");
+  host::Ref<host::ISch_Component> copy, copyOfCopy;
+  ASSERT_EQ(source->Replicate(copy), host::S_Ok);
+  pin(*source, 1)->SetDescription("source");
+  pinParameter(*source)->SetText("1");
+  designator(*source)->SetText("Q?");
+  EXPECT_EQ(description(*copy), "before");
+  EXPECT_EQ(TextOf(*pinParameter(*copy)), "0.3");
+  EXPECT_EQ(TextOf(*designator(*copy)), "U?");
+
+  ASSERT_EQ(copy->Replicate(copyOfCopy), host::S_Ok);
+  pin(*copy, 1)->SetDescription("copy");
+  pinParameter(*copy)->SetText("2");
+  EXPECT_EQ(description(*copyOfCopy), "before");
+  EXPECT_EQ(TextOf(*pinParameter(*copyOfCopy)), "0.3");
+  EXPECT_EQ(description(*source), "source");
+  EXPECT_EQ(TextOf(*pinParameter(*source)), "1");
+  EXPECT_EQ(copyOfCopy->RemoveSchObject(pin(*copy, 0).Get()), host::E_Fail);
+  EXPECT_EQ(copyOfCopy->RemoveSchObject(pin(*copyOfCopy, 0).Get()), host::S_Ok);
+  EXPECT_EQ(Children<host::ISch_Pin>(*copy, host::ePin).size(), 2u);
+}
+
 TEST_F(SchLibDocumentTest, IteratorsKeepToTheirKindAndSkipRemovedObjects) {
   auto lib = Source();
   auto component = First(*lib);
