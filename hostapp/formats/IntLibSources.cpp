@@ -67,31 +67,6 @@ class TFileSearch {
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
-// "[json.exception.parse_error.101] parse error at line 2, ..." without
-// the library's own prefix.
-std::string ParseProblem(const nlohmann::json::parse_error& error) {
-  const std::string what = error.what();
-  const std::size_t close = what.find("] ");
-  return close == std::string::npos ? what : what.substr(close + 2);
-}
-
-[[noreturn]] void Fail(const std::string& pointer, const std::string& problem) {
-  throw ELibrarySource(pointer.empty() ? problem : pointer + ": " + problem);
-}
-
-TOrderedJson ParseSource(const std::string& text) {
-  try {
-    return TOrderedJson::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    Fail({}, ParseProblem(error));
-  }
-}
-
-void CheckLibraryDom(const TDom& dom, const std::string& format, const char* listKey) {
-  if (!dom.IsObject() || TextOf(dom, "format", {}) != format) Fail({}, "not a " + format + " document");
-  ObjectsOf(dom, listKey, {});
-}
-
 }  // namespace
 
 std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& paths) {
@@ -100,69 +75,10 @@ std::vector<std::string> FindSearchPathFiles(const std::vector<TSearchPath>& pat
   return search.Found();
 }
 
-
 std::string ReadLibraryText(const std::string& path) {
   std::string text;
-  if (!quor::ReadFileText(path, text)) Fail({}, fs::exists(path) ? "cannot be read" : "file not found");
+  if (!quor::ReadFileText(path, text)) throw ELibrarySource(fs::exists(path) ? "cannot be read" : "file not found");
   return text;
-}
-
-TOrderedJson ReadLibraryJson(const std::string& path, const std::string& format, const char* listKey) {
-  TOrderedJson root = ParseSource(ReadLibraryText(path));
-  if (!root.is_object() || TextOf(root, "format", {}) != format) Fail({}, "not a " + format + " document");
-  ObjectsOf(root, listKey, {});
-  return root;
-}
-
-void ParseLibraryDom(const std::string& text, const std::string& format, const char* listKey, TDom& dom) {
-  if (!ParseDom(text, dom) && !ParseDom(DumpOrderedJson(ParseSource(text)), dom))
-    Fail({}, "nested deeper than " + std::to_string(cMaxJsonDepth) + " levels");
-  CheckLibraryDom(dom, format, listKey);
-}
-
-void ParseLibraryDomInPlace(std::string& text, const std::string& path, const std::string& format,
-                            const char* listKey, TDom& dom) {
-  if (ParseDomInPlace(text, dom)) return CheckLibraryDom(dom, format, listKey);
-  text = ReadLibraryText(path);
-  ParseLibraryDom(text, format, listKey, dom);
-}
-
-std::string TextOf(const TDomValue& object, const char* key, const std::string& pointer) {
-  const auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || it->value.IsNull()) return {};
-  if (!it->value.IsString()) Fail(pointer, std::string(key) + " is not a text");
-  return std::string(DomText(it->value));
-}
-
-const TDomValue& ObjectsOf(const TDomValue& object, const char* key, const std::string& pointer) {
-  static const TDomValue empty(rapidjson::kArrayType);
-  const auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || it->value.IsNull()) return empty;
-  if (!it->value.IsArray()) Fail(pointer, std::string(key) + " is not a list");
-  for (rapidjson::SizeType i = 0; i < it->value.Size(); ++i)
-    if (!it->value[i].IsObject()) Fail(pointer + "/" + key + "/" + std::to_string(i), "not an object");
-  return it->value;
-}
-
-std::string TextOf(const TOrderedJson& object, const char* key, const std::string& pointer) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return {};
-  if (!it->is_string()) Fail(pointer, std::string(key) + " is not a text");
-  return it->get<std::string>();
-}
-
-const TOrderedJson& ObjectsOf(const TOrderedJson& object, const char* key, const std::string& pointer) {
-  static const TOrderedJson empty = TOrderedJson::array();
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return empty;
-  if (!it->is_array()) Fail(pointer, std::string(key) + " is not a list");
-  for (std::size_t i = 0; i < it->size(); ++i)
-    if (!(*it)[i].is_object()) Fail(pointer + "/" + key + "/" + std::to_string(i), "not an object");
-  return *it;
-}
-
-std::string DumpOrderedJson(const TOrderedJson& root) {
-  return WriteJsonText([&](TJsonWriter& writer) { writer.Value(root); });
 }
 
 }  // namespace qh

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -113,14 +112,6 @@ bool ParseDom(const std::string& text, TDom& dom) {
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
 }
 
-bool ParseDomInPlace(std::string& text, TDom& dom) {
-  if (!PlainStructure(text)) return false;
-  // A byte order mark, which the copying parse skips.
-  const std::size_t mark = text.rfind("\xef\xbb\xbf", 0) == 0 ? 3 : 0;
-  dom.ParseInsitu<cDomFlags>(text.data() + mark);
-  return !dom.HasParseError() && DistinctKeysThroughout(dom);
-}
-
 // Nesting is bounded by cMaxJsonDepth, so recursion stays shallow.
 TJson DomToJson(const TDomValue& value) {
   switch (value.GetType()) {
@@ -154,7 +145,10 @@ void WriteDom(TJsonWriter& writer, const TDomValue& value) {
   switch (value.GetType()) {
     case rapidjson::kObjectType:
       writer.BeginObject();
-      WriteDomMembers(writer, value);
+      for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m) {
+        writer.Key(DomText(m->name));
+        WriteDom(writer, m->value);
+      }
       return writer.EndObject();
     case rapidjson::kArrayType:
       writer.BeginArray();
@@ -168,15 +162,6 @@ void WriteDom(TJsonWriter& writer, const TDomValue& value) {
       if (value.IsInt64()) return writer.Integer(value.GetInt64());
       return writer.Double(value.GetDouble());
     default: return writer.Null();
-  }
-}
-
-void WriteDomMembers(TJsonWriter& writer, const TDomValue& object, std::initializer_list<const char*> skip) {
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-    const std::string_view key = DomText(m->name);
-    if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
-    writer.Key(key);
-    WriteDom(writer, m->value);
   }
 }
 

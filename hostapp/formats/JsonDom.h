@@ -16,17 +16,12 @@ namespace qh {
 // (a syntax error, nesting deeper than cMaxJsonDepth, a key given twice, a
 // number out of range, an escaped low surrogate, a NUL byte).
 bool ParseDom(const std::string& text, TDom& dom);
-// ParseDom without copying the strings: they are decoded where they stand,
-// so dom reads text as long as it lives. After a false text is spoilt.
-bool ParseDomInPlace(std::string& text, TDom& dom);
 
 // The value as the careful parser would have built it.
 TJson DomToJson(const TDomValue& value);
 
-// Writes value as DumpJson writes the same document; members named skip
-// are left out.
+// Writes value as DumpJson writes the same document.
 void WriteDom(TJsonWriter& writer, const TDomValue& value);
-void WriteDomMembers(TJsonWriter& writer, const TDomValue& object, std::initializer_list<const char*> skip = {});
 
 inline std::string_view DomText(const TDomValue& value) { return {value.GetString(), value.GetStringLength()}; }
 

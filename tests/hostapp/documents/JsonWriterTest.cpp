@@ -67,14 +67,11 @@ TEST(JsonWriter, ReplacesIllFormedUtf8AsTheLibraryDoes) {
 
 // Texts the quick reader leaves to the careful one: it would read them to
 // other values or take what the careful one refuses (a byte order mark both
-// skip). Read in place, the same texts are left.
+// skip).
 TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
   const auto quick = [](const std::string& text) {
     qh::TDom dom;
-    std::string overwritten = text;
-    const bool taken = qh::ParseDom(text, dom);
-    EXPECT_EQ(qh::ParseDomInPlace(overwritten, dom), taken) << text;
-    return taken;
+    return qh::ParseDom(text, dom);
   };
   for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
                                  std::string("{\"a\": 1}\0x", 10),
@@ -87,17 +84,6 @@ TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
        {std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"), std::string(256, '[') + std::string(256, ']')})
     EXPECT_TRUE(quick(text)) << text;
   EXPECT_TRUE(quick("\xef\xbb\xbf{\"a\": 1}"));
-}
-
-// Read in place, the strings are the same as read from a copy.
-TEST(JsonDom, ReadsInPlaceToTheSameValues) {
-  const std::string text = R"({"name": "A\"B\u00e9", "pins": [{"x": -12, "y": 2.5e3, "on": true}], "none": null})";
-  std::string overwritten = text;
-  qh::TDom copied, inPlace;
-  ASSERT_TRUE(qh::ParseDom(text, copied));
-  ASSERT_TRUE(qh::ParseDomInPlace(overwritten, inPlace));
-  EXPECT_TRUE(copied == inPlace);
-  EXPECT_EQ(qh::DomText(inPlace["name"]), "A\"B\xc3\xa9");
 }
 
 // Documents as a user might write them: unknown keys everywhere, missing
