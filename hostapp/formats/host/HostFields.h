@@ -28,6 +28,22 @@ void WriteList(TJsonWriter& out, quor::TCodeKey key, const std::vector<T>& items
   out.EndArray();
 }
 
+// A library document: its "format" and "version", the list under listKey
+// whose items body writes, and the root's kept keys.
+template <class Body>
+void WriteLibraryDocument(TJsonWriter& out, const char* format, quor::TCodeKey listKey, const TJson& extra,
+                          Body&& body) {
+  out.BeginObject();
+  out.Field("format", format);
+  out.Field("version", 1);
+  out.PlainKey(listKey.View());
+  out.BeginArray();
+  body();
+  out.EndArray();
+  out.Members(extra);
+  out.EndObject();
+}
+
 // A whole number under key (missing: 0) that fits a host coordinate.
 std::int32_t ReadCoord(const TJsonReader& in, const char* key);
 

@@ -37,20 +37,6 @@ void WriteBody(TJsonWriter& out, const TPcbBody& body) {
   out.EndObject();
 }
 
-// The document around its footprints, which body writes.
-template <class Body>
-void WriteDocument(TJsonWriter& out, const TJson& extra, Body&& body) {
-  out.BeginObject();
-  out.Field("format", cPcbLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("footprints");
-  out.BeginArray();
-  body();
-  out.EndArray();
-  out.Members(extra);
-  out.EndObject();
-}
-
 }  // namespace
 
 void WritePcbFootprint(TJsonWriter& out, const TPcbFootprint& footprint) {
@@ -66,7 +52,7 @@ void WritePcbFootprint(TJsonWriter& out, const TPcbFootprint& footprint) {
 }
 
 void WritePcbLib(TJsonWriter& out, const TPcbLibrary& library, std::vector<TWrittenSpan>* spans) {
-  WriteDocument(out, library.Extra, [&] {
+  WriteLibraryDocument(out, cPcbLibFormat, "footprints", library.Extra, [&] {
     for (const TPcbFootprint& footprint : library.Footprints) {
       const std::size_t before = out.Collected().size();
       WritePcbFootprint(out, footprint);
@@ -77,7 +63,7 @@ void WritePcbLib(TJsonWriter& out, const TPcbLibrary& library, std::vector<TWrit
 }
 
 void WritePcbLib(TJsonWriter& out, std::size_t count, const std::function<TPcbFootprint(std::size_t)>& footprintAt) {
-  WriteDocument(out, TJson(), [&] {
+  WriteLibraryDocument(out, cPcbLibFormat, "footprints", TJson(), [&] {
     for (std::size_t i = 0; i < count; ++i) WritePcbFootprint(out, footprintAt(i));
   });
 }

@@ -93,20 +93,6 @@ void WriteImplementation(TJsonWriter& out, const TSymbolImplementation& impl) {
   out.EndObject();
 }
 
-// The document around its components, which body writes.
-template <class Body>
-void WriteDocument(TJsonWriter& out, const TJson& extra, Body&& body) {
-  out.BeginObject();
-  out.Field("format", cSchLibFormat);
-  out.Field("version", 1);
-  out.PlainKey("components");
-  out.BeginArray();
-  body();
-  out.EndArray();
-  out.Members(extra);
-  out.EndObject();
-}
-
 }  // namespace
 
 void WriteSymbolMembers(TJsonWriter& out, const TSymbol& symbol, std::initializer_list<const char*> skip) {
@@ -136,7 +122,7 @@ void WriteSymbol(TJsonWriter& out, const TSymbol& symbol) {
 }
 
 void WriteSchLib(TJsonWriter& out, const TSchLibrary& library, std::vector<TWrittenSpan>* spans) {
-  WriteDocument(out, library.Extra, [&] {
+  WriteLibraryDocument(out, cSchLibFormat, "components", library.Extra, [&] {
     for (const TSymbol& symbol : library.Components) {
       out.BeginObject();
       const std::size_t begin = out.Collected().size();
@@ -148,7 +134,7 @@ void WriteSchLib(TJsonWriter& out, const TSchLibrary& library, std::vector<TWrit
 }
 
 void WriteSchLib(TJsonWriter& out, std::size_t count, const std::function<TSymbol(std::size_t)>& componentAt) {
-  WriteDocument(out, TJson(), [&] {
+  WriteLibraryDocument(out, cSchLibFormat, "components", TJson(), [&] {
     for (std::size_t i = 0; i < count; ++i) WriteSymbol(out, componentAt(i));
   });
 }
