@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace qh::kicad {
 
@@ -13,9 +15,38 @@ constexpr std::uint32_t cInlineDepth = 3;
 
 bool NeedsEscape(char c) { return c == '"' || c == '\\' || c == '\n'; }
 
+constexpr long long cPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Most lengths lie on a grid of the decimals written (2.54, -7.62): printed
+// from the whole number of steps, which rounding to the decimals gives too
+// when the value lies that close to a step. Others: none.
+std::optional<std::string_view> GridNumberChars(double value, int decimals, char (&buffer)[cNumberChars]) {
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(cPowersOfTen))) return std::nullopt;
+  const long long unit = cPowersOfTen[decimals];
+  const double scaled = value * static_cast<double>(unit);
+  if (!(std::abs(scaled) < 1e15)) return std::nullopt;
+  const double steps = std::nearbyint(scaled);
+  if (std::abs(scaled - steps) > 1e-3) return std::nullopt;
+  const long long whole = static_cast<long long>(std::abs(steps));
+  char* out = buffer;
+  if (steps < 0) *out++ = '-';
+  out = std::to_chars(out, std::end(buffer), whole / unit).ptr;
+  if (long long fraction = whole % unit; fraction != 0) {
+    int places = decimals;
+    while (fraction % 10 == 0) fraction /= 10, --places;
+    char digits[8];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), fraction).ptr;
+    *out++ = '.';
+    out = std::fill_n(out, places - (end - digits), '0');
+    out = std::copy(static_cast<const char*>(digits), end, out);
+  }
+  return std::string_view(buffer, static_cast<std::size_t>(out - buffer));
+}
+
 }  // namespace
 
 std::string_view NumberChars(double value, int decimals, char (&buffer)[cNumberChars]) {
+  if (const std::optional<std::string_view> grid = GridNumberChars(value, decimals, buffer)) return *grid;
   const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed, decimals);
   std::string_view out(buffer, error == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
   if (out.find('.') != std::string_view::npos) {

@@ -1,6 +1,8 @@
 // The KiCad writers on small fixtures, read back by the KiCad readers.
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,30 @@ TEST(KicadNumbers, AreWrittenAsKicadWritesThem) {
   } cases[] = {{0, 4, "0"}, {-0.00001, 4, "0"}, {2.54, 4, "2.54"}, {-7.62, 4, "-7.62"},
                {0.5999988, 5, "0.6"}, {1.905, 5, "1.905"}, {100, 2, "100"}, {0.000254, 5, "0.00025"}};
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.Value, c.Decimals), c.Text) << c.Value;
+}
+
+// Values on the grid of the decimals take a quicker path; it must print
+// exactly what rounding the value itself prints, near halves and far out too.
+TEST(KicadNumbers, GridValuesPrintAsRoundingPrintsThem) {
+  const auto rounded = [](double value, int decimals) {
+    char buffer[400];
+    const auto end = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed, decimals).ptr;
+    std::string out(buffer, end);
+    if (out.find('.') != std::string::npos) {
+      while (out.back() == '0') out.pop_back();
+      if (out.back() == '.') out.pop_back();
+    }
+    return out == "-0" ? std::string("0") : out;
+  };
+  std::vector<double> values{0.0, -0.0, 1e14, -1e14 - 0.5, 123456789.0001, 0.00005, -0.00005, 0.000049999, 2.5e-7};
+  for (int i = -3000; i <= 3000; ++i) {
+    values.push_back(i * 0.0254);        // host units to mm
+    values.push_back(i / 3.0);           // off the grid
+    values.push_back(i * 0.00005);       // halves of four decimals
+    values.push_back(i * 1.27 + 1e-9);   // just beside the grid
+  }
+  for (const double value : values)
+    for (const int decimals : {2, 4, 5, 6}) EXPECT_EQ(NumberText(value, decimals), rounded(value, decimals)) << value;
 }
 
 // A host pin's body end and outward direction become KiCad's outer end
