@@ -31,14 +31,6 @@ void AddDistinct(TNameSet& set, std::string_view name) {
   if (set.find(name) == set.end()) set.emplace(name);
 }
 
-// The distinct values of a column over all records, letter case ignored.
-template <class Values>
-TNameSet DistinctValues(const TRecordList& records, Values values) {
-  TNameSet distinct;
-  for (const auto& entry : records) values(*entry.second, distinct);
-  return distinct;
-}
-
 // "PCB Library File 1" to "PCB Library File 6" of a record.
 std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
   std::array<std::string, 6> files;
@@ -47,36 +39,34 @@ std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
   return files;
 }
 
-// The source libraries and model files a refresh opens, one step each.
-TNameSet SchematicLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
-}
+// The source libraries and model files a refresh opens, one step each, and
+// the symbols the records name: distinct values, letter case ignored,
+// gathered in one pass over the records.
+struct TSourceNames {
+  TNameSet Symbols;
+  TNameSet SchematicLibraries;
+  TNameSet FootprintLibraries;
+  TNameSet Pcb3dLibraries;
+  TNameSet SimModels;
 
-TNameSet FootprintLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+  explicit TSourceNames(const TRecordList& records) {
+    for (const auto& entry : records) Add(*entry.second);
+  }
+  std::size_t Files() const {
+    return SchematicLibraries.size() + FootprintLibraries.size() + Pcb3dLibraries.size() + SimModels.size();
+  }
+
+ private:
+  void Add(const TRecord& r) {
+    AddDistinct(Symbols, r.SchematicSymbol);
+    AddDistinct(SchematicLibraries, r.SchematicLibrary);
     for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) AddDistinct(s, file);
-  });
-}
-
-TNameSet Pcb3dLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+      if (!file.empty()) AddDistinct(FootprintLibraries, file);
     // A record without a 3D library names none: nothing to say of it.
-    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
-  });
-}
-
-TNameSet SimModelLocations(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
-  });
-}
-
-// A refresh: every source library and model file, then every record.
-int RefreshSteps(const TRecordList& records) {
-  return static_cast<int>(SchematicLibraryNames(records).size() + FootprintLibraryNames(records).size() +
-                          Pcb3dLibraryNames(records).size() + SimModelLocations(records).size() + records.size());
-}
+    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(Pcb3dLibraries, r.Pcb3dLibraryFile);
+    if (r.HasSimModel()) AddDistinct(SimModels, r.SimLocation);
+  }
+};
 
 std::string Processing(int index, std::size_t count, const std::string& name) {
   return Format("Processing Source File %d of %d (%s)", index, static_cast<int>(count), name.c_str());
@@ -238,21 +228,19 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
   ClearMessages();
   LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);
-  TRunSteps::Plan(RefreshSteps(recordSheet_->Records()));
+  const TSourceNames sources(recordSheet_->Records());
+  TRunSteps::Plan(static_cast<int>(sources.Files() + recordSheet_->Records().size()));
   LogNote("Registering SCH libraries");
-  RegisterSchematicSources();
+  RegisterSchematicSources(sources.SchematicLibraries, sources.Symbols);
   LogNote("Registering PCB libraries");
-  RegisterFootprintSources();
+  RegisterFootprintSources(sources.FootprintLibraries);
   LogNote("Registering PCB3D libraries");
-  RegisterPcb3dSources();
+  RegisterPcb3dSources(sources.Pcb3dLibraries);
   LogNote("Registering Sim Model libraries");
-  RegisterSimModelSources();
+  RegisterSimModelSources(sources.SimModels);
 }
 
-void TLibrariesMerger::RegisterSchematicSources() {
-  const TRecordList& records = recordSheet_->Records();
-  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicSymbol); });
-  const TNameSet names = SchematicLibraryNames(records);
+void TLibrariesMerger::RegisterSchematicSources(const TNameSet& names, const TNameSet& needed) {
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
@@ -318,8 +306,7 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
   if (!list.empty()) symbol.SetAliases(SplitCommaText(list));
 }
 
-void TLibrariesMerger::RegisterFootprintSources() {
-  const TNameSet names = FootprintLibraryNames(recordSheet_->Records());
+void TLibrariesMerger::RegisterFootprintSources(const TNameSet& names) {
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
@@ -398,8 +385,7 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
   }
 }
 
-void TLibrariesMerger::RegisterPcb3dSources() {
-  const TNameSet names = Pcb3dLibraryNames(recordSheet_->Records());
+void TLibrariesMerger::RegisterPcb3dSources(const TNameSet& names) {
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
@@ -417,8 +403,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   }
 }
 
-void TLibrariesMerger::RegisterSimModelSources() {
-  const TNameSet locations = SimModelLocations(recordSheet_->Records());
+void TLibrariesMerger::RegisterSimModelSources(const TNameSet& locations) {
   int index = 0;
   for (const std::string& location : locations) {
     TCancellation::StopHere();
