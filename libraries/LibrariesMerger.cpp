@@ -31,12 +31,24 @@ void AddDistinct(TNameSet& set, std::string_view name) {
   if (set.find(name) == set.end()) set.emplace(name);
 }
 
-// "PCB Library File 1" to "PCB Library File 6" of a record.
-std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
-  std::array<std::string, 6> files;
-  files[0] = record.PcbLibraryFile;
-  for (int n = 0; n < cPCBModelCount; ++n) files[n + 1] = record.PCBModels[n][TPCBModelElement::PcbLibraryFile];
+// "PCB Library File 1" to "PCB Library File 6" of a record, numbered from 0.
+constexpr std::size_t cPcbLibraryFileCount = cPCBModelCount + 1;
+std::string_view PcbLibraryFile(const TRecord& record, std::size_t n) {
+  if (n == 0) return record.PcbLibraryFile;
+  return record.PCBModels[n - 1][TPCBModelElement::PcbLibraryFile];
+}
+
+std::array<std::string, cPcbLibraryFileCount> PcbLibraryFiles(const TRecord& record) {
+  std::array<std::string, cPcbLibraryFileCount> files;
+  for (std::size_t n = 0; n < files.size(); ++n) files[n] = PcbLibraryFile(record, n);
   return files;
+}
+
+// Compared in place: consecutive records mostly name the same files.
+bool NamesPcbLibraryFiles(const TRecord& record, const std::array<std::string, cPcbLibraryFileCount>& files) {
+  for (std::size_t n = 0; n < files.size(); ++n)
+    if (PcbLibraryFile(record, n) != files[n]) return false;
+  return true;
 }
 
 // The source libraries and model files a refresh opens, one step each, and
@@ -60,8 +72,8 @@ struct TSourceNames {
   void Add(const TRecord& r) {
     AddDistinct(Symbols, r.SchematicSymbol);
     AddDistinct(SchematicLibraries, r.SchematicLibrary);
-    for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) AddDistinct(FootprintLibraries, file);
+    for (std::size_t n = 0; n < cPcbLibraryFileCount; ++n)
+      if (const std::string_view file = PcbLibraryFile(r, n); !file.empty()) AddDistinct(FootprintLibraries, file);
     // A record without a 3D library names none: nothing to say of it.
     if (!r.Pcb3dLibraryFile.empty()) AddDistinct(Pcb3dLibraries, r.Pcb3dLibraryFile);
     if (r.HasSimModel()) AddDistinct(SimModels, r.SimLocation);
@@ -448,16 +460,15 @@ bool TLibrariesMerger::BuildComponents() {
 // named by the record before stay open while matching, so a record naming
 // the same files only closes what matching opened besides.
 void TLibrariesMerger::PrepareWorkingCopies(const TRecord& record, TPreparedCopies& prepared) {
-  std::array<std::string, 6> files = PcbLibraryFiles(record);
-  if (files != prepared.Files) {
+  if (!NamesPcbLibraryFiles(record, prepared.Files)) {
+    prepared.Files = PcbLibraryFiles(record);
     prepared.Names.clear();
-    for (const std::string& file : files) {
+    for (const std::string& file : prepared.Files) {
       if (file.empty()) continue;
       const auto copy = workingCopies_.find(Settings().FootprintSourceFolder + NormalizePathDelims(file));
       if (copy != workingCopies_.end() && !copy->second->Document()) copy->second->OpenDocument();
       prepared.Names.push_back(ExtractFileName(WorkingCopyPath(file)));
     }
-    prepared.Files = std::move(files);
   }
   for (auto& [path, copy] : workingCopies_) {
     const bool named = std::any_of(prepared.Names.begin(), prepared.Names.end(),
