@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -220,8 +220,12 @@ TLinkCell SplitLinkCell(std::string_view cell, std::string_view defaultLabel) {
 }
 
 std::string SimParameterDefault(std::string_view defaults, int j) {
-  char key[16];
-  const std::size_t keySize = static_cast<std::size_t>(std::snprintf(key, sizeof key, "f%d:", j));
+  // Spelled by hand: printf's set-up costs more than the search, once per
+  // parameter of every record.
+  char key[16] = {'f'};
+  char* end = std::to_chars(key + 1, key + sizeof key - 1, j).ptr;
+  *end++ = ':';
+  const std::size_t keySize = static_cast<std::size_t>(end - key);
   const std::size_t at = FindText(defaults, std::string_view(key, keySize));
   if (at == npos) return {};
   std::string value;

@@ -1,6 +1,7 @@
 #include "components/SourceMatching.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "common/Files.h"
@@ -26,6 +27,15 @@ std::vector<std::string> ReadLines(const std::string& path) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   if (in.bad()) throw std::runtime_error("Cannot read file " + Quoted(path));
   return lines;
+}
+
+// How many sources hold the name, counted no further than two: one look-up
+// where finding and counting would take two.
+template <class Sources>
+std::size_t HoldersOf(const Sources& sources, const std::string& name) {
+  const auto [first, last] = sources.equal_range(name);
+  if (first == last) return 0;
+  return std::next(first) == last ? 1 : 2;
 }
 
 // A working copy lies in the scratch folder; an empty scratch folder text
@@ -85,8 +95,9 @@ void TSourceMatching::MatchSymbol() {
   // The library may still have been found in a sub-folder.
   if (!sourceFiles_.Exists(Settings().SchematicSourceFolder, Settings().SchematicSourceFolder + library))
     component_.AddWarning(cSymbolLibraryMissing, library);
-  if (symbols_.find(symbol) == symbols_.end()) return component_.AddError(cSymbolNotFound, symbol);
-  if (symbols_.count(symbol) != 1) return component_.AddError(cDuplicateSymbols, symbol);
+  const std::size_t holders = HoldersOf(symbols_, symbol);
+  if (holders == 0) return component_.AddError(cSymbolNotFound, symbol);
+  if (holders > 1) return component_.AddError(cDuplicateSymbols, symbol);
   const TPackageSymbol found = package_.PackageSymbolFor(component_, symbols_);
   if (!found.Symbol) return component_.AddError(cSymbolNotFound, symbol);
   if (!component_.Name().empty() && component_.Name().back() == ' ')
@@ -105,9 +116,10 @@ void TSourceMatching::MatchFootprint() {
   const std::string sourcePath = Settings().FootprintSourceFolder + library;
   if (!sourceFiles_.Exists(Settings().FootprintSourceFolder, sourcePath))
     return component_.AddError(cFootprintLibraryMissing, sourcePath);
-  if (footprints_.find(footprint) == footprints_.end()) return component_.AddError(cFootprintNotFound, footprint);
+  const std::size_t holders = HoldersOf(footprints_, footprint);
+  if (holders == 0) return component_.AddError(cFootprintNotFound, footprint);
   // Several working copies holding the name make the footprint ambiguous.
-  if (footprints_.count(footprint) != 1) return component_.AddError(cDuplicateFootprints, footprint);
+  if (holders > 1) return component_.AddError(cDuplicateFootprints, footprint);
   const TPackageFootprint found = package_.PackageFootprintFor(component_, footprints_, cMainFootprint);
   if (!found.Footprint) return component_.AddError(cFootprintNotFound, footprint);
   if (!IsWorkingCopy(found.SourceLibraryPath) && !SamePath(found.SourceLibraryPath, sourcePath))

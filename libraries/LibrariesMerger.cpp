@@ -31,52 +31,54 @@ void AddDistinct(TNameSet& set, std::string_view name) {
   if (set.find(name) == set.end()) set.emplace(name);
 }
 
-// The distinct values of a column over all records, letter case ignored.
-template <class Values>
-TNameSet DistinctValues(const TRecordList& records, Values values) {
-  TNameSet distinct;
-  for (const auto& entry : records) values(*entry.second, distinct);
-  return distinct;
+// "PCB Library File 1" to "PCB Library File 6" of a record, numbered from 0.
+constexpr std::size_t cPcbLibraryFileCount = cPCBModelCount + 1;
+std::string_view PcbLibraryFile(const TRecord& record, std::size_t n) {
+  if (n == 0) return record.PcbLibraryFile;
+  return record.PCBModels[n - 1][TPCBModelElement::PcbLibraryFile];
 }
 
-// "PCB Library File 1" to "PCB Library File 6" of a record.
-std::array<std::string, 6> PcbLibraryFiles(const TRecord& record) {
-  std::array<std::string, 6> files;
-  files[0] = record.PcbLibraryFile;
-  for (int n = 0; n < cPCBModelCount; ++n) files[n + 1] = record.PCBModels[n][TPCBModelElement::PcbLibraryFile];
+std::array<std::string, cPcbLibraryFileCount> PcbLibraryFiles(const TRecord& record) {
+  std::array<std::string, cPcbLibraryFileCount> files;
+  for (std::size_t n = 0; n < files.size(); ++n) files[n] = PcbLibraryFile(record, n);
   return files;
 }
 
-// The source libraries and model files a refresh opens, one step each.
-TNameSet SchematicLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicLibrary); });
+// Compared in place: consecutive records mostly name the same files.
+bool NamesPcbLibraryFiles(const TRecord& record, const std::array<std::string, cPcbLibraryFileCount>& files) {
+  for (std::size_t n = 0; n < files.size(); ++n)
+    if (PcbLibraryFile(record, n) != files[n]) return false;
+  return true;
 }
 
-TNameSet FootprintLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
-    for (const std::string& file : PcbLibraryFiles(r))
-      if (!file.empty()) AddDistinct(s, file);
-  });
-}
+// The source libraries and model files a refresh opens, one step each, and
+// the symbols the records name: distinct values, letter case ignored,
+// gathered in one pass over the records.
+struct TSourceNames {
+  TNameSet Symbols;
+  TNameSet SchematicLibraries;
+  TNameSet FootprintLibraries;
+  TNameSet Pcb3dLibraries;
+  TNameSet SimModels;
 
-TNameSet Pcb3dLibraryNames(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
+  explicit TSourceNames(const TRecordList& records) {
+    for (const auto& entry : records) Add(*entry.second);
+  }
+  std::size_t Files() const {
+    return SchematicLibraries.size() + FootprintLibraries.size() + Pcb3dLibraries.size() + SimModels.size();
+  }
+
+ private:
+  void Add(const TRecord& r) {
+    AddDistinct(Symbols, r.SchematicSymbol);
+    AddDistinct(SchematicLibraries, r.SchematicLibrary);
+    for (std::size_t n = 0; n < cPcbLibraryFileCount; ++n)
+      if (const std::string_view file = PcbLibraryFile(r, n); !file.empty()) AddDistinct(FootprintLibraries, file);
     // A record without a 3D library names none: nothing to say of it.
-    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(s, r.Pcb3dLibraryFile);
-  });
-}
-
-TNameSet SimModelLocations(const TRecordList& records) {
-  return DistinctValues(records, [](const TRecord& r, TNameSet& s) {
-    if (r.HasSimModel()) AddDistinct(s, r.SimLocation);
-  });
-}
-
-// A refresh: every source library and model file, then every record.
-int RefreshSteps(const TRecordList& records) {
-  return static_cast<int>(SchematicLibraryNames(records).size() + FootprintLibraryNames(records).size() +
-                          Pcb3dLibraryNames(records).size() + SimModelLocations(records).size() + records.size());
-}
+    if (!r.Pcb3dLibraryFile.empty()) AddDistinct(Pcb3dLibraries, r.Pcb3dLibraryFile);
+    if (r.HasSimModel()) AddDistinct(SimModels, r.SimLocation);
+  }
+};
 
 std::string Processing(int index, std::size_t count, const std::string& name) {
   return Format("Processing Source File %d of %d (%s)", index, static_cast<int>(count), name.c_str());
@@ -238,21 +240,19 @@ void TLibrariesMerger::LoadWorkbook(const std::string& path) {
   ClearMessages();
   LogNote("Importing data from " + Quoted(ExtractFileName(path)));
   recordSheet_->Load(path);
-  TRunSteps::Plan(RefreshSteps(recordSheet_->Records()));
+  const TSourceNames sources(recordSheet_->Records());
+  TRunSteps::Plan(static_cast<int>(sources.Files() + recordSheet_->Records().size()));
   LogNote("Registering SCH libraries");
-  RegisterSchematicSources();
+  RegisterSchematicSources(sources.SchematicLibraries, sources.Symbols);
   LogNote("Registering PCB libraries");
-  RegisterFootprintSources();
+  RegisterFootprintSources(sources.FootprintLibraries);
   LogNote("Registering PCB3D libraries");
-  RegisterPcb3dSources();
+  RegisterPcb3dSources(sources.Pcb3dLibraries);
   LogNote("Registering Sim Model libraries");
-  RegisterSimModelSources();
+  RegisterSimModelSources(sources.SimModels);
 }
 
-void TLibrariesMerger::RegisterSchematicSources() {
-  const TRecordList& records = recordSheet_->Records();
-  const TNameSet needed = DistinctValues(records, [](const TRecord& r, TNameSet& s) { AddDistinct(s, r.SchematicSymbol); });
-  const TNameSet names = SchematicLibraryNames(records);
+void TLibrariesMerger::RegisterSchematicSources(const TNameSet& names, const TNameSet& needed) {
   const std::vector<std::string> folders = CollectFolders(Settings().SchematicSourceFolder);
   int index = 0;
   for (const std::string& name : names) {
@@ -318,8 +318,7 @@ void TLibrariesMerger::SetFpgaAliases(TSchematicSymbol& symbol) const {
   if (!list.empty()) symbol.SetAliases(SplitCommaText(list));
 }
 
-void TLibrariesMerger::RegisterFootprintSources() {
-  const TNameSet names = FootprintLibraryNames(recordSheet_->Records());
+void TLibrariesMerger::RegisterFootprintSources(const TNameSet& names) {
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
@@ -398,8 +397,7 @@ void TLibrariesMerger::ApplyFootprintData(TPCBLibrary& workingCopy) const {
   }
 }
 
-void TLibrariesMerger::RegisterPcb3dSources() {
-  const TNameSet names = Pcb3dLibraryNames(recordSheet_->Records());
+void TLibrariesMerger::RegisterPcb3dSources(const TNameSet& names) {
   int index = 0;
   for (const std::string& name : names) {
     TCancellation::StopHere();
@@ -417,8 +415,7 @@ void TLibrariesMerger::RegisterPcb3dSources() {
   }
 }
 
-void TLibrariesMerger::RegisterSimModelSources() {
-  const TNameSet locations = SimModelLocations(recordSheet_->Records());
+void TLibrariesMerger::RegisterSimModelSources(const TNameSet& locations) {
   int index = 0;
   for (const std::string& location : locations) {
     TCancellation::StopHere();
@@ -463,16 +460,15 @@ bool TLibrariesMerger::BuildComponents() {
 // named by the record before stay open while matching, so a record naming
 // the same files only closes what matching opened besides.
 void TLibrariesMerger::PrepareWorkingCopies(const TRecord& record, TPreparedCopies& prepared) {
-  std::array<std::string, 6> files = PcbLibraryFiles(record);
-  if (files != prepared.Files) {
+  if (!NamesPcbLibraryFiles(record, prepared.Files)) {
+    prepared.Files = PcbLibraryFiles(record);
     prepared.Names.clear();
-    for (const std::string& file : files) {
+    for (const std::string& file : prepared.Files) {
       if (file.empty()) continue;
       const auto copy = workingCopies_.find(Settings().FootprintSourceFolder + NormalizePathDelims(file));
       if (copy != workingCopies_.end() && !copy->second->Document()) copy->second->OpenDocument();
       prepared.Names.push_back(ExtractFileName(WorkingCopyPath(file)));
     }
-    prepared.Files = std::move(files);
   }
   for (auto& [path, copy] : workingCopies_) {
     const bool named = std::any_of(prepared.Names.begin(), prepared.Names.end(),

@@ -80,17 +80,17 @@ class TLibrariesMerger {
   const TFootprintSources& FootprintSources() const { return footprintSources_; }
 
  private:
-  void RegisterSchematicSources();
+  void RegisterSchematicSources(const TNameSet& names, const TNameSet& needed);
   void RegisterSchematicLibrary(TSchematicLibrary& library, const TNameSet& needed);
   TSchematicSymbol* RegisterSymbol(const std::string& name, host::Ref<host::ISch_Component> component,
                                    TSchematicLibrary& library, const TNameSet& needed);
   void SetFpgaAliases(TSchematicSymbol& symbol) const;
-  void RegisterFootprintSources();
+  void RegisterFootprintSources(const TNameSet& names);
   void RegisterWorkingCopy(const std::string& name, const std::string& sourcePath);
   void CopyFootprintsByPackageCode(TPCBLibrary& source, TPCBLibrary& workingCopy);
   void ApplyFootprintData(TPCBLibrary& workingCopy) const;
-  void RegisterPcb3dSources();
-  void RegisterSimModelSources();
+  void RegisterPcb3dSources(const TNameSet& names);
+  void RegisterSimModelSources(const TNameSet& locations);
   // The PCB library files of the record prepared last and the file names of
   // their working copies.
   struct TPreparedCopies {

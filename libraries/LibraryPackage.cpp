@@ -83,6 +83,12 @@ void CreateFolder(const std::string& folder) {
     throw std::runtime_error("Could not create the folder " + folder + ": " + error.message());
 }
 
+// A folder this run creates holds nothing an earlier run left.
+void PrepareFolder(const std::string& folder) {
+  if (IsFolder(folder)) return RemoveStaleTemporaries(folder);
+  CreateFolder(folder);
+}
+
 // Sections and keys in the order written, as the profile-file service of
 // the desktop system writes them.
 class TIniWriter {
@@ -355,8 +361,7 @@ void TLibraryPackage::LayOutFolders(const std::string& rootFolder) {
     edifFolder_ = sourceFolder_ + cEdifFolder;
     vhdlFolder_ = sourceFolder_ + cVhdlFolder;
     for (const std::string* folder : {&sourceFolder_, &edifFolder_, &vhdlFolder_, &outputFolder_}) {
-      CreateFolder(*folder);
-      RemoveStaleTemporaries(*folder);
+      PrepareFolder(*folder);
     }
     searchPaths_.insert({vhdlFolder_, edifFolder_});
   } else {
@@ -364,8 +369,7 @@ void TLibraryPackage::LayOutFolders(const std::string& rootFolder) {
     pcb3dFolder_ = sourceFolder_ + cPcb3dFolder;
     simFolder_ = sourceFolder_ + cSimFolder;
     for (const std::string* folder : {&sourceFolder_, &pcbFolder_, &pcb3dFolder_, &simFolder_, &outputFolder_}) {
-      CreateFolder(*folder);
-      RemoveStaleTemporaries(*folder);
+      PrepareFolder(*folder);
     }
     searchPaths_.insert({pcbFolder_, pcb3dFolder_, simFolder_});
   }
