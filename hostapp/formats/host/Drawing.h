@@ -5,6 +5,8 @@
 // or of another type reads as its default, so that a hand-edited file
 // still draws what it can; the objects themselves stay as their files
 // have them (Graphics, Extra), so that they are written back unchanged.
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,28 @@ namespace qh {
 struct TDrawPoint {
   double X = 0;
   double Y = 0;
+};
+
+// What a drawing covers, in its file's units; a side reads 0 while nothing
+// has been taken.
+class TDrawnBounds {
+ public:
+  void Take(double x, double y) {
+    left_ = std::min(left_, x);
+    right_ = std::max(right_, x);
+    bottom_ = std::min(bottom_, y);
+    top_ = std::max(top_, y);
+  }
+  bool Empty() const { return left_ > right_; }
+  double Left() const { return Empty() ? 0 : left_; }
+  double Top() const { return Empty() ? 0 : top_; }
+  double Bottom() const { return Empty() ? 0 : bottom_; }
+
+ private:
+  double left_ = std::numeric_limits<double>::max();
+  double right_ = std::numeric_limits<double>::lowest();
+  double bottom_ = std::numeric_limits<double>::max();
+  double top_ = std::numeric_limits<double>::lowest();
 };
 
 // ---- symbols (1/100 inch, y up)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,19 +39,6 @@ constexpr std::array<std::pair<std::string_view, const char*>, 13> cLayers = {{
     {"multi", "F.Cu"},
 }};
 constexpr const char* cFallbackLayer = "Dwgs.User";
-
-// The bounds of what is drawn, in host units.
-struct TBox {
-  double Left = std::numeric_limits<double>::max(), Right = std::numeric_limits<double>::lowest();
-  double Bottom = std::numeric_limits<double>::max(), Top = std::numeric_limits<double>::lowest();
-  void Take(double x, double y) {
-    Left = std::min(Left, x);
-    Right = std::max(Right, x);
-    Bottom = std::min(Bottom, y);
-    Top = std::max(Top, y);
-  }
-  bool Empty() const { return Left > Right; }
-};
 
 struct TPadShape {
   std::string_view Host;
@@ -112,8 +98,8 @@ class THostFootprint {
     Layer("F.Cu");
     if (!footprint_.Description.empty()) out_.Open("descr").Quoted(footprint_.Description).Close();
     if (hasPads_) out_.Open("attr").Atom(throughHole_ ? "through_hole" : "smd").Close();
-    if (!reference_) FieldText("reference", "REF**", box_.Empty() ? 0 : box_.Top + cFieldGap, "F.SilkS");
-    if (!value_) FieldText("value", name, box_.Empty() ? 0 : box_.Bottom - cFieldGap, "F.Fab");
+    if (!reference_) FieldText("reference", "REF**", box_.Empty() ? 0 : box_.Top() + cFieldGap, "F.SilkS");
+    if (!value_) FieldText("value", name, box_.Empty() ? 0 : box_.Bottom() - cFieldGap, "F.Fab");
     for (const TPrimitive& primitive : primitives_) WritePrimitive(primitive.Shape);
     for (const auto& pad : footprint_.Pads) WritePad(*pad);
     out_.Close();
@@ -329,7 +315,7 @@ class THostFootprint {
   const TProblemSink& problems_;
   std::vector<TPrimitive> primitives_;
   TSExprWriter out_;
-  TBox box_;
+  TDrawnBounds box_;
   bool hasPads_ = false;
   bool throughHole_ = false;
   bool reference_ = false;  // the drawing has the reference text

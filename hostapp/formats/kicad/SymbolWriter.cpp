@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "hostapp/formats/host/Drawing.h"
@@ -128,27 +127,6 @@ const char* KicadElectrical(std::string_view host) {
 
 // Quarter turns of a host pin's orientation as a direction.
 constexpr std::array<std::array<int, 2>, 4> cDirections = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
-
-// What the drawing covers, in host units.
-class TBounds {
- public:
-  void Take(double x, double y) {
-    left_ = std::min(left_, x);
-    right_ = std::max(right_, x);
-    bottom_ = std::min(bottom_, y);
-    top_ = std::max(top_, y);
-  }
-  bool Empty() const { return left_ > right_; }
-  double Left() const { return Empty() ? 0 : left_; }
-  double Top() const { return Empty() ? 0 : top_; }
-  double Bottom() const { return Empty() ? 0 : bottom_; }
-
- private:
-  double left_ = std::numeric_limits<double>::max();
-  double right_ = std::numeric_limits<double>::lowest();
-  double bottom_ = std::numeric_limits<double>::max();
-  double top_ = std::numeric_limits<double>::lowest();
-};
 
 // Where a pin is: KiCad places it by its outer end and points it back at
 // the body.
@@ -371,7 +349,7 @@ class THostSymbol {
   const qh::TSymbol& component_;
   const std::vector<TGraphic> graphics_;
   const TProblemSink& problems_;
-  TBounds bounds_;
+  TDrawnBounds bounds_;
 };
 
 // ---- KiCad symbols written back ----
