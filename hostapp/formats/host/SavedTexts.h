@@ -25,7 +25,6 @@ namespace qh {
 // line break before the first to the end of the last), a footprint's whole
 // object.
 struct TSavedLayout {
-  std::string Format;  // cSchLibFormat or cPcbLibFormat
   std::vector<TWrittenSpan> Items;
 };
 
@@ -75,7 +74,7 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size);
 template <class Write, class Keep>
 std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write,
                             Keep&& keep) {
-  TSavedLayout layout{format, {}};
+  TSavedLayout layout;
   layout.Items.reserve(items);
   TJsonWriter out;
   out.Reserve(EstimatedTextSize(format, items));
