@@ -207,8 +207,15 @@ const TJson* TJsonReader::JsonMember(const char* key) const {
 }
 
 const TDomValue* TJsonReader::DomMember(const char* key) const {
-  const auto it = dom_->FindMember(key);
-  return it == dom_->MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
+  const std::string_view wanted(key);
+  const rapidjson::SizeType count = dom_->MemberCount();
+  const auto members = dom_->MemberBegin();
+  for (rapidjson::SizeType i = 0, at = lastMember_; i < count; ++i, at = at + 1 == count ? 0 : at + 1) {
+    if (DomText(members[at].name) != wanted) continue;
+    lastMember_ = at;
+    return members[at].value.IsNull() ? nullptr : &members[at].value;
+  }
+  return nullptr;
 }
 
 TJson::value_t TJsonReader::Type(const char* key) const {
@@ -238,7 +245,13 @@ TJson TJsonReader::Value(const char* key) const {
   return value ? DomToJson(*value) : TJson();
 }
 
+// The quick tree's reads look their key up once: documents are large.
 std::string TJsonReader::Text(const char* key, const std::string& fallback) const {
+  if (dom_) {
+    const TDomValue* value = DomMember(key);
+    if (value && !value->IsString()) Fail("\"" + std::string(key) + "\" must be a text");
+    return value ? std::string(DomText(*value)) : fallback;
+  }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
   if (type != TJson::value_t::string) Fail("\"" + std::string(key) + "\" must be a text");
@@ -246,6 +259,11 @@ std::string TJsonReader::Text(const char* key, const std::string& fallback) cons
 }
 
 bool TJsonReader::Boolean(const char* key, bool fallback) const {
+  if (dom_) {
+    const TDomValue* value = DomMember(key);
+    if (value && !value->IsBool()) Fail("\"" + std::string(key) + "\" must be true or false");
+    return value ? value->GetBool() : fallback;
+  }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
   if (type != TJson::value_t::boolean) Fail("\"" + std::string(key) + "\" must be true or false");
@@ -255,6 +273,13 @@ bool TJsonReader::Boolean(const char* key, bool fallback) const {
 // Unsigned values beyond the signed range wrap, as the library's own
 // conversion does.
 long long TJsonReader::Integer(const char* key, long long fallback) const {
+  if (dom_) {
+    const TDomValue* value = DomMember(key);
+    if (!value) return fallback;
+    if (value->IsUint64()) return static_cast<long long>(value->GetUint64());
+    if (!value->IsInt64()) Fail("\"" + std::string(key) + "\" must be a whole number");
+    return value->GetInt64();
+  }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
   if (type == TJson::value_t::number_unsigned)
@@ -264,10 +289,20 @@ long long TJsonReader::Integer(const char* key, long long fallback) const {
 }
 
 std::size_t TJsonReader::ArrayOf(const char* key) const {
+  if (dom_) {
+    const TDomValue* value = DomArray(key);
+    return value ? value->Size() : 0;
+  }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return 0;
   if (type != TJson::value_t::array) Fail("\"" + std::string(key) + "\" must be a list");
-  return json_ ? JsonMember(key)->size() : DomMember(key)->Size();
+  return JsonMember(key)->size();
+}
+
+const TDomValue* TJsonReader::DomArray(const char* key) const {
+  const TDomValue* value = DomMember(key);
+  if (value && !value->IsArray()) Fail("\"" + std::string(key) + "\" must be a list");
+  return value;
 }
 
 std::size_t TJsonReader::ArraySize(const char* key) const { return ArrayOf(key); }
@@ -278,13 +313,16 @@ std::string TJsonReader::ChildPointer(const char* key) const {
 }
 
 TJsonReader TJsonReader::Element(const char* key, std::size_t index) const {
-  if (index >= ArrayOf(key)) throw std::out_of_range("no entry " + std::to_string(index + 1) + " in " + key);
+  const auto noEntry = [&] { return std::out_of_range("no entry " + std::to_string(index + 1) + " in " + key); };
   const auto mustBeObject = [&] { Fail("entry " + std::to_string(index + 1) + " of \"" + key + "\" must be an object"); };
   if (dom_) {
-    const TDomValue& element = (*DomMember(key))[static_cast<rapidjson::SizeType>(index)];
+    const TDomValue* list = DomArray(key);
+    if (!list || index >= list->Size()) throw noEntry();
+    const TDomValue& element = (*list)[static_cast<rapidjson::SizeType>(index)];
     if (!element.IsObject()) mustBeObject();
     return TJsonReader(element);
   }
+  if (index >= ArrayOf(key)) throw noEntry();
   const TJson& element = (*JsonMember(key))[index];
   if (!element.is_object()) mustBeObject();
   std::string pointer = ChildPointer(key);
@@ -304,7 +342,7 @@ TJsonReader TJsonReader::Child(const char* key) const {
 
 TJson TJsonReader::UnknownKeys(std::span<const char* const> known) const {
   const auto isKnown = [&](std::string_view key) {
-    return std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+    return std::any_of(known.begin(), known.end(), [&](const char* k) { return !key.empty() && key[0] == k[0] && key == k; });
   };
   TJson extra;
   if (json_) {

@@ -72,12 +72,17 @@ class TJsonReader {
   // The value under key of either tree; null when missing or null.
   const TJson* JsonMember(const char* key) const;
   const TDomValue* DomMember(const char* key) const;
+  // The list under key of the quick tree; null when missing.
+  const TDomValue* DomArray(const char* key) const;
   // The array under key: its size, and its element as a reader.
   std::size_t ArrayOf(const char* key) const;
 
   const TJsonText* text_ = nullptr;  // with json_
   const TJson* json_ = nullptr;
   const TDomValue* dom_ = nullptr;
+  // Where the last key was found: fields are read mostly in the order they
+  // are written, so the search for the next one starts there.
+  mutable rapidjson::SizeType lastMember_ = 0;
   std::string pointer_;
 };
 
