@@ -350,8 +350,17 @@ TJson TJsonReader::UnknownKeys(std::span<const char* const> known) const {
       if (!isKnown(item.key())) extra[item.key()] = item.value();
     return extra;
   }
-  for (auto m = dom_->MemberBegin(); m != dom_->MemberEnd(); ++m)
-    if (!isKnown(DomText(m->name))) extra[std::string(DomText(m->name))] = DomToJson(m->value);
+  // Known keys mostly come in the order they are listed: the next one is
+  // tried first.
+  std::size_t next = 0;
+  for (auto m = dom_->MemberBegin(); m != dom_->MemberEnd(); ++m) {
+    const std::string_view key = DomText(m->name);
+    if (next < known.size() && key == known[next]) {
+      ++next;
+      continue;
+    }
+    if (!isKnown(key)) extra[std::string(key)] = DomToJson(m->value);
+  }
   return extra;
 }
 
