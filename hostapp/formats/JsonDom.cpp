@@ -106,9 +106,16 @@ bool DistinctKeysThroughout(const TDomValue& root) {
 
 }  // namespace
 
+// Parsed in place in a copy the tree's own allocator holds: its strings
+// then point into that copy rather than being copied one by one. A byte
+// order mark is passed over, as the parser does when it reads a stream.
 bool ParseDom(const std::string& text, TDom& dom) {
   if (!PlainStructure(text)) return false;
-  dom.Parse<cDomFlags>(text.data(), text.size());
+  const std::string_view body = std::string_view(text).starts_with("\xEF\xBB\xBF") ? std::string_view(text).substr(3) : text;
+  char* copy = static_cast<char*>(dom.GetAllocator().Malloc(body.size() + 1));
+  std::memcpy(copy, body.data(), body.size());
+  copy[body.size()] = '\0';
+  dom.ParseInsitu<cDomFlags>(copy);
   return !dom.HasParseError() && DistinctKeysThroughout(dom);
 }
 
