@@ -201,6 +201,10 @@ void TJsonReader::Fail(const std::string& problem) const {
   throw EJsonFormat("line " + std::to_string(Line()) + ": " + problem);
 }
 
+void TJsonReader::MustBe(const char* key, const char* what) const {
+  Fail("\"" + std::string(key) + "\" must be " + what);
+}
+
 const TJson* TJsonReader::JsonMember(const char* key) const {
   const auto it = json_->find(key);
   return it == json_->end() || it->is_null() ? nullptr : &*it;
@@ -249,24 +253,24 @@ TJson TJsonReader::Value(const char* key) const {
 std::string TJsonReader::Text(const char* key, const std::string& fallback) const {
   if (dom_) {
     const TDomValue* value = DomMember(key);
-    if (value && !value->IsString()) Fail("\"" + std::string(key) + "\" must be a text");
+    if (value && !value->IsString()) MustBe(key, "a text");
     return value ? std::string(DomText(*value)) : fallback;
   }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
-  if (type != TJson::value_t::string) Fail("\"" + std::string(key) + "\" must be a text");
+  if (type != TJson::value_t::string) MustBe(key, "a text");
   return json_ ? JsonMember(key)->get<std::string>() : std::string(DomText(*DomMember(key)));
 }
 
 bool TJsonReader::Boolean(const char* key, bool fallback) const {
   if (dom_) {
     const TDomValue* value = DomMember(key);
-    if (value && !value->IsBool()) Fail("\"" + std::string(key) + "\" must be true or false");
+    if (value && !value->IsBool()) MustBe(key, "true or false");
     return value ? value->GetBool() : fallback;
   }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
-  if (type != TJson::value_t::boolean) Fail("\"" + std::string(key) + "\" must be true or false");
+  if (type != TJson::value_t::boolean) MustBe(key, "true or false");
   return json_ ? JsonMember(key)->get<bool>() : DomMember(key)->GetBool();
 }
 
@@ -277,14 +281,14 @@ long long TJsonReader::Integer(const char* key, long long fallback) const {
     const TDomValue* value = DomMember(key);
     if (!value) return fallback;
     if (value->IsUint64()) return static_cast<long long>(value->GetUint64());
-    if (!value->IsInt64()) Fail("\"" + std::string(key) + "\" must be a whole number");
+    if (!value->IsInt64()) MustBe(key, "a whole number");
     return value->GetInt64();
   }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return fallback;
   if (type == TJson::value_t::number_unsigned)
     return json_ ? JsonMember(key)->get<long long>() : static_cast<long long>(DomMember(key)->GetUint64());
-  if (type != TJson::value_t::number_integer) Fail("\"" + std::string(key) + "\" must be a whole number");
+  if (type != TJson::value_t::number_integer) MustBe(key, "a whole number");
   return json_ ? JsonMember(key)->get<long long>() : DomMember(key)->GetInt64();
 }
 
@@ -295,13 +299,13 @@ std::size_t TJsonReader::ArrayOf(const char* key) const {
   }
   const TJson::value_t type = Type(key);
   if (type == TJson::value_t::null) return 0;
-  if (type != TJson::value_t::array) Fail("\"" + std::string(key) + "\" must be a list");
+  if (type != TJson::value_t::array) MustBe(key, "a list");
   return JsonMember(key)->size();
 }
 
 const TDomValue* TJsonReader::DomArray(const char* key) const {
   const TDomValue* value = DomMember(key);
-  if (value && !value->IsArray()) Fail("\"" + std::string(key) + "\" must be a list");
+  if (value && !value->IsArray()) MustBe(key, "a list");
   return value;
 }
 
@@ -342,7 +346,8 @@ TJsonReader TJsonReader::Child(const char* key) const {
 
 TJson TJsonReader::UnknownKeys(std::span<const char* const> known) const {
   const auto isKnown = [&](std::string_view key) {
-    return std::any_of(known.begin(), known.end(), [&](const char* k) { return !key.empty() && key[0] == k[0] && key == k; });
+    return std::any_of(known.begin(), known.end(),
+                       [&](const char* k) { return !key.empty() && key[0] == k[0] && key == k; });
   };
   TJson extra;
   if (json_) {

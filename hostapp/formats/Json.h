@@ -68,6 +68,8 @@ class TJsonReader {
 
  private:
   int Line() const;
+  // The value under key is not of the type a read wants: "a text", ...
+  [[noreturn]] void MustBe(const char* key, const char* what) const;
   std::string ChildPointer(const char* key) const;
   // The value under key of either tree; null when missing or null.
   const TJson* JsonMember(const char* key) const;

@@ -111,7 +111,8 @@ bool DistinctKeysThroughout(const TDomValue& root) {
 // order mark is passed over, as the parser does when it reads a stream.
 bool ParseDom(const std::string& text, TDom& dom) {
   if (!PlainStructure(text)) return false;
-  const std::string_view body = std::string_view(text).starts_with("\xEF\xBB\xBF") ? std::string_view(text).substr(3) : text;
+  std::string_view body = text;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
   char* copy = static_cast<char*>(dom.GetAllocator().Malloc(body.size() + 1));
   std::memcpy(copy, body.data(), body.size());
   copy[body.size()] = '\0';
