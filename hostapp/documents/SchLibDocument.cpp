@@ -85,18 +85,30 @@ std::string TSchLibDocument::Summary() {
   return out;
 }
 
+// Saved again with no edit since, the library writes the values its last
+// save left remembered instead of gathering them anew and letting those go.
+TSchLibrary TSchLibDocument::ValuesToSave(const std::string& path) {
+  if (kept_.Serial != 0 && kept_.Edits == SchEditCount())
+    if (std::unique_ptr<TSavedDocument> saved = TakeKeptDocument(path, kept_.Serial))
+      return std::move(static_cast<TSavedSchLib&>(*saved).Values);
+  return Values();
+}
+
 // Components that keep an unknown "library" or "models" are not copied as
 // they are: the compile writes those keys itself.
 std::string TSchLibDocument::SaveToFile(const std::string& path) {
-  TSchLibrary values = Values();
-  return SaveLibraryText(
+  TSchLibrary values = ValuesToSave(path);
+  kept_ = {};
+  std::string problem = SaveLibraryText(
       path, cSchLibFormat, components_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
         WriteSchLib(out, values, &layout.Items);
         return std::none_of(components_.begin(), components_.end(),
                             [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
       },
-      [&] { return std::make_unique<TSavedSchLib>(std::move(values)); });
+      [&] { return std::make_unique<TSavedSchLib>(std::move(values)); }, kept_.Serial);
+  kept_.Edits = SchEditCount();
+  return problem;
 }
 
 host::HResult TSchLibDocument::GetObjectId(int& kind) {
@@ -128,6 +140,7 @@ host::HResult TSchLibDocument::GetDocumentPath(std::string& path) {
 host::HResult TSchLibDocument::AddSchComponent(host::ISch_Component* component) {
   auto* own = dynamic_cast<TSchComponent*>(component);
   if (!own || own->Owner()) return host::E_Fail;
+  NoteSchEdit();
   own->SetOwner(this);
   components_.emplace_back(own);
   return host::S_Ok;
@@ -137,6 +150,7 @@ host::HResult TSchLibDocument::RemoveSchComponent(host::ISch_Component* componen
   const auto it = std::find_if(components_.begin(), components_.end(),
                                [&](const host::Ref<TSchComponent>& c) { return c.Get() == component; });
   if (!component || it == components_.end()) return host::E_Fail;
+  NoteSchEdit();
   (*it)->SetOwner(nullptr);
   components_.erase(it);
   return host::S_Ok;

@@ -1,6 +1,7 @@
 #pragma once
 // "SchLib" documents: a schematic library in memory, made from and saved as
 // the values of its file, and the "SCH" server module that hands them out.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,17 @@ class TSchLibDocument final : public TDocument<host::ISch_Lib>, public TSchChild
 
  private:
   TSchLibDocument(std::string path, bool withDefault);
+  TSchLibrary ValuesToSave(const std::string& path);
 
   std::vector<host::Ref<TSchComponent>> components_;
   TJson extra_;  // unknown root keys; null when none
+  // The values the last save left remembered (serial 0: none), and the
+  // count of schematic edits then.
+  struct TKeptSave {
+    std::uint64_t Serial = 0;
+    std::uint64_t Edits = 0;
+  };
+  TKeptSave kept_;
 };
 
 // Opens a "SchLib" document: the file's library, or a new one when there is

@@ -8,6 +8,8 @@ namespace qh {
 
 namespace {
 
+std::uint64_t schEdits = 0;
+
 bool InSet(host::SchObjectSet kinds, int kind) { return (kinds & host::MkSchSet(kind)) != 0; }
 
 // Adds a free-standing object of type T to children, owned by owner.
@@ -16,6 +18,7 @@ host::HResult Adopt(std::vector<host::Ref<T>>& children, host::ISch_GraphicalObj
                     const void* owner) {
   auto* child = dynamic_cast<T*>(object);
   if (!child || child->Owner()) return host::E_Fail;
+  NoteSchEdit();
   child->SetOwner(owner);
   children.emplace_back(child);
   return host::S_Ok;
@@ -26,12 +29,14 @@ host::HResult Drop(std::vector<host::Ref<T>>& children, host::ISch_GraphicalObje
   const auto it = std::find_if(children.begin(), children.end(),
                                [&](const host::Ref<T>& c) { return c.Get() == dynamic_cast<T*>(object); });
   if (it == children.end()) return host::E_Fail;
+  NoteSchEdit();
   (*it)->SetOwner(nullptr);
   children.erase(it);
   return host::S_Ok;
 }
 
 host::HResult Store(std::string& field, const std::string& value) {
+  NoteSchEdit();
   field = value;
   return host::S_Ok;
 }
@@ -42,6 +47,9 @@ host::HResult Load(const std::string& field, std::string& value) {
 }
 
 }  // namespace
+
+void NoteSchEdit() { ++schEdits; }
+std::uint64_t SchEditCount() { return schEdits; }
 
 // ---- Parameter ----
 
@@ -58,6 +66,7 @@ TSchParameter::TSchParameter(TSymbolText values) {
 // Values are always made as TSymbolParameter (never const), so that the
 // one owner may change them in place.
 TSymbolParameter& TSchParameter::Edit() {
+  NoteSchEdit();
   if (values_.use_count() > 1) values_ = std::make_shared<TSymbolParameter>(*values_);
   return const_cast<TSymbolParameter&>(*values_);
 }
@@ -175,6 +184,7 @@ host::HResult TSchImplementation::SetMapAsString(const std::string& map) { retur
 
 host::HResult TSchImplementation::AddDataFileLink(const std::string& entityName, const std::string& location,
                                                   const std::string& fileKind) {
+  NoteSchEdit();
   links_.push_back({entityName, location, fileKind, {}});
   return host::S_Ok;
 }
@@ -314,9 +324,11 @@ host::HResult TSchComponent::GetAlias(int index, std::string& alias) {
 
 host::HResult TSchComponent::AddAlias(const std::string& alias) {
   // An alias is listed once.
-  const bool known = std::any_of(aliases_.begin(), aliases_.end(),
-                                 [&](const std::string& a) { return quor::SameText(a, alias); });
-  if (!known) aliases_.push_back(alias);
+  const bool known =
+      std::any_of(aliases_.begin(), aliases_.end(), [&](const std::string& a) { return quor::SameText(a, alias); });
+  if (known) return host::S_Ok;
+  NoteSchEdit();
+  aliases_.push_back(alias);
   return host::S_Ok;
 }
 
@@ -324,6 +336,7 @@ host::HResult TSchComponent::RemoveAlias(const std::string& alias) {
   const auto it = std::find_if(aliases_.begin(), aliases_.end(),
                                [&](const std::string& a) { return quor::SameText(a, alias); });
   if (it == aliases_.end()) return host::E_Fail;
+  NoteSchEdit();
   aliases_.erase(it);
   return host::S_Ok;
 }
@@ -355,11 +368,13 @@ host::HResult TSchComponent::GetState(int& state) {
 }
 
 host::HResult TSchComponent::SetState(int state) {
+  NoteSchEdit();
   state_ = state;
   return host::S_Ok;
 }
 
 host::HResult TSchComponent::AddSchImplementation(host::Ref<host::ISch_Implementation>& implementation) {
+  NoteSchEdit();
   auto impl = host::MakeRef<TSchImplementation>();
   impl->SetOwner(this);
   implementations_.push_back(impl);

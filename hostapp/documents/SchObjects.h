@@ -3,6 +3,7 @@
 // library components, each made from and giving back the values of a
 // .SchLib file. A component owns its children; a child knows its
 // container, so that an object belongs to at most one container at a time.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@
 #include "hostapp/formats/host/SchLibWriter.h"
 
 namespace qh {
+
+// Every change to any schematic object or library counts one edit: a
+// library whose count has not moved since its last save holds what it held.
+void NoteSchEdit();
+std::uint64_t SchEditCount();
 
 using TSchChild = TChild;
 using TSchEntries = TChildEntries<host::ISch_GraphicalObject>;

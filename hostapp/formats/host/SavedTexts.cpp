@@ -1,5 +1,6 @@
 #include "hostapp/formats/host/SavedTexts.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +18,7 @@ struct TSavedText {
   std::string Text;
   TSavedLayout Layout;
   std::unique_ptr<TSavedDocument> Document;
+  std::uint64_t Serial = 0;  // of Document; 0 when none
 
   // What it holds, about: a kept document is counted as large as its text.
   std::size_t Bytes() const { return Text.size() * (Document ? 2 : 1); }
@@ -27,6 +29,7 @@ struct TSavedTexts {
   std::size_t Bytes = 0;
   // Per format: bytes per item of the last text saved.
   std::unordered_map<std::string_view, std::size_t> BytesPerItem;
+  std::uint64_t LastSerial = 0;
 };
 
 // An estimate adds these to the last size per item; a text that still
@@ -52,20 +55,33 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size) {
   if (items > 0) Saved().BytesPerItem[format] = size / items + 1;
 }
 
-void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
-                       std::unique_ptr<TSavedDocument> document) {
+std::uint64_t RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
+                                std::unique_ptr<TSavedDocument> document) {
   TSavedTexts& saved = Saved();
   std::erase_if(saved.Texts, [&](const TSavedText& old) {
     if (old.Path != path) return false;
     saved.Bytes -= old.Bytes();
     return true;
   });
-  saved.Texts.push_back({path, std::move(text), std::move(layout), std::move(document)});
+  const std::uint64_t serial = document ? ++saved.LastSerial : 0;
+  saved.Texts.push_back({path, std::move(text), std::move(layout), std::move(document), serial});
   saved.Bytes += saved.Texts.back().Bytes();
   while (saved.Bytes > cMaxSavedBytes && saved.Texts.size() > 1) {
     saved.Bytes -= saved.Texts.front().Bytes();
     saved.Texts.pop_front();
   }
+  return serial;
+}
+
+std::unique_ptr<TSavedDocument> TakeKeptDocument(const std::string& path, std::uint64_t serial) {
+  TSavedTexts& saved = Saved();
+  const auto it = std::find_if(saved.Texts.begin(), saved.Texts.end(),
+                               [&](const TSavedText& text) { return text.Serial == serial && text.Path == path; });
+  if (serial == 0 || it == saved.Texts.end()) return nullptr;
+  saved.Bytes -= it->Bytes();
+  std::unique_ptr<TSavedDocument> document = std::move(it->Document);
+  saved.Texts.erase(it);
+  return document;
 }
 
 std::optional<TSavedFile> TakeSavedFile(const std::string& path) {

@@ -7,6 +7,7 @@
 // parsed as before. The texts are held until the compile takes them (the
 // oldest let go beyond a few dozen MiB). Opening a file again while it
 // still holds that text needs no parse either.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,9 +46,14 @@ struct TSavedPcbLib final : TSavedDocument {
 };
 
 // Remembers a text just saved at path with its layout and, when given, the
-// document saved; texts saved there before are let go.
-void RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
-                       std::unique_ptr<TSavedDocument> document);
+// document saved; texts saved there before are let go. Returns the serial
+// number of the document kept (0 when none).
+std::uint64_t RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
+                                std::unique_ptr<TSavedDocument> document);
+// The document remembered by the save at path that returned serial, taken
+// out of the memory with its text; null when it went (taken, replaced or
+// let go).
+std::unique_ptr<TSavedDocument> TakeKeptDocument(const std::string& path, std::uint64_t serial);
 
 struct TSavedFile {
   std::string Text;
@@ -69,11 +75,13 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size);
 
 // Saves a library document of items items atomically: write(out, layout)
 // writes it, noting its items in layout, and answers whether its items may
-// be copied as they are; keep() gives the values to remember with its text.
-// Returns a problem or "".
+// be copied as they are; keep() gives the values to remember with its text,
+// kept receives their serial number (0 when none were kept). Returns a
+// problem or "".
 template <class Write, class Keep>
-std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write,
-                            Keep&& keep) {
+std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write, Keep&& keep,
+                            std::uint64_t& kept) {
+  kept = 0;
   TSavedLayout layout;
   layout.Items.reserve(items);
   TJsonWriter out;
@@ -83,7 +91,7 @@ std::string SaveLibraryText(const std::string& path, const char* format, std::si
   NoteTextSize(format, items, text.size());
   if (const std::string problem = quor::WriteFileAtomically(path, text).Text(); !problem.empty())
     return "Could not save " + path + ": " + problem;
-  if (copiable) RememberSavedText(path, std::move(text), std::move(layout), keep());
+  if (copiable) kept = RememberSavedText(path, std::move(text), std::move(layout), keep());
   return {};
 }
 

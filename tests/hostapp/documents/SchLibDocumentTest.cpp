@@ -1,6 +1,9 @@
 // The schematic editor's object model: new libraries, one document per
 // path, deep copies, iteration, removal and identity checks.
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "DocsFixture.h"
 #include "hostapp/documents/SchLibDocument.h"
@@ -255,3 +258,76 @@ TEST_F(SchLibDocumentTest, DuplicateComponentNamesAreReadAsTheyAre) {
 }
 
 }  // namespace
+
+// A library saved again writes what it holds then, whatever changed since
+// its last save and through whichever object.
+TEST_F(SchLibDocumentTest, EveryEditReachesTheNextSave) {
+  using Lib = host::ISch_Lib;
+  using Edit = std::function<void(Lib&)>;
+  const auto component = [this](Lib& lib) { return First(lib); };
+  const auto parameter = [this](Lib& lib) {
+    return Children<host::ISch_Parameter>(*First(lib), host::eParameter).at(0);
+  };
+  const auto pin = [this](Lib& lib) { return Children<host::ISch_Pin>(*First(lib), host::ePin).at(0); };
+  const auto impl = [this](Lib& lib) {
+    return Children<host::ISch_Implementation>(*First(lib), host::eImplementation).at(0);
+  };
+  const std::vector<std::pair<const char*, Edit>> edits{
+      {"parameter name", [&](Lib& lib) { parameter(lib)->SetName("Other"); }},
+      {"parameter text", [&](Lib& lib) { parameter(lib)->SetText("Other"); }},
+      {"parameter hidden", [&](Lib& lib) { parameter(lib)->SetIsHidden(true); }},
+      {"parameter type", [&](Lib& lib) { parameter(lib)->SetParamType(2); }},
+      {"parameter state", [&](Lib& lib) { parameter(lib)->SetState(1); }},
+      {"designator",
+       [&](Lib& lib) {
+         host::Ref<host::ISch_Parameter> designator;
+         component(lib)->GetDesignator(designator);
+         designator->SetText("IC?");
+       }},
+      {"name", [&](Lib& lib) { component(lib)->SetLibReference("LM2904"); }},
+      {"description", [&](Lib& lib) { component(lib)->SetComponentDescription("Other"); }},
+      {"sheet part", [&](Lib& lib) { component(lib)->SetSheetPartFileName("X.SchDoc"); }},
+      {"state", [&](Lib& lib) { component(lib)->SetState(2); }},
+      {"alias added", [&](Lib& lib) { component(lib)->AddAlias("LM358B"); }},
+      {"alias removed", [&](Lib& lib) { component(lib)->RemoveAlias("LM358A"); }},
+      {"parameter added", [&](Lib& lib) { component(lib)->AddSchObject(NewParameter("N", "T").Get()); }},
+      {"parameter removed", [&](Lib& lib) { component(lib)->RemoveSchObject(parameter(lib).Get()); }},
+      {"implementation added",
+       [&](Lib& lib) {
+         host::Ref<host::ISch_Implementation> added;
+         component(lib)->AddSchImplementation(added);
+       }},
+      {"pin description", [&](Lib& lib) { pin(lib)->SetDescription("Other"); }},
+      {"pin parameter", [&](Lib& lib) { pin(lib)->AddSchObject(NewParameter("N", "T").Get()); }},
+      {"model name", [&](Lib& lib) { impl(lib)->SetModelName("Other"); }},
+      {"model type", [&](Lib& lib) { impl(lib)->SetModelType("SIM"); }},
+      {"model description", [&](Lib& lib) { impl(lib)->SetDescription("Other"); }},
+      {"model map", [&](Lib& lib) { impl(lib)->SetMapAsString("(1:2)"); }},
+      {"model link", [&](Lib& lib) { impl(lib)->AddDataFileLink("M", "X.PCB3DLib", "PCB3DLib"); }},
+      {"component removed", [&](Lib& lib) { lib.RemoveSchComponent(First(lib).Get()); }},
+      {"component added",
+       [&](Lib& lib) {
+         host::Ref<host::ISch_Component> copy;
+         Children<host::ISch_Component>(lib, host::eSchComponent).at(1)->Replicate(copy);
+         copy->SetLibReference("R2");
+         lib.AddSchComponent(copy.Get());
+       }},
+  };
+  const std::string path = folder_ + "Src.SchLib";
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    auto lib = Source();
+    auto document = lib.As<host::IServerDocument>();
+    ASSERT_EQ(document->Save(), host::S_Ok);
+    ASSERT_EQ(document->Save(), host::S_Ok);  // the second save writes what the first kept
+    const std::string before = quortest::ReadFile(path);
+    edit(*lib);
+    ASSERT_EQ(document->Save(), host::S_Ok);
+    const std::string after = quortest::ReadFile(path);
+    EXPECT_NE(after, before);
+    qh::TJsonWriter fresh;
+    dynamic_cast<qh::TSchLibDocument&>(*lib).Write(fresh);
+    EXPECT_EQ(after, fresh.Finish());
+    document->Close();
+  }
+}
