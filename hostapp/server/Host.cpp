@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "hostapp/formats/host/SavedTexts.h"
+
 namespace qh {
 
 namespace {
@@ -31,7 +33,11 @@ THost& TheHost() {
   return *Instance();
 }
 
-void ResetHost() { Instance() = std::make_unique<THost>(); }
+// A fresh host knows of no text saved before it.
+void ResetHost() {
+  Instance() = std::make_unique<THost>();
+  ForgetSavedTexts();
+}
 
 void ForgetOpenDocument(const std::string& path) { TheHost().Client().ForgetDocument(path); }
 

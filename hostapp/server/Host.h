@@ -58,7 +58,7 @@ class THost {
 };
 
 THost& TheHost();
-// Replaces the host by a fresh one (tests).
+// Replaces the host by a fresh one, which knows of no saved texts (tests).
 void ResetHost();
 
 }  // namespace qh

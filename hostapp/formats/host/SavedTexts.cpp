@@ -73,6 +73,12 @@ std::uint64_t RememberSavedText(const std::string& path, std::string text, TSave
   return serial;
 }
 
+void ForgetSavedTexts() {
+  TSavedTexts& saved = Saved();
+  saved.Texts.clear();
+  saved.Bytes = 0;
+}
+
 std::unique_ptr<TSavedDocument> TakeKeptDocument(const std::string& path, std::uint64_t serial) {
   TSavedTexts& saved = Saved();
   const auto it = std::find_if(saved.Texts.begin(), saved.Texts.end(),

@@ -50,6 +50,8 @@ struct TSavedPcbLib final : TSavedDocument {
 // number of the document kept (0 when none).
 std::uint64_t RememberSavedText(const std::string& path, std::string text, TSavedLayout layout,
                                 std::unique_ptr<TSavedDocument> document);
+// Lets every remembered text go.
+void ForgetSavedTexts();
 // The document remembered by the save at path that returned serial, taken
 // out of the memory with its text; null when it went (taken, replaced or
 // let go).
