@@ -80,14 +80,13 @@ std::string TPcbLibDocument::Summary() {
 
 std::string TPcbLibDocument::SaveToFile(const std::string& path) {
   TPcbLibrary values = Values();
-  std::uint64_t kept = 0;
   return SaveLibraryText(
       path, cPcbLibFormat, footprints_.size(),
       [&](TJsonWriter& out, TSavedLayout& layout) {
         WritePcbLib(out, values, &layout.Items);
         return true;
       },
-      [&] { return std::make_unique<TSavedPcbLib>(std::move(values)); }, kept);
+      [&] { return std::make_unique<TSavedPcbLib>(std::move(values)); });
 }
 
 host::HResult TPcbLibDocument::GetDocumentPath(std::string& path) {

@@ -106,7 +106,7 @@ std::string TSchLibDocument::SaveToFile(const std::string& path) {
         return std::none_of(components_.begin(), components_.end(),
                             [](const auto& c) { return c->KeepsKey("library") || c->KeepsKey("models"); });
       },
-      [&] { return std::make_unique<TSavedSchLib>(std::move(values)); }, kept_.Serial);
+      [&] { return std::make_unique<TSavedSchLib>(std::move(values)); }, &kept_.Serial);
   kept_.Edits = SchEditCount();
   return problem;
 }

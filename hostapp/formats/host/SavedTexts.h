@@ -78,12 +78,12 @@ void NoteTextSize(const char* format, std::size_t items, std::size_t size);
 // Saves a library document of items items atomically: write(out, layout)
 // writes it, noting its items in layout, and answers whether its items may
 // be copied as they are; keep() gives the values to remember with its text,
-// kept receives their serial number (0 when none were kept). Returns a
-// problem or "".
+// and kept, when given, receives their serial number (0 when none were
+// kept). Returns a problem or "".
 template <class Write, class Keep>
 std::string SaveLibraryText(const std::string& path, const char* format, std::size_t items, Write&& write, Keep&& keep,
-                            std::uint64_t& kept) {
-  kept = 0;
+                            std::uint64_t* kept = nullptr) {
+  if (kept) *kept = 0;
   TSavedLayout layout;
   layout.Items.reserve(items);
   TJsonWriter out;
@@ -93,7 +93,9 @@ std::string SaveLibraryText(const std::string& path, const char* format, std::si
   NoteTextSize(format, items, text.size());
   if (const std::string problem = quor::WriteFileAtomically(path, text).Text(); !problem.empty())
     return "Could not save " + path + ": " + problem;
-  if (copiable) kept = RememberSavedText(path, std::move(text), std::move(layout), keep());
+  if (!copiable) return {};
+  const std::uint64_t serial = RememberSavedText(path, std::move(text), std::move(layout), keep());
+  if (kept) *kept = serial;
   return {};
 }
 
