@@ -80,10 +80,11 @@ void ForgetSavedTexts() {
 }
 
 std::unique_ptr<TSavedDocument> TakeKeptDocument(const std::string& path, std::uint64_t serial) {
+  if (serial == 0) return nullptr;
   TSavedTexts& saved = Saved();
   const auto it = std::find_if(saved.Texts.begin(), saved.Texts.end(),
                                [&](const TSavedText& text) { return text.Serial == serial && text.Path == path; });
-  if (serial == 0 || it == saved.Texts.end()) return nullptr;
+  if (it == saved.Texts.end()) return nullptr;
   saved.Bytes -= it->Bytes();
   std::unique_ptr<TSavedDocument> document = std::move(it->Document);
   saved.Texts.erase(it);
