@@ -60,12 +60,18 @@ bool PlainStructure(const std::string& text) {
   return true;
 }
 
+// Keys mostly differ in length or first letter: those are told apart
+// without a call to compare them.
+bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a.front() == b.front()) && a == b;
+}
+
 bool DistinctKeys(const TDomValue& object) {
   const rapidjson::SizeType count = object.MemberCount();
   if (count <= 16) {
     for (auto a = object.MemberBegin(); a != object.MemberEnd(); ++a)
       for (auto b = a + 1; b != object.MemberEnd(); ++b)
-        if (DomText(a->name) == DomText(b->name)) return false;
+        if (SameKey(DomText(a->name), DomText(b->name))) return false;
     return true;
   }
   std::unordered_set<std::string_view> seen;

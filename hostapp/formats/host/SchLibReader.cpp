@@ -12,15 +12,28 @@ int ValueType(const TJsonReader& in) {
   return static_cast<int>(type);
 }
 
-std::shared_ptr<const TSymbolParameter> ReadParameter(const TJsonReader& in) {
-  auto p = std::make_shared<TSymbolParameter>();
-  p->Name = in.Text("name");
-  p->Text = in.Text("text");
-  p->Hidden = in.Boolean("hidden", true);
-  p->ValueType = ValueType(in);
-  p->State = static_cast<int>(in.Integer("state", 0));
-  p->Extra = in.UnknownKeys({"name", "text", "hidden", "valueType", "state"});
-  return p;
+void ReadParameter(const TJsonReader& in, TSymbolParameter& p) {
+  p.Name = in.Text("name");
+  p.Text = in.Text("text");
+  p.Hidden = in.Boolean("hidden", true);
+  p.ValueType = ValueType(in);
+  p.State = static_cast<int>(in.Integer("state", 0));
+  p.Extra = in.UnknownKeys({"name", "text", "hidden", "valueType", "state"});
+}
+
+// The parameters of a list share one block, so that writing them walks
+// memory in order rather than hopping over the heap.
+TSymbolParameters ReadParameters(const TJsonReader& in) {
+  const std::size_t count = in.ArraySize("parameters");
+  TSymbolParameters out;
+  if (count == 0) return out;
+  const auto block = std::make_shared<std::vector<TSymbolParameter>>(count);
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ReadParameter(in.Element("parameters", i), (*block)[i]);
+    out.emplace_back(block, &(*block)[i]);
+  }
+  return out;
 }
 
 // The designator or the comment under key; missing, it is fallback.
@@ -40,7 +53,7 @@ TSymbolPin ReadPin(const TJsonReader& in) {
   pin.Description = in.Text("description");
   pin.Place = TSchPinPlace{in.Integer("x", 0), in.Integer("y", 0), in.Integer("length", 30),
                            in.Integer("orientation", 0), in.Text("electrical", "passive")};
-  pin.Parameters = ReadList(in, "parameters", &ReadParameter);
+  pin.Parameters = ReadParameters(in);
   pin.Extra = in.UnknownKeys(
       {"designator", "name", "description", "x", "y", "length", "orientation", "electrical", "parameters"});
   return pin;
@@ -57,7 +70,7 @@ TSymbolImplementation ReadImplementation(const TJsonReader& in) {
   impl.ModelType = in.Text("modelType");
   impl.Description = in.Text("description");
   impl.Map = in.Text("map");
-  impl.Parameters = ReadList(in, "parameters", &ReadParameter);
+  impl.Parameters = ReadParameters(in);
   impl.DataFileLinks = ReadList(in, "dataFileLinks", &ReadDataFileLink);
   impl.Extra = in.UnknownKeys({"modelName", "modelType", "description", "map", "parameters", "dataFileLinks"});
   return impl;
@@ -99,7 +112,7 @@ TSymbol ReadSymbol(const TJsonReader& in, std::initializer_list<const char*> als
   symbol.State = static_cast<int>(in.Integer("state", 0));
   symbol.Designator = ReadText(in, "designator", symbol.Designator);
   symbol.Comment = ReadText(in, "comment", symbol.Comment);
-  symbol.Parameters = ReadList(in, "parameters", &ReadParameter);
+  symbol.Parameters = ReadParameters(in);
   symbol.Pins = std::make_shared<const TSymbolPins>(TSymbolPins{ReadList(in, "pins", &ReadPin), {}, std::string::npos});
   symbol.Implementations = ReadList(in, "implementations", &ReadImplementation);
   symbol.Graphics = ReadGraphics(in);

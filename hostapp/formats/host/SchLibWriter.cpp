@@ -19,7 +19,10 @@ void WriteParameter(TJsonWriter& out, const TSymbolParameter& p) {
   out.EndObject();
 }
 
+// A saved library's texts are cold when it is written again: asking for all
+// of a list's texts at once lets their cache misses overlap.
 void WriteParameters(TJsonWriter& out, const TSymbolParameters& parameters) {
+  for (const auto& p : parameters) __builtin_prefetch(p->Text.data());
   WriteList(out, "parameters", parameters, [](TJsonWriter& w, const auto& p) { WriteParameter(w, *p); });
 }
 
@@ -121,9 +124,38 @@ void WriteSymbol(TJsonWriter& out, const TSymbol& symbol) {
   out.EndObject();
 }
 
+namespace {
+
+// A library saved again is cold in the cache (its last text pushed it out),
+// and each symbol's parts lie scattered over the heap. While one symbol is
+// written, the parts of the next two are fetched, one pointer level each,
+// so that their misses overlap instead of stalling the writer one by one.
+void FetchOuter(const TSymbol& symbol) {
+  __builtin_prefetch(symbol.Description.data());
+  __builtin_prefetch(symbol.Parameters.data());
+  __builtin_prefetch(symbol.Pins.get());
+  __builtin_prefetch(symbol.Implementations.data());
+  __builtin_prefetch(symbol.Graphics.get());
+}
+
+void FetchInner(const TSymbol& symbol) {
+  for (const auto& p : symbol.Parameters) __builtin_prefetch(p.get());
+  __builtin_prefetch(symbol.Pins->Text.data());
+  for (const TSymbolImplementation& impl : symbol.Implementations) {
+    __builtin_prefetch(impl.Parameters.data());
+    __builtin_prefetch(impl.DataFileLinks.data());
+  }
+}
+
+}  // namespace
+
 void WriteSchLib(TJsonWriter& out, const TSchLibrary& library, std::vector<TWrittenSpan>* spans) {
   WriteLibraryDocument(out, cSchLibFormat, "components", library.Extra, [&] {
-    for (const TSymbol& symbol : library.Components) {
+    const std::vector<TSymbol>& symbols = library.Components;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const TSymbol& symbol = symbols[i];
+      if (i + 2 < symbols.size()) FetchOuter(symbols[i + 2]);
+      if (i + 1 < symbols.size()) FetchInner(symbols[i + 1]);
       out.BeginObject();
       const std::size_t begin = out.Collected().size();
       WriteSymbolMembers(out, symbol);
