@@ -19,8 +19,8 @@ void WriteParameter(TJsonWriter& out, const TSymbolParameter& p) {
   out.EndObject();
 }
 
-// A saved library's texts are cold when it is written again: asking for all
-// of a list's texts at once lets their cache misses overlap.
+// Written again, a library's parameter texts are cold: asking for all of a
+// list's texts at once lets their cache misses overlap.
 void WriteParameters(TJsonWriter& out, const TSymbolParameters& parameters) {
   for (const auto& p : parameters) __builtin_prefetch(p->Text.data());
   WriteList(out, "parameters", parameters, [](TJsonWriter& w, const auto& p) { WriteParameter(w, *p); });
