@@ -67,21 +67,25 @@ TEST(JsonWriter, ReplacesIllFormedUtf8AsTheLibraryDoes) {
 
 // Texts the quick reader leaves to the careful one: it would read them to
 // other values or take what the careful one refuses (a byte order mark both
-// skip).
+// skip). Brackets within texts, after an escaped quote or an escaped
+// backslash, are no nesting.
 TEST(JsonDom, LeavesDoubtfulTextsToTheCarefulParser) {
   const auto quick = [](const std::string& text) {
     qh::TDom dom;
     return qh::ParseDom(text, dom);
   };
+  const std::string brackets(300, '[');
   for (const std::string& text : {std::string(R"({"a": 1, "a": 2})"), std::string(R"({"a": "\udc00"})"),
                                  std::string("{\"a\": 1}\0x", 10),
                                  std::string(R"({"a": 1e400})"), std::string(300, '[') + std::string(300, ']'),
                                  std::string("{\"a\": \"\xff\"}"), std::string("{\"a\": \"\xed\xa0\x80\"}"),
                                  std::string("{\"a\": \"\xc0\xaf\"}"), std::string("{\"a\": \"\xe2\x82\"}"),
-                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3")})
+                                 std::string("{\"\xf4\x90\x80\x80\": 1}"), std::string("{\"a\": 1}\xc3"),
+                                 std::string(R"({"a": "b\"\udc00"})")})
     EXPECT_FALSE(quick(text)) << text;
   for (const std::string& text :
-       {std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"), std::string(256, '[') + std::string(256, ']')})
+       {std::string("{\"\xc3\xa9\": \"\xe2\x82\xac \xf0\x9f\x98\x80\"}"), std::string(256, '[') + std::string(256, ']'),
+        "{\"a\": \"b\\\"" + brackets + "\"}", "{\"a\": \"b\\\\\", \"b\": \"" + brackets + "\"}"})
     EXPECT_TRUE(quick(text)) << text;
   EXPECT_TRUE(quick("\xef\xbb\xbf{\"a\": 1}"));
 }
