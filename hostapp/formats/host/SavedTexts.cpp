@@ -30,6 +30,14 @@ struct TSavedTexts {
   // Per format: bytes per item of the last text saved.
   std::unordered_map<std::string_view, std::size_t> BytesPerItem;
   std::uint64_t LastSerial = 0;
+
+  // The text at it, taken out of the memory.
+  TSavedText Take(std::deque<TSavedText>::iterator it) {
+    Bytes -= it->Bytes();
+    TSavedText text = std::move(*it);
+    Texts.erase(it);
+    return text;
+  }
 };
 
 // An estimate adds these to the last size per item; a text that still
@@ -85,10 +93,7 @@ std::unique_ptr<TSavedDocument> TakeKeptDocument(const std::string& path, std::u
   const auto it = std::find_if(saved.Texts.begin(), saved.Texts.end(),
                                [&](const TSavedText& text) { return text.Serial == serial && text.Path == path; });
   if (it == saved.Texts.end()) return nullptr;
-  saved.Bytes -= it->Bytes();
-  std::unique_ptr<TSavedDocument> document = std::move(it->Document);
-  saved.Texts.erase(it);
-  return document;
+  return saved.Take(it).Document;
 }
 
 std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
@@ -98,10 +103,8 @@ std::optional<TSavedFile> TakeSavedFile(const std::string& path) {
   TSavedTexts& saved = Saved();
   for (auto it = saved.Texts.rbegin(); it != saved.Texts.rend(); ++it) {
     if (it->Text.size() != size || !quor::FileHoldsText(path, it->Text)) continue;
-    saved.Bytes -= it->Bytes();
-    std::optional<TSavedFile> file = TSavedFile{std::move(it->Text), std::move(it->Layout), std::move(it->Document)};
-    saved.Texts.erase(std::next(it).base());
-    return file;
+    TSavedText text = saved.Take(std::next(it).base());
+    return TSavedFile{std::move(text.Text), std::move(text.Layout), std::move(text.Document)};
   }
   return std::nullopt;
 }
